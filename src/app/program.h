@@ -1,0 +1,7 @@
+#pragma once
+
+#include "progress/upgrade_list.h"
+
+/// Program start: with no arguments the setup dialog; with --unattended, --help or --version
+/// the command line. Returns the process's exit status.
+int RunProgram(int argc, char** argv, UpgradeList upgrade_list);

@@ -1,0 +1,45 @@
+#pragma once
+// DOS text lines as the control files and the update script hold them: a carriage return ends a
+// line and a line feed right after it belongs to the line end; a lone line feed is an ordinary
+// character; Ctrl-Z ends the file; a line keeps its first 255 characters and the rest of that
+// line is dropped. Every written line ends with carriage return and line feed.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::size_t kMaxDosLine = 255;
+
+/// Reads a file line by line with a fixed buffer, so memory does not grow with the file.
+class DosTextReader {
+ public:
+  /// Opens the file; a file that cannot be opened reads as empty (IsOpen false).
+  explicit DosTextReader(std::string_view path);
+  ~DosTextReader();
+  DosTextReader(const DosTextReader&) = delete;
+  DosTextReader& operator=(const DosTextReader&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  /// True when no line is left.
+  bool AtEnd();
+  /// Reads the next line into Line; false at the end of the text.
+  bool ReadLine(std::string& line);
+  /// True when a read of the file failed (as opposed to its normal end).
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Fill();
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+  bool ctrl_z_ = false;
+  bool failed_ = false;
+};
+
+/// The lines of a whole DOS text held in memory.
+std::vector<std::string> SplitDosLines(std::string_view bytes);
+
+/// One line as written: its bytes followed by carriage return and line feed.
+std::string DosLine(std::string_view line);

@@ -1,0 +1,73 @@
+#pragma once
+// The host file system as the installer expects it: every path component is looked up
+// ignoring ASCII case when there is no exact match, so no operation ever creates a second
+// entry differing from an existing one only in case. Relative paths are relative to the
+// process's current directory. Failures come back as false or empty results.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs_layer {
+
+/// The path with each existing component replaced by the entry that matches it (exactly, else
+/// ignoring ASCII case; the first in byte order when several do). Components from the first
+/// one that matches nothing on are kept as given, for creation.
+std::string ResolvePath(std::string_view path);
+
+/// True when Name matches Pattern: "*" any run of characters, "?" any one, ASCII case ignored.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+struct DirEntry {
+  std::string name;  ///< the entry's own name, as stored
+  bool is_directory = false;
+  bool is_hidden = false;     ///< name starts with "."
+  bool is_read_only = false;  ///< no write permission for this process
+  std::uint64_t size = 0;
+};
+
+enum class ListDirectories { kExclude, kInclude };
+
+/// The entries of a directory whose names match the last component of Spec (which may hold
+/// wildcards), in byte order of their names. "." and ".." are never listed; hidden entries
+/// are listed with is_hidden set. A missing directory lists nothing.
+std::vector<DirEntry> ListMatching(std::string_view spec, ListDirectories directories);
+
+/// Free space available to this user on the file system holding Directory; nullopt when the
+/// query fails.
+std::optional<std::uint64_t> FreeSpace(std::string_view directory);
+
+/// Replaces the free-space query (tests set exact figures); an empty function restores the host's.
+void SetFreeSpaceProvider(std::function<std::optional<std::uint64_t>(std::string_view)> provider);
+
+std::string CurrentDirectory();
+bool ChangeDirectory(std::string_view path);
+
+/// Makes one directory level; false when it exists or the parent is missing.
+bool MakeDirectory(std::string_view path);
+/// Removes one empty directory.
+bool RemoveDirectory(std::string_view path);
+
+/// True when Path names a directory this process may enter (search permission); never changes
+/// the current directory.
+bool IsEnterableDirectory(std::string_view path);
+
+/// True when Path names an existing entry of any kind.
+bool Exists(std::string_view path);
+
+/// Copies a regular file. With fail_if_exists an existing target is left alone and the copy
+/// fails. The target is written completely before it takes its name.
+bool CopyFile(std::string_view source, std::string_view target, bool fail_if_exists);
+
+bool DeleteFile(std::string_view path);
+
+/// Renames From to To, replacing an existing To.
+bool RenameFile(std::string_view from, std::string_view to);
+
+/// Reads a whole file; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadFile(std::string_view path);
+
+}  // namespace fs_layer

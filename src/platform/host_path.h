@@ -1,0 +1,32 @@
+#pragma once
+// The one place that knows how this host spells paths.
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+/// The delimiter between path components.
+inline constexpr char kDelimiter = '/';
+
+/// Characters after which AddBackslash appends no delimiter (NUL and the delimiter).
+inline constexpr bool IsPathEndChar(char c) { return c == '\0' || c == kDelimiter; }
+
+/// True when the text names the root of the file system ("/").
+inline bool IsRoot(std::string_view path) { return path == "/"; }
+
+/// Joins a directory and a relative name with one delimiter. An empty directory gives the name.
+inline std::string Join(std::string_view directory, std::string_view name) {
+  std::string out(directory);
+  if (!out.empty() && !IsPathEndChar(out.back())) out += kDelimiter;
+  out += name;
+  return out;
+}
+
+/// The default destination of a new installation: $HOME/KELVANE.
+std::string DefaultDestination();
+
+/// The system's directory for temporary files ($TMPDIR, else /tmp).
+std::string SystemTempDirectory();
+
+}  // namespace host

@@ -1,0 +1,20 @@
+#pragma once
+// The stage schedule and the directory tree under the destination.
+
+#include <functional>
+#include <string_view>
+
+#include "progress/run_view.h"
+#include "setup1/install_state.h"
+
+using UnpackArchiveFn = std::function<void(std::string_view archive_name)>;
+
+/// Makes the directory tree, runs the eleven steps (setting Stage and StageLanguage and making
+/// each step's directory current before calling UnpackArchive), chooses the message file and
+/// makes SourceDir current. A step whose directory cannot be made current is skipped with a log
+/// line. ZipError from UnpackArchive passes through and ends the schedule.
+void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& state, RunView& view);
+
+/// Puts the message file of MsgLanguage in place as "kelvane.msg"; keeps the existing one when
+/// the chosen language's file is missing.
+void ChooseMessageFile(const InstallState& state);

@@ -1,0 +1,18 @@
+#pragma once
+// The rule book: which extracted members a stage keeps, and under which installed name.
+
+#include <vector>
+#include <string>
+#include <string_view>
+
+#include "progress/upgrade_list.h"
+#include "setup1/install_state.h"
+#include "support/bounded_string.h"
+
+/// True to keep the member. May rewrite Name in place (a language digit becomes the stage's
+/// letter). Reads the stage, stage language, mode and language flags of State, and for the CTL
+/// and KEL rules whether DestDir holds a file of that name.
+bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeList upgrade_list);
+
+/// The member specifications the stage gives the ZIP component.
+std::vector<std::string> StageSpecifications(InstallStage stage, int stage_language);

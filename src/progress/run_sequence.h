@@ -1,0 +1,38 @@
+#pragma once
+// The installation run, without windows: shared by the progress dialog and the unattended mode.
+
+#include <string>
+
+#include "progress/run_view.h"
+#include "progress/upgrade_list.h"
+#include "setup1/install_state.h"
+
+enum class RunOutcome {
+  kUnpacked,  ///< everything unpacked; on an upgrade the update script has been applied
+  kUpdateFailed,  ///< upgrade: unpacked, but a control file could not be rewritten (logged)
+  kFailed,    ///< the run stopped with an error already shown; the dialog ends with cancel
+};
+
+/// Creates TempDir, runs the schedule, removes TempDir, logs "Unpack finished." and on an
+/// upgrade applies "kelvane.upd" in DestDir. An archive error or a TempDir that cannot be
+/// created is shown through the view and ends the run with kFailed.
+RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list);
+
+/// The settings form, as its controls hold them (texts in CP866).
+struct SettingsChoices {
+  std::string sysop;
+  std::string bbs_name;
+  std::string location;
+  std::string answer_string;
+  std::string init_string;
+  std::string com_port;  ///< "COM1" .. "COM8"
+  std::string baud;      ///< "1200" .. "115200"
+};
+
+/// Stores the settings into InstallState with their cuts, in the dialog's order.
+void StoreSettings(const SettingsChoices& choices, InstallState& state);
+
+/// The writing part of OK on a new installation: logs "Updating CTL files ...", writes the
+/// control file with the gauge moving 10 per changed line, sets the gauge to 100 and logs the two
+/// closing lines. False (with a log line) when the control file could not be replaced.
+bool CompleteNewInstallation(const InstallState& state, RunView& view);

@@ -1,0 +1,40 @@
+#pragma once
+// The checks of the Go button, shared by the setup dialog and the unattended mode.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "setup1/install_state.h"
+#include "setup1/message_table.h"
+
+/// The choices of the setup dialog, as its controls hold them. Paths are host paths.
+struct SetupChoices {
+  std::string inst_to;
+  std::string inst_from;
+  bool upgrade = false;
+  int lang_doc_index = 0;   ///< 0 English, 1 Russian
+  int lang_prog_index = 0;  ///< 0 English, 1 Russian, 2 German
+  int lang_user_index = 3;  ///< 0..6 as listed in the dialog
+};
+
+/// The free-space threshold of the destination, in bytes.
+inline constexpr std::uint64_t kRequiredFreeSpace = 3199552;
+
+enum class GoOutcome {
+  kStopped,  ///< a check refused (or the destination was empty); the dialog stays open
+  kReady,    ///< InstallState is filled, the destination is current: show the progress dialog
+};
+
+/// Steps 1 to 12 of the Go button: fills InstallState from the choices, reads the installed
+/// version on an upgrade, checks the archives, creates the destination one level deep, makes it
+/// current and checks its free space. Each refusal shows its message through ShowMessage (line
+/// breaks already applied). An empty destination stops silently unless report_empty_destination.
+GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
+                        const std::function<void(std::string_view)>& show_message,
+                        bool report_empty_destination = false);
+
+/// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
+/// it, but only when this run created it.
+void ClearTempDir(InstallState& state);

@@ -1,0 +1,61 @@
+#include "testing/test_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+ScopedTempDir::ScopedTempDir() {
+  char templ[] = "/tmp/kelvane-test-XXXXXX";
+  if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+  saved_cwd_ = std::filesystem::current_path().string();
+}
+
+ScopedTempDir::~ScopedTempDir() {
+  std::error_code ec;
+  std::filesystem::current_path(saved_cwd_, ec);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec)) {
+    if (entry.is_directory(ec) && !entry.is_symlink(ec))
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ec);
+  }
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string ScopedTempDir::Sub(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+
+void WriteFile(const std::string& path, std::string_view contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+void MakeDirs(const std::string& path) { std::filesystem::create_directories(path); }
+
+std::vector<std::string> ListTree(const std::string& root) {
+  std::vector<std::string> out;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::string rel = std::filesystem::relative(entry.path(), root).string();
+    if (entry.is_directory()) rel += "/";
+    out.push_back(rel);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace testing_support

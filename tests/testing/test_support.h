@@ -1,0 +1,60 @@
+#pragma once
+// Fixtures shared by the tests: a scratch directory, a recording run view, file helpers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "progress/run_view.h"
+
+namespace testing_support {
+
+/// A fresh directory under /tmp, removed with everything in it on destruction. Restores the
+/// current directory that was current at construction.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// path() + "/" + relative
+  std::string Sub(std::string_view relative) const;
+
+ private:
+  std::string path_;
+  std::string saved_cwd_;
+};
+
+void WriteFile(const std::string& path, std::string_view contents);
+std::optional<std::string> ReadFile(const std::string& path);
+void MakeDirs(const std::string& path);
+/// Relative paths of every file and directory below Root ("DOC/", "DOC/GUIDE.DOC"), sorted.
+std::vector<std::string> ListTree(const std::string& root);
+
+/// Records everything a run reports.
+class RecordingRunView : public RunView {
+ public:
+  void AddLogLine(std::string_view line) override { log.emplace_back(line); }
+  void ShowArchive(std::string_view name) override { archive = name; }
+  void ShowFile(std::string_view name) override { file = name; }
+  void SetProgress(int percent) override {
+    progress = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    progress_history.push_back(progress);
+  }
+  int Progress() const override { return progress; }
+  void PumpEvents() override { ++pumps; }
+  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+
+  std::vector<std::string> log;
+  std::vector<std::string> messages;
+  std::vector<int> progress_history;
+  std::string archive;
+  std::string file;
+  int progress = 0;
+  int pumps = 0;
+};
+
+}  // namespace testing_support
