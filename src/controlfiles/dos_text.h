@@ -14,7 +14,8 @@ inline constexpr std::size_t kMaxDosLine = 255;
 /// Reads a file line by line with a fixed buffer, so memory does not grow with the file.
 class DosTextReader {
  public:
-  /// Opens the file; a file that cannot be opened reads as empty (IsOpen false).
+  /// Opens the file (its name looked up ignoring case); a file that cannot be opened, or that is
+  /// not a regular file, reads as empty (IsOpen false).
   explicit DosTextReader(std::string_view path);
   ~DosTextReader();
   DosTextReader(const DosTextReader&) = delete;
@@ -29,10 +30,16 @@ class DosTextReader {
   bool Failed() const { return failed_; }
 
  private:
+  struct FromBytes {};
+  DosTextReader(FromBytes, std::string_view bytes);
+  friend std::vector<std::string> SplitDosLines(std::string_view bytes);
+
+  /// Replaces the consumed buffer by the next part of the file; false when nothing is left.
   bool Fill();
   int fd_ = -1;
   std::string buffer_;
   std::size_t pos_ = 0;
+  std::size_t end_ = 0;
   bool eof_ = false;
   bool ctrl_z_ = false;
   bool failed_ = false;

@@ -8,9 +8,10 @@
 
 /// Rewrites DestDir's "kelvane.ctl" through "kelctl.$$$": two stamp lines dated DateText, then
 /// every line of the old file with the values of the ten known keys replaced. LineChangedNotify
-/// (may be empty) is called once per changed line. A missing control file reads as empty.
-/// When the file cannot be replaced, the original stays as it was, no temporary file remains,
-/// LogLine gets the reason and the result is false.
+/// (may be empty) is called once per changed line. A missing control file reads as empty; one
+/// that exists but cannot be read is left alone. When the file cannot be replaced, the original
+/// stays as it was, no temporary file remains, LogLine (may be empty) gets the reason and the
+/// result is false.
 bool WriteFreshControlFile(const InstallState& state, const std::function<void()>& line_changed_notify,
                            const std::function<void(std::string_view)>& log_line);
 /// The same with the date stamp given.

@@ -10,5 +10,8 @@ struct InstalledVersion {
   bool is_alpha = false;  ///< the header holds "alpha"
 };
 
-/// Reads the first 50 bytes of Directory's "kelvane.msg" (a length byte and the header text).
+/// Reads the first 50 bytes of Directory's "kelvane.msg" (a length byte and the header text);
+/// Directory is cut at 80 characters. Only the first 49 characters of the header text are
+/// examined. When the file cannot be opened or ends before its header text does, the result is
+/// not readable, with an empty version and no alpha mark.
 InstalledVersion ReadInstalledVersion(std::string_view directory);

@@ -5,10 +5,12 @@
 #include <functional>
 #include <string_view>
 
-/// Carries out the instructions of the script from the line of Version on (from the line before
-/// it for an alpha release), each on its control file through "install.tmp", then deletes the
-/// script. A missing script does nothing. A control-file name that is not a plain file name is
-/// not applied. A control file that cannot be rewritten stays exactly as it was. Each refusal or
-/// failure is a line through LogLine; the result is false when any happened.
+/// Carries out the instructions of the script from the line of Version on (from the version line
+/// before it for an alpha release), each on its control file through "install.tmp", then deletes
+/// the script. An empty Version runs the whole script. A missing script does nothing; one that
+/// cannot be read is kept and nothing is changed. A control-file name that is not a plain file
+/// name is not applied. A control file that cannot be rewritten stays exactly as it was. Each
+/// refusal or failure is a line through LogLine (may be empty); the result is false when any
+/// happened.
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
                      const std::function<void(std::string_view)>& log_line);

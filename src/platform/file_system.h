@@ -33,7 +33,8 @@ enum class ListDirectories { kExclude, kInclude };
 
 /// The entries of a directory whose names match the last component of Spec (which may hold
 /// wildcards), in byte order of their names. "." and ".." are never listed; hidden entries
-/// are listed with is_hidden set. A missing directory lists nothing.
+/// are listed with is_hidden set. A symbolic link is listed as what it points to, and not at
+/// all when that is missing. A missing directory lists nothing.
 std::vector<DirEntry> ListMatching(std::string_view spec, ListDirectories directories);
 
 /// Free space available to this user on the file system holding Directory; nullopt when the
@@ -58,8 +59,9 @@ bool IsEnterableDirectory(std::string_view path);
 /// True when Path names an existing entry of any kind.
 bool Exists(std::string_view path);
 
-/// Copies a regular file. With fail_if_exists an existing target is left alone and the copy
-/// fails. The target is written completely before it takes its name.
+/// Copies a regular file with its permission bits. With fail_if_exists an existing target is
+/// left alone and the copy fails. The target is written completely (and synced when it replaces
+/// a file) before it takes its name; on failure nothing is left behind.
 bool CopyFile(std::string_view source, std::string_view target, bool fail_if_exists);
 
 bool DeleteFile(std::string_view path);

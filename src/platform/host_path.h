@@ -23,6 +23,13 @@ inline std::string Join(std::string_view directory, std::string_view name) {
   return out;
 }
 
+/// The directory part of a path: "." without a delimiter, the root for a name directly in it.
+inline std::string DirectoryOf(std::string_view path) {
+  std::size_t slash = path.rfind(kDelimiter);
+  if (slash == std::string_view::npos) return ".";
+  return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
 /// The default destination of a new installation: $HOME/KELVANE.
 std::string DefaultDestination();
 

@@ -8,7 +8,7 @@
 
 class ReplacementFile {
  public:
-  /// Creates (emptying) the temporary file TempName in the directory of Target.
+  /// Creates the temporary file TempName in the directory of Target, replacing a leftover one.
   ReplacementFile(std::string_view target, std::string_view temp_name);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
@@ -20,8 +20,9 @@ class ReplacementFile {
   /// Appends bytes (buffered); false once any write has failed.
   bool Write(std::string_view bytes);
 
-  /// Flushes, syncs and renames the temporary file over the target. On failure the target is
-  /// unchanged, the temporary file is removed, and Error() says what failed.
+  /// Flushes, syncs and renames the temporary file over the target, which keeps its permission
+  /// bits. On failure the target is unchanged, the temporary file is removed, and Error() says
+  /// what failed ("cannot write kelctl.$$$: No space left on device").
   bool Commit();
 
   /// Removes the temporary file; the target stays as it was.
@@ -32,8 +33,10 @@ class ReplacementFile {
 
  private:
   bool Flush();
+  bool Fail(const std::string& what, const std::string& name, int error_number);
 
-  std::string target_path_;
+  std::string target_;     // as the caller named it; looked up again at Commit
+  std::string temp_name_;  // as the caller named it, for messages
   std::string temp_path_;
   std::string buffer_;
   std::string error_;

@@ -2,8 +2,10 @@
 // Extraction of ZIP archives over libzip: the only file that talks to libzip is zip_archive.cpp
 // (and zip_writer.cpp, which makes archives for the demo distribution and the tests).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,7 +23,11 @@ inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s";
 inline constexpr std::string_view kFatalDllError = "Fatal DLL Error: abort exception";
 
 /// The error the component raises for a damaged archive, one that cannot be opened, or an
-/// extraction that cannot go on (disk full); its text is one of the texts above.
+/// extraction that cannot go on (disk full); its text is one of the texts above. "Error reading
+/// Zip File": the archive cannot be read to its end (read failures, entries whose end record was
+/// cut off); "Error 2": its records contradict each other; "Error 3": member data damaged (CRC,
+/// invalid compressed data); "Error 4": a compression method that cannot be read; "Error 5": a
+/// member larger than its declared size.
 class ZipError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -44,29 +50,43 @@ class ZipComponent {
   /// Member specifications ("*" any run, "?" any one character, ASCII case ignored).
   std::vector<std::string>& FSpecArgs() { return spec_args_; }
 
-  /// Sets the archive and reads its directory at once. A missing file passes silently (Extract
-  /// reports it). A file without entries shows kNoValidZipEntries. A damaged archive raises
-  /// ZipError with one of the "reading Zip" texts; one that exists but cannot be opened raises
-  /// "Cannot open file <path>".
+  /// Sets the archive (looked up ignoring case) and reads its directory at once. A missing file
+  /// passes silently (Extract reports it). A file without entries, or without any entry header in
+  /// its first 60000 bytes, shows kNoValidZipEntries. A damaged archive raises ZipError with one
+  /// of the "reading Zip" texts; one that exists but cannot be opened (or is no regular file)
+  /// raises "Cannot open file <path>".
   void SetZipFilename(std::string_view path);
 
   void SetExtrBaseDir(std::string_view directory) { base_dir_ = directory; }
 
-  /// Writes every member that matches a specification into the base directory under the base
-  /// name of its stored name ("/" and "\" both separate), never overwriting an existing file and
-  /// never writing outside the base directory. Members that are not written (unsafe names,
-  /// directories, links, encrypted members, names already present) each get a log line.
+  /// Writes every member whose base name matches a specification into the base directory under
+  /// that base name (the stored name after its last "/" or "\"), never overwriting an existing
+  /// file (names compared ignoring case) and never writing outside the base directory. Matching
+  /// members that are not written (unsafe names, directories, links, encrypted members, names
+  /// already present) each get a log line; a base directory that does not exist gets one and
+  /// nothing is written.
   /// A missing archive shows kNoZipFileSpecified and extracts nothing. Damaged member data (bad
   /// CRC, more bytes than declared, unsupported method) raises ZipError; a member that would not
   /// fit the free space or cannot be written logs the reason and raises ZipError(kFatalDllError).
-  /// The specification list is emptied afterwards.
+  /// The list of member specifications is emptied afterwards.
   void Extract();
 
  private:
   struct Archive;
+  void ShowMessage(std::string_view text) const;
+  void LogLine(std::string_view line) const;
+  void Pump() const;
+  static std::string CannotOpenText(std::string_view path);
+  bool MatchesSpecification(std::string_view name) const;
+  /// Why a member is not written, or nullopt when it may be.
+  std::optional<std::string> RefusalReason(std::uint64_t index, std::string_view stored, std::string_view base,
+                                           const std::string& target) const;
+  void ExtractMember(std::uint64_t index, const std::string& base_dir);
+
   ZipObserver observer_;
   std::vector<std::string> spec_args_{"*.*"};
   std::string zip_filename_;
   std::string base_dir_;
   std::unique_ptr<Archive> archive_;
+  bool archive_missing_ = true;
 };

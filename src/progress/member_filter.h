@@ -10,9 +10,11 @@
 #include "support/bounded_string.h"
 
 /// True to keep the member. May rewrite Name in place (a language digit becomes the stage's
-/// letter). Reads the stage, stage language, mode and language flags of State, and for the CTL
-/// and KEL rules whether DestDir holds a file of that name.
+/// letter). Reads the stage, stage language (0 to 2), mode and language flags of State, and for
+/// the CTL and KEL rules whether DestDir holds a file of that name. Literal names are compared
+/// exactly, extensions upper-cased; an upgrade places what UpgradeList names.
 bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeList upgrade_list);
 
-/// The member specifications the stage gives the ZIP component.
+/// The member specifications the stage gives the ZIP component; the language (0 to 2) supplies
+/// the digit of the per-language stages.
 std::vector<std::string> StageSpecifications(InstallStage stage, int stage_language);

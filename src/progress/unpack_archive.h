@@ -17,6 +17,8 @@ struct UnpackContext {
 
 /// Extracts the stage's members of the archive (found in SourceDir) into TempDir, then walks the
 /// extracted files: moves the gauge, asks FilterMember, places each kept file into the directory
-/// that was current on entry (with its log line) and removes every extracted file from TempDir.
-/// ZipError from the component passes through to the caller.
+/// that was current on entry under its installed name (replacing a file of that name, found
+/// ignoring case; the log line is the target path cut at 255) and removes every extracted file
+/// from TempDir. ZipError from the component passes through to the caller, before the archive's
+/// log line when the archive cannot be opened.
 void UnpackArchive(std::string_view archive_name, UnpackContext& context);

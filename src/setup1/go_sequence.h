@@ -27,10 +27,13 @@ enum class GoOutcome {
   kReady,    ///< InstallState is filled, the destination is current: show the progress dialog
 };
 
-/// Steps 1 to 12 of the Go button: fills InstallState from the choices, reads the installed
+/// The Go button up to showing the progress dialog: fills InstallState from the choices, reads the installed
 /// version on an upgrade, checks the archives, creates the destination one level deep, makes it
-/// current and checks its free space. Each refusal shows its message through ShowMessage (line
-/// breaks already applied). An empty destination stops silently unless report_empty_destination.
+/// current and checks its free space. Relative paths are taken from the directory current at the
+/// call, and are stored absolute. Each refusal shows its message through ShowMessage (line breaks
+/// already applied): a destination or source path longer than its 80-character field, and an
+/// upgrade whose destination holds no readable message file, are refused before anything is made.
+/// An empty destination stops silently unless report_empty_destination.
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
                         const std::function<void(std::string_view)>& show_message,
                         bool report_empty_destination = false);

@@ -19,6 +19,8 @@ class BoundedString {
     text_.assign(text.substr(0, Capacity));
     return *this;
   }
+  BoundedString& operator=(const std::string& text) { return *this = std::string_view(text); }
+  BoundedString& operator=(const char* text) { return *this = std::string_view(text); }
   BoundedString& operator+=(std::string_view text) {
     if (text_.size() < Capacity) text_.append(text.substr(0, Capacity - text_.size()));
     return *this;

@@ -1,6 +1,7 @@
 #pragma once
 // File tests and operations on names as the program spells them (host delimiter, names looked up
-// ignoring case). Failures come back as false; nothing is reported or thrown.
+// ignoring case). A name reaches the host as its first 255 characters, up to the first NUL.
+// Failures come back as false; nothing is reported or thrown.
 
 #include <string_view>
 

@@ -21,6 +21,8 @@ class StringCollection {
   /// The item at Index (0 <= Index < Count).
   const char* At(std::int32_t index) const;
   virtual void Insert(const char* item);
+  /// 0 <= Index < Count: releases the item there and puts Item in its place; otherwise nothing
+  /// changes.
   virtual void AtReplace(std::int32_t index, const char* item);
   virtual void AtInsert(std::int32_t index, const char* item);
   void Clear();

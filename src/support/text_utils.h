@@ -1,5 +1,6 @@
 #pragma once
-// Text operations on 8-bit byte strings. Every result is cut at 255 characters unless stated.
+// Text operations on 8-bit byte strings. Every argument is read as its first 255 characters and
+// every result is cut at 255 characters unless stated.
 // Nothing here keeps state, reports an error or throws.
 
 #include <cstdint>

@@ -14,9 +14,9 @@ class TTList {
 
   /// The item at Index; nullptr (after Error) when out of range.
   void* Get(std::int32_t index) const;
-  /// Appends; returns the new item's index.
+  /// Appends; returns the new item's index, or -1 (nothing added) when the array cannot grow.
   std::int32_t Add(void* item);
-  /// 0 <= Index <= Count; Index == Count appends.
+  /// 0 <= Index <= Count; Index == Count appends. Nothing is added when the array cannot grow.
   void Insert(std::int32_t index, void* item);
   /// 0 <= Index < Count; Capacity stays, the item is not freed.
   void Delete(std::int32_t index);

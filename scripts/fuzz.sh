@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target (AddressSanitizer and UndefinedBehaviorSanitizer) for a given time,
+# starting from the seed corpus in fuzz/corpus, and reports executions and findings per target.
+#   scripts/fuzz.sh [--seconds N] [target ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=60
+targets=()
+while (($#)); do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if ((${#targets[@]} == 0)); then
+  for f in fuzz/*_fuzz.cpp; do targets+=("$(basename "${f%.cpp}")"); done
+fi
+
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >/dev/null
+
+work="$build/corpus"
+mkdir -p "$work"
+# The archive seeds are made here rather than kept as binaries.
+mkdir -p "$work/zip_archive_fuzz"
+python3 - "$work/zip_archive_fuzz" <<'PY'
+import sys, zipfile, os
+d = sys.argv[1]
+with zipfile.ZipFile(os.path.join(d, "seed-stages.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+    for name in ["MAIN.EXE", "MAIN.MN1", "../escape.txt", "dir/ENGLISH.LNG", "LOGO.ANS", "SYSTEM.CT1"]:
+        z.writestr(name, "contents of " + name + "\r\n" * 3)
+with zipfile.ZipFile(os.path.join(d, "seed-stored.zip"), "w", zipfile.ZIP_STORED) as z:
+    z.writestr("GUIDE.DO2", "x" * 100)
+PY
+
+failed=0
+printf '%-26s %12s %9s\n' target executions findings
+for t in "${targets[@]}"; do
+  mkdir -p "$work/$t" "$build/findings/$t"
+  [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/"$t"/* "$work/$t/" 2>/dev/null || true
+  log="$build/findings/$t/run.log"
+  if "$build/fuzz/$t" "$work/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 >"$log" 2>&1; then
+    findings=0
+  else
+    findings=1
+    failed=1
+  fi
+  execs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo "?")
+  printf '%-26s %12s %9s\n' "$t" "$execs" "$findings"
+  if ((findings)); then grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -5 >&2; fi
+done
+exit "$failed"

@@ -1,0 +1,281 @@
+#include "app/command_options.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+
+namespace {
+
+enum class OptionId {
+  kUnattended, kHelp, kVersion, kFrom, kTo, kUpgrade, kDocLang, kMsgLang, kUserLangs,
+  kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
+};
+
+struct OptionSpec {
+  std::string_view name;
+  OptionId id;
+  bool takes_value;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--unattended", OptionId::kUnattended, false}, {"--help", OptionId::kHelp, false},
+    {"--version", OptionId::kVersion, false},       {"--from", OptionId::kFrom, true},
+    {"--to", OptionId::kTo, true},                  {"--upgrade", OptionId::kUpgrade, false},
+    {"--doc-lang", OptionId::kDocLang, true},       {"--msg-lang", OptionId::kMsgLang, true},
+    {"--user-langs", OptionId::kUserLangs, true},   {"--sysop", OptionId::kSysop, true},
+    {"--bbs-name", OptionId::kBbsName, true},       {"--location", OptionId::kLocation, true},
+    {"--port", OptionId::kPort, true},              {"--baud", OptionId::kBaud, true},
+    {"--init-string", OptionId::kInitString, true}, {"--answer-string", OptionId::kAnswerString, true},
+    {"--log", OptionId::kLog, true},
+};
+
+constexpr std::string_view kBaudRates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+
+enum LanguageBit { kEnglishBit = 1, kRussianBit = 2, kGermanBit = 4 };
+
+// langUser's items by index: English, Russian, German, all three, E+R, E+G, R+G.
+constexpr std::array<int, 7> kUserLanguageSets = {
+    kEnglishBit, kRussianBit, kGermanBit, kEnglishBit | kRussianBit | kGermanBit,
+    kEnglishBit | kRussianBit, kEnglishBit | kGermanBit, kRussianBit | kGermanBit};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.name == name) return &spec;
+  return nullptr;
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::optional<LanguageBit> ParseLanguage(std::string_view text) {
+  const std::string name = AsciiLower(text);
+  if (name == "english" || name == "en") return kEnglishBit;
+  if (name == "russian" || name == "ru") return kRussianBit;
+  if (name == "german" || name == "de") return kGermanBit;
+  return std::nullopt;
+}
+
+std::optional<int> ParseUserLanguages(std::string_view list) {
+  int set = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', start);
+    const auto language = ParseLanguage(list.substr(start, comma - start));
+    if (!language) return std::nullopt;
+    set |= *language;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  const auto* it = std::find(kUserLanguageSets.begin(), kUserLanguageSets.end(), set);
+  return static_cast<int>(it - kUserLanguageSets.begin());
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+// An absolute path with empty and "." components dropped and ".." taking away the component
+// before it, as a shell's cd reads it.
+std::string AbsolutePath(std::string_view path, std::string_view current_directory) {
+  const std::string joined =
+      path.starts_with('/') ? std::string(path) : std::string(current_directory) + "/" + std::string(path);
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t slash = joined.find('/', start);
+    if (slash == std::string::npos) slash = joined.size();
+    const std::string_view part = std::string_view(joined).substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string out;
+  for (std::string_view part : parts) out += "/" + std::string(part);
+  return out.empty() ? "/" : out;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view current_directory, std::string_view default_destination)
+      : current_directory_(current_directory) {
+    result_.options.from = std::string(current_directory);
+    result_.options.to = std::string(default_destination);
+  }
+
+  ParsedCommand Parse(const std::vector<std::string_view>& args) {
+    bool unattended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      std::string_view arg = args[i];
+      std::optional<std::string_view> inline_value;
+      if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+        inline_value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+      const OptionSpec* spec = arg.starts_with("--") ? FindOption(arg) : nullptr;
+      if (!spec) return Fail(arg.starts_with("-") ? "unknown option '" + std::string(arg) + "'"
+                                                  : "unexpected argument '" + std::string(arg) + "'");
+      if (spec->id == OptionId::kHelp) return Done(CommandAction::kHelp);
+      if (spec->id == OptionId::kVersion) return Done(CommandAction::kVersion);
+      if (!seen_.insert(spec->id).second) return Fail("option " + std::string(spec->name) + " given twice");
+      if (!spec->takes_value) {
+        if (inline_value) return Fail("option " + std::string(spec->name) + " takes no value");
+        if (spec->id == OptionId::kUnattended) unattended = true;
+        if (spec->id == OptionId::kUpgrade) result_.options.upgrade = true;
+        continue;
+      }
+      std::string_view value;
+      if (inline_value) {
+        value = *inline_value;
+      } else if (i + 1 < args.size() && !FindOption(args[i + 1])) {
+        value = args[++i];
+      } else {
+        return Fail("option " + std::string(spec->name) + " needs a value");
+      }
+      if (!Apply(*spec, value)) return result_;
+    }
+    if (!unattended) return Fail("the options work only with --unattended");
+    return Done(CommandAction::kUnattended);
+  }
+
+ private:
+  ParsedCommand Done(CommandAction action) {
+    result_.action = action;
+    return result_;
+  }
+
+  ParsedCommand Fail(std::string error) {
+    result_.action = CommandAction::kUsageError;
+    result_.error = std::move(error);
+    return result_;
+  }
+
+  bool Invalid(const OptionSpec& spec, std::string_view value, std::string_view allowed) {
+    const std::string shown = HasControlCharacter(value) ? std::string() : "'" + std::string(value) + "' ";
+    Fail("invalid value " + shown + "for " + std::string(spec.name) + " (" + std::string(allowed) + ")");
+    return false;
+  }
+
+  bool Apply(const OptionSpec& spec, std::string_view value) {
+    UnattendedOptions& o = result_.options;
+    switch (spec.id) {
+      case OptionId::kFrom:
+        if (value.empty()) return Invalid(spec, value, "a directory");
+        o.from = AbsolutePath(value, current_directory_);
+        return true;
+      case OptionId::kTo:
+        // An empty destination goes on to the Go checks, which refuse it like the dialog does.
+        o.to = value.empty() ? std::string() : AbsolutePath(value, current_directory_);
+        return true;
+      case OptionId::kLog:
+        if (value.empty()) return Invalid(spec, value, "a file");
+        o.log_file = AbsolutePath(value, current_directory_);
+        return true;
+      case OptionId::kDocLang: {
+        const auto language = ParseLanguage(value);
+        if (!language || *language == kGermanBit) return Invalid(spec, value, "english or russian");
+        o.lang_doc_index = *language == kEnglishBit ? 0 : 1;
+        return true;
+      }
+      case OptionId::kMsgLang: {
+        const auto language = ParseLanguage(value);
+        if (!language) return Invalid(spec, value, "english, russian or german");
+        o.lang_prog_index = *language == kEnglishBit ? 0 : (*language == kRussianBit ? 1 : 2);
+        return true;
+      }
+      case OptionId::kUserLangs: {
+        const auto index = ParseUserLanguages(value);
+        if (!index) return Invalid(spec, value, "a comma-separated list of english, russian, german");
+        o.lang_user_index = *index;
+        return true;
+      }
+      case OptionId::kPort:
+        if (value.size() != 1 || value[0] < '1' || value[0] > '8') return Invalid(spec, value, "1 to 8");
+        o.port = value[0] - '0';
+        return true;
+      case OptionId::kBaud:
+        if (std::find(std::begin(kBaudRates), std::end(kBaudRates), value) == std::end(kBaudRates))
+          return Invalid(spec, value, "1200 2400 4800 9600 19200 38400 57600 115200");
+        o.baud = std::string(value);
+        return true;
+      case OptionId::kSysop:
+      case OptionId::kBbsName:
+      case OptionId::kLocation:
+      case OptionId::kInitString:
+      case OptionId::kAnswerString:
+        // A line break typed here would start a new line in the control file.
+        if (HasControlCharacter(value)) return Invalid(spec, value, "text without control characters");
+        TextField(spec.id) = std::string(value);
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  std::string& TextField(OptionId id) {
+    UnattendedOptions& o = result_.options;
+    switch (id) {
+      case OptionId::kSysop: return o.sysop;
+      case OptionId::kBbsName: return o.bbs_name;
+      case OptionId::kLocation: return o.location;
+      case OptionId::kInitString: return o.init_string;
+      default: return o.answer_string;
+    }
+  }
+
+  std::string current_directory_;
+  ParsedCommand result_;
+  std::set<OptionId> seen_;
+};
+
+}  // namespace
+
+ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::string_view current_directory,
+                               std::string_view default_destination) {
+  return Parser(current_directory, default_destination).Parse(args);
+}
+
+std::string ShortUsage(std::string_view program) {
+  const std::string p(program);
+  return "Usage: " + p + "                         the setup dialog\n"
+         "       " + p + " --unattended [OPTIONS]  install without windows\n"
+         "       " + p + " --help | --version\n";
+}
+
+std::string HelpText(std::string_view program) {
+  return ShortUsage(program) +
+         "\n"
+         "Options of --unattended (each stands for one control of the dialogs):\n"
+         "  --from DIR             distribution directory (default: the current directory)\n"
+         "  --to DIR               destination (default: $HOME/KELVANE)\n"
+         "  --upgrade              upgrade the installation in the destination\n"
+         "                         (default: new installation)\n"
+         "  --doc-lang LANG        english | russian (default english)\n"
+         "  --msg-lang LANG        english | russian | german (default english)\n"
+         "  --user-langs LIST      comma-separated non-empty subset of english,russian,german\n"
+         "                         (default all three)\n"
+         "  --sysop TEXT           (default \"Orrin Valecroft\")\n"
+         "  --bbs-name TEXT        (default \"Morrow BBS\")\n"
+         "  --location TEXT        (default \"Norhaven\")\n"
+         "  --port N               1 to 8 (default 2)\n"
+         "  --baud N               1200 2400 4800 9600 19200 38400 57600 115200 (default 19200)\n"
+         "  --init-string TEXT     (default \"ATZ|\")\n"
+         "  --answer-string TEXT   (default \"ATA|\")\n"
+         "  --log FILE             also write the run log to FILE\n"
+         "Language names also accept en, ru and de, in any case. An option's value may follow\n"
+         "as the next argument or after \"=\".\n"
+         "\n"
+         "The run log goes to standard output, messages to standard error.\n"
+         "Exit status: 0 completed, 1 refused by a check (the message says why),\n"
+         "2 usage error (nothing was touched), 3 the run ended with an error.\n";
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The command line of the installer: what each option means and how its value is checked.
+// Parsing touches nothing on disk.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The unattended run's choices, one per control of the two dialogs. Paths are absolute host
+/// paths (or empty where the user gave an empty destination); texts are as typed (UTF-8).
+struct UnattendedOptions {
+  std::string from;
+  std::string to;
+  bool upgrade = false;
+  int lang_doc_index = 0;   ///< langDoc: 0 English, 1 Russian
+  int lang_prog_index = 0;  ///< langProg: 0 English, 1 Russian, 2 German
+  int lang_user_index = 3;  ///< langUser: 0..6
+  std::string sysop = "Orrin Valecroft";
+  std::string bbs_name = "Morrow BBS";
+  std::string location = "Norhaven";
+  int port = 2;  ///< 1..8
+  std::string baud = "19200";
+  std::string init_string = "ATZ|";
+  std::string answer_string = "ATA|";
+  std::string log_file;  ///< empty: no log file
+};
+
+enum class CommandAction { kUnattended, kHelp, kVersion, kUsageError };
+
+struct ParsedCommand {
+  CommandAction action = CommandAction::kUsageError;
+  UnattendedOptions options;
+  std::string error;  ///< for kUsageError: what was wrong, one line
+};
+
+/// Parses the arguments after the program name. --from, --to and --log paths are made absolute
+/// against CurrentDirectory (".." and "." read as a shell's cd reads them), since the run changes
+/// the current directory; --from defaults to CurrentDirectory and --to to DefaultDestination. The first
+/// --help or --version ends parsing with that action; any unknown option, missing or invalid
+/// value, repeated option, stray argument, or option given without --unattended is a usage error.
+ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::string_view current_directory,
+                               std::string_view default_destination);
+
+/// The short usage shown after a usage error.
+std::string ShortUsage(std::string_view program);
+
+/// The full description of the options, for --help.
+std::string HelpText(std::string_view program);

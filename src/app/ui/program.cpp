@@ -1,0 +1,20 @@
+#include <QApplication>
+
+#include "app/command_line.h"
+#include "app/program.h"
+#include "setup1/install_state.h"
+#include "setup1/ui/setup_dialog.h"
+
+int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
+  if (argc > 1) return RunCommandLine(argc, argv, upgrade_list);
+
+  QApplication application(argc, argv);
+  // The program ends when the setup dialog closes, not when the last window hides: the setup
+  // dialog is hidden while the progress dialog runs.
+  QApplication::setQuitOnLastWindowClosed(false);
+  InstallState state;
+  TForm1 form1(state, upgrade_list);
+  QObject::connect(&form1, &QDialog::finished, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+  form1.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,113 @@
+#include "controlfiles/dos_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr std::size_t kReadBufferSize = 64 * 1024;
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = 26;
+
+int OpenRegularFile(std::string_view path) {
+  const std::string resolved = fs_layer::ResolvePath(path);
+  // Non-blocking, so that a pipe of that name cannot hold the open; only regular files are read.
+  const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+DosTextReader::DosTextReader(std::string_view path) : fd_(OpenRegularFile(path)) {
+  if (fd_ >= 0) buffer_.resize(kReadBufferSize);
+}
+
+DosTextReader::DosTextReader(FromBytes, std::string_view bytes) : buffer_(bytes), end_(bytes.size()), eof_(true) {}
+
+DosTextReader::~DosTextReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DosTextReader::Fill() {
+  pos_ = 0;
+  end_ = 0;
+  if (fd_ < 0 || eof_) {
+    eof_ = true;
+    return false;
+  }
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    failed_ = got < 0;
+    eof_ = true;
+    return false;
+  }
+  end_ = static_cast<std::size_t>(got);
+  return true;
+}
+
+bool DosTextReader::AtEnd() {
+  if (ctrl_z_) return true;
+  if (pos_ == end_ && !Fill()) return true;
+  if (buffer_[pos_] == kCtrlZ) ctrl_z_ = true;
+  return ctrl_z_;
+}
+
+bool DosTextReader::ReadLine(std::string& line) {
+  line.clear();
+  if (AtEnd()) return false;
+  for (;;) {
+    const char* begin = buffer_.data() + pos_;
+    const std::size_t available = end_ - pos_;
+    const void* cr = std::memchr(begin, kCarriageReturn, available);
+    const std::size_t before_cr = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : available;
+    const void* ctrl_z = std::memchr(begin, kCtrlZ, before_cr);
+    const std::size_t taken =
+        ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - begin) : before_cr;
+    if (line.size() < kMaxDosLine) line.append(begin, std::min(taken, kMaxDosLine - line.size()));
+    pos_ += taken;
+    if (ctrl_z) {
+      ctrl_z_ = true;
+      return true;
+    }
+    if (cr) {
+      ++pos_;
+      if (pos_ == end_ && !Fill()) return true;
+      if (buffer_[pos_] == kLineFeed) ++pos_;
+      return true;
+    }
+    if (!Fill()) return true;
+  }
+}
+
+std::vector<std::string> SplitDosLines(std::string_view bytes) {
+  DosTextReader reader(DosTextReader::FromBytes{}, bytes);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  return lines;
+}
+
+std::string DosLine(std::string_view line) {
+  std::string out;
+  out.reserve(line.size() + 2);
+  out.append(line);
+  out.append("\r\n");
+  return out;
+}

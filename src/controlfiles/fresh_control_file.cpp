@@ -1,0 +1,93 @@
+#include "controlfiles/fresh_control_file.h"
+
+#include <string>
+
+#include "controlfiles/dos_text.h"
+#include "platform/file_system.h"
+#include "platform/replacement_file.h"
+#include "support/text_utils.h"
+
+namespace {
+
+constexpr unsigned kLineCapacity = 255;
+
+struct KeyRow {
+  std::string_view section;
+  std::string_view key;
+  std::string value;
+};
+
+// The rows in the order in which a line is tested against them.
+std::vector<KeyRow> KeyTable(const InstallState& state) {
+  return {
+      {"SYSTEM", "SYSOP", state.SysOpName.str()},
+      {"SYSTEM", "BBSNAME", state.BbsName.str()},
+      {"SYSTEM", "LOCATION", state.Location.str()},
+      {"SYSTEM", "PATH", state.DestDir.str()},
+      {"MODEM", "INITSTRING", state.InitString.str()},
+      {"MODEM", "ANSWERSTRING", state.AnswerString.str()},
+      {"MODEM", "PORT", state.Port.str()},
+      {"MODEM", "BAUDRATE", NumStr(state.BaudRate)},
+      {"FILES&DIRS", "TEMPDIR", "C:\\"},
+      {"FILES&DIRS", "LOGFILE", "kelvane.log"},
+  };
+}
+
+bool OpensSection(const std::string& line) {
+  const std::string trimmed = TrimSpaces(line);
+  return !trimmed.empty() && trimmed[0] == '[';
+}
+
+void ApplyKeyTable(const std::vector<KeyRow>& table, const std::string& section, std::string& line) {
+  for (const KeyRow& row : table) {
+    if (row.section != section) continue;
+    if (UpperStr(GetWord(1, line, kSpaceOnly)) == row.key) SetKeyValue(line, kLineCapacity, row.value);
+  }
+}
+
+bool Refuse(const std::function<void(std::string_view)>& log_line, std::string_view reason) {
+  if (log_line) log_line("kelvane.ctl was not changed: " + std::string(reason));
+  return false;
+}
+
+}  // namespace
+
+bool WriteFreshControlFile(const InstallState& state, const std::function<void()>& line_changed_notify,
+                           const std::function<void(std::string_view)>& log_line) {
+  return WriteFreshControlFile(state, line_changed_notify, log_line, DateText());
+}
+
+bool WriteFreshControlFile(const InstallState& state, const std::function<void()>& line_changed_notify,
+                           const std::function<void(std::string_view)>& log_line,
+                           std::string_view date_text) {
+  const std::string directory = AddBackslash(state.DestDir.str());
+  const std::string control_path = fs_layer::ResolvePath(directory + "kelvane.ctl");
+
+  DosTextReader reader(control_path);
+  // A control file that exists but cannot be read must not be replaced by the stamp alone.
+  if (!reader.IsOpen() && fs_layer::Exists(control_path)) return Refuse(log_line, "it cannot be read");
+  ReplacementFile output(control_path, "kelctl.$$$");
+  if (!output.IsOpen()) return Refuse(log_line, output.Error());
+
+  output.Write(DosLine("; == This config file was modified by Kelvane install program " + std::string(date_text) +
+                       " =="));
+  output.Write(DosLine(";"));
+
+  const std::vector<KeyRow> table = KeyTable(state);
+  std::string section;
+  std::string line;
+  while (reader.ReadLine(line)) {
+    const std::string original = line;
+    if (OpensSection(original)) section = UpperStr(GetWord(1, line, kSpaceAndBrackets));
+    ApplyKeyTable(table, section, line);
+    output.Write(line);
+    output.Write("\r\n");
+    if (line != original && line_changed_notify) line_changed_notify();
+  }
+  if (reader.Failed()) {
+    output.Discard();
+    return Refuse(log_line, "reading it failed");
+  }
+  if (!output.Commit()) return Refuse(log_line, output.Error());
+  return true;
+}

@@ -1,0 +1,281 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "platform/host_path.h"
+
+namespace fs_layer {
+namespace {
+
+using FreeSpaceProvider = std::function<std::optional<std::uint64_t>(std::string_view)>;
+
+FreeSpaceProvider& FreeSpaceOverride() {
+  static FreeSpaceProvider provider;
+  return provider;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The directory a listing or a lookup reads: "." for the empty prefix of a relative path.
+std::string DirectoryForListing(const std::string& prefix) { return prefix.empty() ? "." : prefix; }
+
+// The entry of Directory whose name equals Name ignoring ASCII case, the first in byte order.
+std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view name) {
+  DirHandle dir(opendir(DirectoryForListing(directory).c_str()));
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = readdir(dir.get())) {
+    std::string_view candidate(entry->d_name);
+    if (!EqualsIgnoringCase(candidate, name)) continue;
+    if (!best || candidate < *best) best = std::string(candidate);
+  }
+  return best;
+}
+
+// Splits a path at its last delimiter: the directory part (with the delimiter when it is the
+// root) and the last component.
+std::pair<std::string, std::string> SplitLast(std::string_view path) {
+  std::size_t slash = path.rfind(host::kDelimiter);
+  if (slash == std::string_view::npos) return {std::string(), std::string(path)};
+  std::string directory(path.substr(0, slash == 0 ? 1 : slash));
+  return {directory, std::string(path.substr(slash + 1))};
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool CopyContents(int from, int to) {
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return true;
+    if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) return false;
+  }
+}
+
+// Gives the complete temporary file the target's name; with NoReplace an existing target
+// makes it fail, decided atomically by the file system.
+bool MoveIntoPlace(const std::string& temp, const std::string& target, bool no_replace) {
+  if (!no_replace) return rename(temp.c_str(), target.c_str()) == 0;
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace rename: a hard link fails the same way on an existing name.
+  if (link(temp.c_str(), target.c_str()) != 0) return false;
+  unlink(temp.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view path) {
+  std::string exact(path);
+  if (exact.empty() || EntryExists(exact)) return exact;
+  // Usually only the last component is missing, so the parent is tried exactly before any listing.
+  auto [directory_part, name] = SplitLast(path);
+  const std::string directory = directory_part.empty() ? std::string() : ResolvePath(directory_part);
+  const std::string joined = host::Join(directory, name);
+  if (name.empty() || name == "." || name == "..") return joined;
+  if (joined != exact && EntryExists(joined)) return joined;
+  // A directory that does not exist lists nothing, so the rest of the path stays as given.
+  std::optional<std::string> match = FindIgnoringCase(directory, name);
+  return match ? host::Join(directory, *match) : joined;
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<DirEntry> ListMatching(std::string_view spec, ListDirectories directories) {
+  auto [directory_part, pattern] = SplitLast(spec);
+  const std::string directory = DirectoryForListing(ResolvePath(directory_part));
+  std::vector<DirEntry> out;
+  DirHandle dir(opendir(directory.c_str()));
+  if (!dir) return out;
+  while (dirent* entry = readdir(dir.get())) {
+    std::string_view name(entry->d_name);
+    if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
+    const std::string full = host::Join(directory, name);
+    struct stat st;
+    if (stat(full.c_str(), &st) != 0) continue;  // A dangling link names nothing.
+    DirEntry item;
+    item.name = std::string(name);
+    item.is_directory = S_ISDIR(st.st_mode);
+    if (item.is_directory && directories == ListDirectories::kExclude) continue;
+    item.is_hidden = name.front() == '.';
+    item.is_read_only = access(full.c_str(), W_OK) != 0;
+    item.size = static_cast<std::uint64_t>(st.st_size);
+    out.push_back(std::move(item));
+  }
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+std::optional<std::uint64_t> FreeSpace(std::string_view directory) {
+  if (FreeSpaceOverride()) return FreeSpaceOverride()(directory);
+  struct statvfs info;
+  const std::string resolved = DirectoryForListing(ResolvePath(directory));
+  if (statvfs(resolved.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+}
+
+void SetFreeSpaceProvider(FreeSpaceProvider provider) { FreeSpaceOverride() = std::move(provider); }
+
+std::string CurrentDirectory() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size())) return std::string(buffer.c_str());
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool ChangeDirectory(std::string_view path) {
+  if (path.empty()) return false;
+  return chdir(ResolvePath(path).c_str()) == 0;
+}
+
+bool MakeDirectory(std::string_view path) {
+  if (path.empty()) return false;
+  return mkdir(ResolvePath(path).c_str(), 0777) == 0;
+}
+
+bool RemoveDirectory(std::string_view path) {
+  if (path.empty()) return false;
+  return rmdir(ResolvePath(path).c_str()) == 0;
+}
+
+bool IsEnterableDirectory(std::string_view path) {
+  if (path.empty()) return false;
+  const std::string resolved = ResolvePath(path);
+  struct stat st;
+  return stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(resolved.c_str(), X_OK) == 0;
+}
+
+bool Exists(std::string_view path) { return !path.empty() && EntryExists(ResolvePath(path)); }
+
+bool CopyFile(std::string_view source, std::string_view target, bool fail_if_exists) {
+  if (source.empty() || target.empty()) return false;
+  FileDescriptor in(open(ResolvePath(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));  // never waits on a FIFO
+  struct stat source_stat;
+  if (in.get() < 0 || fstat(in.get(), &source_stat) != 0 || !S_ISREG(source_stat.st_mode)) return false;
+
+  const std::string target_path = ResolvePath(target);
+  const bool target_exists = EntryExists(target_path);
+  if (fail_if_exists && target_exists) return false;
+
+  std::string temp = host::Join(host::DirectoryOf(target_path), ".copy.XXXXXX");
+  FileDescriptor out(mkostemp(temp.data(), O_CLOEXEC));
+  if (out.get() < 0) return false;
+  bool ok = CopyContents(in.get(), out.get()) && fchmod(out.get(), source_stat.st_mode & 0777) == 0;
+  // A file that takes an existing one's place must be on disk before the old one goes.
+  if (ok && target_exists) ok = fsync(out.get()) == 0;
+  ok = out.Close() && ok;
+  ok = ok && MoveIntoPlace(temp, target_path, fail_if_exists);
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+bool DeleteFile(std::string_view path) {
+  if (path.empty()) return false;
+  return unlink(ResolvePath(path).c_str()) == 0;
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  if (from.empty() || to.empty()) return false;
+  return rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
+}
+
+std::optional<std::string> ReadFile(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  FileDescriptor in(open(ResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (in.get() < 0) return std::nullopt;
+  std::string contents;
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = read(in.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) return contents;
+    contents.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace fs_layer

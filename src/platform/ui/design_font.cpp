@@ -1,0 +1,9 @@
+#include "platform/ui/design_font.h"
+
+#include <QWidget>
+
+void SetDesignFont(QWidget* dialog) {
+  QFont font = dialog->font();
+  font.setPixelSize(11);
+  dialog->setFont(font);
+}

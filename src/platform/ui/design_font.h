@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+/// Gives a dialog the small sans-serif font its pixel places were laid out for (11 pixels high).
+void SetDesignFont(QWidget* dialog);

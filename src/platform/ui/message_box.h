@@ -1,0 +1,17 @@
+#pragma once
+// The program's message box: one OK button, titled with the application title.
+
+#include <QString>
+#include <functional>
+
+/// The application title; it titles every message box of the program.
+inline constexpr char kApplicationTitle[] = "Kelvane installation program";
+
+using MessageBoxHandler = std::function<void(const QString& text)>;
+
+/// Shows Text in a modal box with a single OK button and returns when it is closed; when a
+/// handler is set, hands the text to the handler instead.
+void ShowMessageBox(const QString& text);
+
+/// Replaces the box by Handler (tests record what would be shown); an empty handler restores it.
+void SetMessageBoxHandler(MessageBoxHandler handler);

@@ -1,0 +1,97 @@
+#include "progress/install_schedule.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "support/file_utils.h"
+
+namespace {
+
+// DestDir followed directly by a delimiter and the relative name (no name: DestDir itself).
+std::string UnderDestination(const InstallState& state, std::string_view first = {}, std::string_view second = {}) {
+  std::string path = state.DestDir.str();
+  for (std::string_view part : {first, second}) {
+    if (!part.empty()) (path += host::kDelimiter) += part;
+  }
+  return path;
+}
+
+void MakeDirectoryTree(const InstallState& state) {
+  std::vector<std::string> tree = {UnderDestination(state, "MENUS"), UnderDestination(state, "TXTFILE"),
+                                   UnderDestination(state, "UTIL"), UnderDestination(state, "DOC"),
+                                   UnderDestination(state, "USERTAG")};
+  const struct {
+    bool used;
+    std::string_view directory;
+  } languages[] = {{state.UseEnglish, "ENGLISH"}, {state.UseRussian, "RUSSIAN"}, {state.UseGerman, "GERMAN"}};
+  for (const auto& language : languages) {
+    if (!language.used) continue;
+    tree.push_back(UnderDestination(state, "TXTFILE", language.directory));
+    tree.push_back(UnderDestination(state, "MENUS", language.directory));
+  }
+  for (const std::string& directory : tree) {
+    if (!IsDirectory(directory)) fs_layer::MakeDirectory(directory);
+  }
+}
+
+struct Step {
+  bool runs;
+  std::optional<InstallStage> stage;
+  std::optional<int> language;
+  std::string directory;
+  std::string_view archive;
+};
+
+std::vector<Step> ScheduleSteps(const InstallState& state) {
+  const bool ru = state.UseRussian, en = state.UseEnglish, de = state.UseGerman;
+  return {
+      {true, std::nullopt, std::nullopt, UnderDestination(state), "KBASE.ZIP"},
+      {ru, stMenus, kRussian, UnderDestination(state, "MENUS", "RUSSIAN"), "KMISC.ZIP"},
+      {en, stMenus, kEnglish, UnderDestination(state, "MENUS", "ENGLISH"), "KMISC.ZIP"},
+      {de, stMenus, kGerman, UnderDestination(state, "MENUS", "GERMAN"), "KMISC.ZIP"},
+      {true, stCommonText, std::nullopt, UnderDestination(state, "TXTFILE"), "KMISC.ZIP"},
+      {ru, stLangText, kRussian, UnderDestination(state, "TXTFILE", "RUSSIAN"), "KMISC.ZIP"},
+      {en, stLangText, kEnglish, UnderDestination(state, "TXTFILE", "ENGLISH"), "KMISC.ZIP"},
+      {de, stLangText, kGerman, UnderDestination(state, "TXTFILE", "GERMAN"), "KMISC.ZIP"},
+      {true, stUtil, std::nullopt, UnderDestination(state, "UTIL"), "KUTIL.ZIP"},
+      {true, stDoc, state.DocLanguage, UnderDestination(state, "DOC"), "KDOC.ZIP"},
+      {true, stControl, std::nullopt, UnderDestination(state), "KCTL.ZIP"},
+  };
+}
+
+}  // namespace
+
+void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& state, RunView& view) {
+  MakeDirectoryTree(state);
+  for (const Step& step : ScheduleSteps(state)) {
+    // A language step sets its stage whether or not that language is installed.
+    if (step.stage) state.Stage = *step.stage;
+    if (!step.runs) continue;
+    if (step.language) state.StageLanguage = *step.language;
+    // Unpacking into whatever directory happens to be current could mix one language's files
+    // with another's, so a step without its directory is left out.
+    if (!fs_layer::ChangeDirectory(step.directory)) {
+      view.AddLogLine("Skipped " + std::string(step.archive) + ": cannot enter " + step.directory);
+      continue;
+    }
+    unpack_archive(step.archive);
+  }
+  ChooseMessageFile(state);
+  fs_layer::ChangeDirectory(state.SourceDir);
+}
+
+void ChooseMessageFile(const InstallState& state) {
+  std::string_view source_name;
+  if (state.MsgLanguage == kRussian) source_name = "kelvane.rus";
+  if (state.MsgLanguage == kGerman) source_name = "kelvane.ger";
+  if (source_name.empty()) return;
+  const std::string source = UnderDestination(state, source_name);
+  // Without the chosen language's file the installed message file stays.
+  if (!FileFound(source)) return;
+  const std::string message_file = UnderDestination(state, "kelvane.msg");
+  EraseFile(message_file);
+  CopyFileTo(source, message_file, true);
+}

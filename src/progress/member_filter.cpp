@@ -1,0 +1,90 @@
+#include "progress/member_filter.h"
+
+#include <algorithm>
+
+#include "support/file_utils.h"
+#include "support/text_utils.h"
+
+namespace {
+
+struct RenameRule {
+  InstallStage stage;
+  std::string_view prefix;
+  char letter;
+};
+
+// The stControl rule for "UP" never meets a member: its specification list asks for "*.ct" alone.
+constexpr RenameRule kRenameRules[] = {
+    {stMenus, "MN", 'U'},    {stLangText, "AN", 'S'}, {stLangText, "AS", 'C'}, {stLangText, "AV", 'T'},
+    {stLangText, "TR", 'S'}, {stDoc, "DO", 'C'},      {stDoc, "FA", 'Q'},      {stDoc, "RE", 'G'},
+    {stControl, "CT", 'L'},  {stControl, "UP", 'D'},
+};
+
+bool IsLanguageStage(InstallStage stage) {
+  return stage == stMenus || stage == stLangText || stage == stDoc || stage == stControl;
+}
+
+std::string MemberExtension(std::string_view name) { return UpperStr(ExtensionOf(name)); }
+
+bool FoundInDestination(const InstallState& state, std::string_view name) {
+  Text path = AddBackslash(state.DestDir);
+  path += name;
+  return FileFound(path);
+}
+
+}  // namespace
+
+bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeList upgrade_list) {
+  const InstallStage stage = state.Stage;
+  const std::string extension = MemberExtension(name);
+
+  if (stage == stBase) {
+    if (!state.UseEnglish && name == "ENGLISH.LNG") return false;
+    if (!state.UseGerman && name == "GERMAN.LNG") return false;
+    if (!state.UseRussian && name == "RUSSIAN.LNG") return false;
+    if (extension == "KEL" && !FoundInDestination(state, name) && state.Upgrade) return true;
+  }
+  if (stage == stCommonText && !state.Upgrade) return name == "LOGO.ANS" || name == "LOGO.ASC" || name == "LOGO.AVT";
+
+  bool renamed = false;
+  if (IsLanguageStage(stage)) {
+    if (extension.empty() || extension.back() != kLanguageDigits[state.StageLanguage]) return false;
+    for (const RenameRule& rule : kRenameRules) {
+      if (rule.stage == stage && extension.starts_with(rule.prefix)) {
+        name.SetChar(name.size() - 1, rule.letter);
+        renamed = true;
+        break;
+      }
+    }
+  }
+
+  const std::string final_extension = MemberExtension(name);
+  if (!state.Upgrade) {
+    if (final_extension == "UPD") return false;
+    if (renamed) return true;
+    return !IsLanguageStage(stage);
+  }
+  if (std::find(upgrade_list.begin(), upgrade_list.end(), final_extension) != upgrade_list.end()) return true;
+  if (final_extension == "UPD") return true;
+  if (final_extension == "CTL") return !FoundInDestination(state, name);
+  return false;
+}
+
+std::vector<std::string> StageSpecifications(InstallStage stage, int stage_language) {
+  const std::string digit(1, kLanguageDigits[stage_language]);
+  switch (stage) {
+    case stMenus:
+      return {"*.mn" + digit};
+    case stLangText:
+      return {"*.a?" + digit, "*.tr" + digit};
+    case stCommonText:
+      return {"logo.*"};
+    case stControl:
+      return {"*.ct" + digit};
+    case stBase:
+    case stUtil:
+    case stDoc:
+      break;
+  }
+  return {"*.*"};
+}

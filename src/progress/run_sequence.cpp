@@ -1,0 +1,81 @@
+#include "progress/run_sequence.h"
+
+#include "controlfiles/fresh_control_file.h"
+#include "controlfiles/update_script.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/zip_archive.h"
+#include "progress/install_schedule.h"
+#include "progress/temp_dir.h"
+#include "progress/unpack_archive.h"
+#include "support/file_utils.h"
+#include "support/text_utils.h"
+
+namespace {
+
+RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
+  fs_layer::ChangeDirectory(state.DestDir);
+  view.AddLogLine("Updating CTL files ...");
+  const bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha,
+                                       [&view](std::string_view line) { view.AddLogLine(line); });
+  EraseFile("kelvane.upd");
+  fs_layer::ChangeDirectory(state.SourceDir);
+  return updated ? RunOutcome::kUnpacked : RunOutcome::kUpdateFailed;
+}
+
+}  // namespace
+
+RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list) {
+  if (!CreateTempDir(state, [] { return TimeTag(); })) {
+    const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
+                             host::SystemTempDirectory() + ".";
+    view.AddLogLine(text);
+    view.ShowMessage(text);
+    return RunOutcome::kFailed;
+  }
+
+  ZipComponent zipper(ZipObserver{[&view](std::string_view text) { view.ShowMessage(text); },
+                                  [&view](std::string_view line) { view.AddLogLine(line); },
+                                  [&view] { view.PumpEvents(); }});
+  UnpackContext context{state, view, zipper, upgrade_list};
+  try {
+    RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
+  } catch (const ZipError& error) {
+    view.ShowMessage(error.what());
+    return RunOutcome::kFailed;
+  }
+
+  if (fs_layer::RemoveDirectory(state.TempDir)) state.TempDirCreated = false;
+  view.AddLogLine("Unpack finished.");
+  if (state.Upgrade) return ApplyUpdateScript(state, view);
+  view.SetProgress(0);
+  return RunOutcome::kUnpacked;
+}
+
+void StoreSettings(const SettingsChoices& choices, InstallState& state) {
+  state.SysOpName = choices.sysop;
+  state.Location = choices.location;
+  state.BbsName = choices.bbs_name;
+  state.AnswerString = choices.answer_string;
+  state.InitString = choices.init_string;
+  state.Port = choices.com_port.size() >= 4 ? choices.com_port.substr(3, 1) : std::string();
+  state.BaudRate = StrToNum(choices.baud);
+}
+
+bool CompleteNewInstallation(const InstallState& state, RunView& view) {
+  view.AddLogLine("Updating CTL files ...");
+  view.SetProgress(0);
+  view.PumpEvents();
+  const bool written = WriteFreshControlFile(
+      state,
+      [&view] {
+        view.SetProgress(view.Progress() + 10);
+        view.PumpEvents();
+      },
+      [&view](std::string_view line) { view.AddLogLine(line); });
+  if (!written) return false;
+  view.SetProgress(100);
+  view.AddLogLine("Installation completed.");
+  view.AddLogLine("Have a nice BBSing with Kelvane!");
+  return true;
+}

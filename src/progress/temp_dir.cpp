@@ -1,0 +1,44 @@
+#include "progress/temp_dir.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "support/bounded_string.h"
+
+namespace {
+
+constexpr int kMaxAttempts = 1000;
+
+// The tag repeats until the clock moves on, so a repeated tag waits a millisecond.
+std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const std::function<std::string()>& next_tag) {
+  const std::string stem = CutAt(std::string(parent) + host::kDelimiter + "TMP", 84);
+  std::string previous_tag;
+  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    const std::string tag = next_tag();
+    if (attempt > 0 && tag == previous_tag) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    previous_tag = tag;
+    const std::string candidate = CutAt(stem + tag, Text::kCapacity);
+    if (fs_layer::MakeDirectory(candidate)) return candidate;
+    if (!fs_layer::Exists(candidate)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool CreateTempDir(InstallState& state, const std::function<std::string()>& next_tag) {
+  state.TempDir = "";
+  state.TempDirCreated = false;
+  auto made = MakeTaggedDirectory(state.SourceDir, next_tag);
+  if (!made) made = MakeTaggedDirectory(host::SystemTempDirectory(), next_tag);
+  if (!made) return false;
+  state.TempDir = *made;
+  state.TempDirCreated = true;
+  return true;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The run's own scratch directory for unpacking.
+
+#include <functional>
+#include <string>
+
+#include "setup1/install_state.h"
+
+/// Makes TempDir: SourceDir followed by "/TMP" (cut at 84 characters) and a tag from NextTag.
+/// Only a directory this call creates is taken: while the name exists, further tags are tried.
+/// When nothing can be created under SourceDir, the system's temporary directory is used the
+/// same way. Sets TempDir and TempDirCreated and returns true; false (TempDir empty,
+/// TempDirCreated off) when no directory could be made.
+bool CreateTempDir(InstallState& state, const std::function<std::string()>& next_tag);

@@ -1,0 +1,173 @@
+#include "setup1/ui/setup_dialog.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/text_encoding.h"
+#include "platform/ui/design_font.h"
+#include "platform/ui/directory_edit.h"
+#include "platform/ui/message_box.h"
+#include "progress/ui/progress_dialog.h"
+#include "setup1/go_sequence.h"
+
+namespace {
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
+  widget->setObjectName(QString::fromLatin1(name));
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+QLabel* PlaceLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QComboBox* PlaceList(QWidget* parent, const char* name, int left, int top, const QStringList& items) {
+  auto* list = Place(new QComboBox(parent), name, left, top, 152, 21);
+  list->addItems(items);
+  return list;
+}
+
+// Group box captions are bold; what the boxes hold keeps the normal weight.
+QGroupBox* PlaceGroupBox(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                         int height) {
+  auto* box = Place(new QGroupBox(QString::fromUtf8(caption), parent), name, left, top, width, height);
+  QFont bold = box->font();
+  bold.setBold(true);
+  box->setFont(bold);
+  return box;
+}
+
+void UnboldChildren(QGroupBox* box) {
+  for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    QFont normal = child->font();
+    normal.setBold(false);
+    child->setFont(normal);
+  }
+}
+
+QString FromHostPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string ToHostPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(InstallState& state, UpgradeList upgrade_list, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
+      state_(state) {
+  setWindowTitle(QStringLiteral("Kelvane installation"));
+  setObjectName(QStringLiteral("Form1"));
+  setFixedSize(353, 263);
+  SetDesignFont(this);
+  BuildControls();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  go_ = new TGo(state_, upgrade_list, this);
+}
+
+void TForm1::BuildControls() {
+  auto* panel = Place(new QFrame(this), "Panel1", 8, 8, 337, 44);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  auto* welcome = Place(new QLabel(QStringLiteral("Welcome to the Kelvane for Win95/98/NT\ninstallation program !"), panel),
+                        "Label6", 41, 6, 251, 34);
+  welcome->setAlignment(Qt::AlignCenter);
+  QFont welcome_font(QStringLiteral("Times New Roman"));
+  welcome_font.setPixelSize(15);
+  welcome->setFont(welcome_font);
+  QPalette blue = welcome->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  welcome->setPalette(blue);
+
+  QGroupBox* action = PlaceGroupBox(this, "GroupBox3", " Action ", 8, 56, 81, 97);
+  install_new_ = Place(new QRadioButton(QStringLiteral("Install new"), action), "InstallNew", 5, 25, 69, 17);
+  install_new_->setChecked(true);
+  upgrade_ = Place(new QRadioButton(QStringLiteral("Upgrade"), action), "Upgrade", 5, 43, 60, 17);
+  UnboldChildren(action);
+
+  QGroupBox* language = PlaceGroupBox(this, "GroupBox1", " Language ", 95, 56, 250, 97);
+  PlaceLabel(language, "Label1", "Documentation", 8, 22);
+  lang_doc_ = PlaceList(language, "langDoc", 90, 17, {"English", "Russian"});
+  PlaceLabel(language, "Label2", "Program msgs", 8, 46);
+  lang_prog_ = PlaceList(language, "langProg", 90, 41, {"English", "Russian", "German"});
+  label3_ = PlaceLabel(language, "Label3", "User languages", 8, 70);
+  lang_user_ = PlaceList(language, "langUser", 90, 65,
+                         {"English", "Russian", "German", "English + Russian + German", "English + Russian",
+                          "English + German", "Russian + German"});
+  UnboldChildren(language);
+
+  QGroupBox* paths = PlaceGroupBox(this, "GroupBox2", " Pathnames ", 6, 156, 339, 71);
+  PlaceLabel(paths, "Label4", "Install from", 9, 21);
+  inst_from_ = Place(new TDirectoryEdit(QStringLiteral("Select directory"), paths), "InstFrom", 72, 16, 260, 21);
+  PlaceLabel(paths, "Label5", "Install to", 9, 45);
+  inst_to_ = Place(new TDirectoryEdit(QString(), paths), "InstTo", 72, 39, 260, 21);
+  inst_to_->setText(FromHostPath(host::DefaultDestination()));
+  UnboldChildren(paths);
+
+  button1_ = Place(new QPushButton(QStringLiteral("Go &on!"), this), "Button1", 182, 234, 75, 25);
+  button1_->setDefault(true);
+  button2_ = Place(new QPushButton(QStringLiteral("&Quit"), this), "Button2", 262, 234, 75, 25);
+
+  QWidget* order[] = {install_new_, upgrade_, lang_doc_, lang_prog_, lang_user_, inst_from_, inst_to_, button1_, button2_};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+  connect(install_new_, &QRadioButton::toggled, this, &TForm1::InstallNewClick);
+  connect(button1_, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(button2_, &QPushButton::clicked, this, &TForm1::Button2Click);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TForm1::FormShow() {
+  lang_doc_->setCurrentIndex(0);
+  lang_prog_->setCurrentIndex(0);
+  lang_user_->setCurrentIndex(3);
+  inst_from_->setText(FromHostPath(fs_layer::CurrentDirectory()));
+  button1_->setFocus();
+}
+
+void TForm1::InstallNewClick() {
+  label3_->setEnabled(install_new_->isChecked());
+  lang_user_->setEnabled(install_new_->isChecked());
+}
+
+void TForm1::Button1Click() {
+  SetupChoices choices;
+  choices.inst_to = ToHostPath(inst_to_->text());
+  choices.inst_from = ToHostPath(inst_from_->text());
+  choices.upgrade = upgrade_->isChecked();
+  choices.lang_doc_index = lang_doc_->currentIndex();
+  choices.lang_prog_index = lang_prog_->currentIndex();
+  choices.lang_user_index = lang_user_->currentIndex();
+  const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, [](std::string_view text) {
+    ShowMessageBox(QString::fromStdString(Cp866ToUtf8(text)));
+  });
+  if (outcome != GoOutcome::kReady) return;
+
+  hide();
+  if (go_->exec() != QDialog::Accepted) {
+    ShowMessageBox(QStringLiteral("Installation aborted."));
+    ClearTempDir(state_);
+  }
+  done(QDialog::Accepted);
+}
+
+void TForm1::Button2Click() { done(QDialog::Rejected); }
+
+void TForm1::reject() { Button2Click(); }

@@ -1,0 +1,75 @@
+#pragma once
+// What the end-to-end tests of the programs share: running the built binaries on a demo
+// distribution in a scratch directory, and reading what they left behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/program_runner.h"
+#include "testing/test_support.h"
+
+namespace app_testing {
+
+using testing_support::ProgramResult;
+
+/// A scratch directory holding the distribution "dist" of one release; HOME for the programs.
+class DemoSite {
+ public:
+  explicit DemoSite(const std::string& version = "1.61") { AddDistribution("dist", version); }
+
+  /// Writes the release's five archives into Sub(name) with make-demo-dist.
+  void AddDistribution(const std::string& name, const std::string& version) {
+    const ProgramResult made = testing_support::RunProgram(MAKE_DEMO_DIST_BINARY, {Sub(name), "--version", version},
+                                                           root_.path(), root_.path());
+    if (made.exit_status != 0) throw std::runtime_error("make-demo-dist failed: " + made.err);
+  }
+
+  std::string Sub(const std::string& relative) const { return root_.Sub(relative); }
+  const std::string& root() const { return root_.path(); }
+
+  /// Runs a program (SETUP_BINARY, SETUP_REG_BINARY) in the scratch directory, or in its
+  /// subdirectory Directory.
+  ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& directory = "",
+                    testing_support::ProgramOutput output = testing_support::ProgramOutput::kCaptured) const {
+    return testing_support::RunProgram(program, args, directory.empty() ? root_.path() : Sub(directory),
+                                       root_.path(), output);
+  }
+
+ private:
+  testing_support::ScopedTempDir root_;
+};
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+/// Every file below Root by relative path, with its contents.
+inline std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const std::string& path : testing_support::ListTree(root))
+    if (!path.ends_with("/")) files[path] = *testing_support::ReadFile(root + "/" + path);
+  return files;
+}
+
+/// The entries of Directory whose names start with "TMP": temporary directories left behind.
+inline std::vector<std::string> TempDirsLeftIn(const std::string& directory) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    if (entry.path().filename().string().starts_with("TMP")) left.push_back(entry.path().string());
+  return left;
+}
+
+}  // namespace app_testing

@@ -1,0 +1,117 @@
+// Runs that do not complete: a check of the Go sequence refuses (status 1), or the run ends with
+// an error (status 3, temporary files cleared, "Installation aborted.").
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/demo_distribution.h"
+#include "app_test_support.h"
+#include "platform/zip_archive.h"
+#include "testing/zip_fixture.h"
+
+namespace {
+
+using app_testing::DemoSite;
+using app_testing::Lines;
+using app_testing::TempDirsLeftIn;
+using testing::Contains;
+using testing::Not;
+using testing_support::ListTree;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+struct RefusalCase {
+  std::string name;
+  std::string missing_archive;  ///< removed from the distribution first ("" keeps all five)
+  std::vector<std::string> options;
+  std::string message;
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"ArchiveMissing", "KCTL.ZIP", {"--to", "dest"}, "Can't locate installation files.\n"},
+    {"DestinationParentMissing", "", {"--to", "no/such/dest"}, "Destination path is invalid.\n"},
+    {"DestinationEmpty", "", {"--to", ""}, "Destination path is invalid.\n"},
+    {"DestinationTooLong", "", {"--to", std::string(90, 'd')}, "Destination path is invalid.\n"},
+    {"UpgradeWithoutInstallation", "", {"--upgrade", "--to", "dest"}, "Destination path is invalid.\n"},
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, ExitsWithStatusOneAndTheMessage) {
+  const RefusalCase& c = GetParam();
+  DemoSite site;
+  if (!c.missing_archive.empty()) std::filesystem::remove(site.Sub("dist/" + c.missing_archive));
+  const auto before = ListTree(site.root());
+  std::vector<std::string> args = {"--unattended", "--from", "dist"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+
+  const auto result = site.Run(SETUP_BINARY, args);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, c.message);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ListTree(site.root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(GoChecks, RefusalTest, testing::ValuesIn(kRefusalCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(RunErrorTest, DamagedArchiveEndsTheRunAndClearsTheTemporaryFiles) {
+  DemoSite site;
+  const std::string archive_path = site.Sub("dist/KDOC.ZIP");
+  std::string archive = *ReadFile(archive_path);
+  const auto first = testing_support::FindFirstMember(archive);
+  testing_support::Patch(archive, first.local + testing_support::kLocalCrc, 0xDEADBEEF, 4);
+  testing_support::Patch(archive, first.central + testing_support::kCentralCrc, 0xDEADBEEF, 4);
+  WriteFile(archive_path, archive);
+
+  const auto result = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "dest"});
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(result.err, std::string(kError3ReadingZip) + "\nInstallation aborted.\n");
+  const auto log = Lines(result.out);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "Installation started.");
+  EXPECT_THAT(log, Contains("Unpacking KDOC.ZIP ..."));
+  EXPECT_THAT(log, Not(Contains("Unpack finished.")));
+  EXPECT_EQ(TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(site.Sub("dest/KELVANE.CTL")));
+}
+
+TEST(RunErrorTest, ControlFileThatCannotBeReplacedEndsANewInstallation) {
+  DemoSite site;
+  // A directory in the way of the writer's temporary file.
+  testing_support::MakeDirs(site.Sub("dest/kelctl.$$$"));
+  const auto result = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "dest"});
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(result.err, "Installation aborted.\n");
+  const auto log = Lines(result.out);
+  EXPECT_THAT(log, Contains("Updating CTL files ..."));
+  EXPECT_THAT(log, Not(Contains("Installation completed.")));
+  EXPECT_EQ(ReadFile(site.Sub("dest/KELVANE.CTL")), DemoMember(DemoDistribution("1.61"), "KCTL.ZIP", "KELVANE.CT1"));
+  EXPECT_EQ(TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
+}
+
+TEST(RunErrorTest, ControlFileThatCannotBeRewrittenEndsAnUpgrade) {
+  DemoSite site;
+  site.AddDistribution("dist150", "1.50");
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist150", "--to", "dest"}).exit_status, 0);
+  const auto control_file = ReadFile(site.Sub("dest/KELVANE.CTL"));
+  // A directory in the way of the update script's temporary file.
+  testing_support::MakeDirs(site.Sub("dest/install.tmp"));
+
+  const auto result = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist", "--to", "dest"});
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(result.err, "Installation aborted.\n");
+  const auto log = Lines(result.out);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "Installation started.");
+  EXPECT_EQ(ReadFile(site.Sub("dest/KELVANE.CTL")), control_file);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The command line's own answers: usage errors (status 2, nothing touched), --help and --version.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app_test_support.h"
+
+namespace {
+
+using app_testing::DemoSite;
+using app_testing::Lines;
+using testing::HasSubstr;
+using testing::StartsWith;
+using testing_support::ListTree;
+
+struct UsageCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string error;  ///< "{root}" stands for the scratch directory
+};
+
+const UsageCase kUsageCases[] = {
+    {"UnknownOption", {"--unattended", "--to", "dest", "--colour", "blue"}, "unknown option '--colour'"},
+    {"StrayArgument", {"--unattended", "dest"}, "unexpected argument 'dest'"},
+    {"OptionsWithoutUnattended", {"--to", "dest", "--upgrade"}, "the options work only with --unattended"},
+    {"MissingValue", {"--unattended", "--to", "dest", "--sysop"}, "option --sysop needs a value"},
+    {"OptionWhereAValueBelongs", {"--unattended", "--to", "--upgrade"}, "option --to needs a value"},
+    {"RepeatedOption", {"--unattended", "--to", "dest", "--to", "other"}, "option --to given twice"},
+    {"FlagWithValue", {"--unattended", "--to", "dest", "--upgrade=yes"}, "option --upgrade takes no value"},
+    {"PortOutOfRange", {"--unattended", "--to", "dest", "--port", "9"}, "invalid value '9' for --port (1 to 8)"},
+    {"PortNotANumber", {"--unattended", "--to", "dest", "--port=two"}, "invalid value 'two' for --port (1 to 8)"},
+    {"BaudNotListed",
+     {"--unattended", "--to", "dest", "--baud", "14400"},
+     "invalid value '14400' for --baud (1200 2400 4800 9600 19200 38400 57600 115200)"},
+    {"GermanDocumentation",
+     {"--unattended", "--to", "dest", "--doc-lang", "de"},
+     "invalid value 'de' for --doc-lang (english or russian)"},
+    {"UnknownMessageLanguage",
+     {"--unattended", "--to", "dest", "--msg-lang", "french"},
+     "invalid value 'french' for --msg-lang (english, russian or german)"},
+    {"NoUserLanguage",
+     {"--unattended", "--to", "dest", "--user-langs", ""},
+     "invalid value '' for --user-langs (a comma-separated list of english, russian, german)"},
+    {"EmptyUserLanguageItem",
+     {"--unattended", "--to", "dest", "--user-langs", "en,,ru"},
+     "invalid value 'en,,ru' for --user-langs (a comma-separated list of english, russian, german)"},
+    {"LineBreakInText",
+     {"--unattended", "--to", "dest", "--sysop", "Orrin\r\nPATH C:\\"},
+     "invalid value for --sysop (text without control characters)"},
+    {"EmptySource", {"--unattended", "--to", "dest", "--from", ""}, "invalid value '' for --from (a directory)"},
+    {"LogInMissingDirectory",
+     {"--unattended", "--to", "dest", "--log", "missing/run.log"},
+     "cannot write the log file {root}/missing/run.log: No such file or directory"},
+    {"LogIsADirectory", {"--unattended", "--to", "dest", "--log", "."}, "cannot write the log file {root}: Is a directory"},
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitsWithStatusTwoAndTouchesNothing) {
+  const UsageCase& c = GetParam();
+  DemoSite site;
+  const auto before = ListTree(site.root());
+  const auto result = site.Run(SETUP_BINARY, c.args);
+
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.out, "");
+  std::string error = c.error;
+  if (const auto at = error.find("{root}"); at != std::string::npos) error.replace(at, 6, site.root());
+  const auto lines = Lines(result.err);
+  ASSERT_GE(lines.size(), 2u) << result.err;
+  EXPECT_EQ(lines[0], "setup: " + error);
+  EXPECT_THAT(lines[1], StartsWith("Usage: setup "));
+  EXPECT_EQ(ListTree(site.root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, UsageErrorTest, testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CommandLineTest, HelpDescribesEveryOptionAndTouchesNothing) {
+  DemoSite site;
+  const auto before = ListTree(site.root());
+  const auto result = site.Run(SETUP_BINARY, {"--unattended", "--to", "dest", "--help"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  for (const char* option : {"--from DIR", "--to DIR", "--upgrade", "--doc-lang LANG", "--msg-lang LANG",
+                             "--user-langs LIST", "--sysop TEXT", "--bbs-name TEXT", "--location TEXT", "--port N",
+                             "--baud N", "--init-string TEXT", "--answer-string TEXT", "--log FILE"})
+    EXPECT_THAT(result.out, HasSubstr(std::string("\n  ") + option + " ")) << option;
+  EXPECT_EQ(ListTree(site.root()), before);
+}
+
+TEST(CommandLineTest, VersionNamesTheUpgradeListOfEachBuild) {
+  DemoSite site;
+  const auto setup = site.Run(SETUP_BINARY, {"--version"});
+  EXPECT_EQ(setup.exit_status, 0);
+  EXPECT_EQ(setup.out,
+            "setup (Kelvane installation program) 1.0\nAn upgrade replaces: EXE DOC OVR FAQ MSG RES RUS GER ENG\n");
+  const auto setup_reg = site.Run(SETUP_REG_BINARY, {"--version"});
+  EXPECT_EQ(setup_reg.exit_status, 0);
+  EXPECT_EQ(setup_reg.out,
+            "setup-reg (Kelvane installation program) 1.0\n"
+            "An upgrade replaces: EXE DOC OVR FAQ REG MSG RES RUS GER ENG\n");
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "progress/install_schedule.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "platform/zip_archive.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using testing_support::ListTree;
+using testing_support::MakeDirs;
+using testing_support::ReadFile;
+using testing_support::RecordingRunView;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFile;
+using Strings = std::vector<std::string>;
+
+struct Call {
+  InstallStage stage;
+  int language;
+  std::string directory;  // relative to DestDir
+  std::string archive;
+  bool operator==(const Call&) const = default;
+};
+
+void PrintTo(const Call& c, std::ostream* os) {
+  *os << "{" << c.stage << ", " << c.language << ", \"" << c.directory << "\", " << c.archive << "}";
+}
+
+class InstallScheduleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeDirs(dest_);
+    MakeDirs(source_);
+    state_.DestDir = dest_;
+    state_.SourceDir = source_;
+    ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
+  }
+
+  UnpackArchiveFn Recorder() {
+    return [this](std::string_view archive) {
+      std::string directory = fs_layer::CurrentDirectory();
+      directory = directory == dest_ ? "" : directory.substr(dest_.size() + 1);
+      calls_.push_back({state_.Stage, state_.StageLanguage, directory, std::string(archive)});
+    };
+  }
+
+  void UseLanguages(bool english, bool russian, bool german) {
+    state_.UseEnglish = english;
+    state_.UseRussian = russian;
+    state_.UseGerman = german;
+  }
+
+  ScopedTempDir dir_;
+  const std::string dest_ = dir_.Sub("KELVANE");
+  const std::string source_ = dir_.Sub("DIST");
+  InstallState state_;
+  RecordingRunView view_;
+  std::vector<Call> calls_;
+};
+
+TEST_F(InstallScheduleTest, RunsTheStepsOfTheChosenLanguagesInOrder) {
+  struct Case {
+    const char* what;
+    bool english, russian, german;
+    int doc_language;
+    std::vector<Call> calls;
+    Strings tree;
+  } cases[] = {
+      {"all three", true, true, true, kRussian,
+       {{stBase, kEnglish, "", "KBASE.ZIP"},
+        {stMenus, kRussian, "MENUS/RUSSIAN", "KMISC.ZIP"},
+        {stMenus, kEnglish, "MENUS/ENGLISH", "KMISC.ZIP"},
+        {stMenus, kGerman, "MENUS/GERMAN", "KMISC.ZIP"},
+        {stCommonText, kGerman, "TXTFILE", "KMISC.ZIP"},
+        {stLangText, kRussian, "TXTFILE/RUSSIAN", "KMISC.ZIP"},
+        {stLangText, kEnglish, "TXTFILE/ENGLISH", "KMISC.ZIP"},
+        {stLangText, kGerman, "TXTFILE/GERMAN", "KMISC.ZIP"},
+        {stUtil, kGerman, "UTIL", "KUTIL.ZIP"},
+        {stDoc, kRussian, "DOC", "KDOC.ZIP"},
+        {stControl, kRussian, "", "KCTL.ZIP"}},
+       {"DOC/", "MENUS/", "MENUS/ENGLISH/", "MENUS/GERMAN/", "MENUS/RUSSIAN/", "TXTFILE/", "TXTFILE/ENGLISH/",
+        "TXTFILE/GERMAN/", "TXTFILE/RUSSIAN/", "USERTAG/", "UTIL/"}},
+      {"German alone", false, false, true, kEnglish,
+       {{stBase, kEnglish, "", "KBASE.ZIP"},
+        {stMenus, kGerman, "MENUS/GERMAN", "KMISC.ZIP"},
+        {stCommonText, kGerman, "TXTFILE", "KMISC.ZIP"},
+        {stLangText, kGerman, "TXTFILE/GERMAN", "KMISC.ZIP"},
+        {stUtil, kGerman, "UTIL", "KUTIL.ZIP"},
+        {stDoc, kEnglish, "DOC", "KDOC.ZIP"},
+        {stControl, kEnglish, "", "KCTL.ZIP"}},
+       {"DOC/", "MENUS/", "MENUS/GERMAN/", "TXTFILE/", "TXTFILE/GERMAN/", "USERTAG/", "UTIL/"}},
+      {"English and Russian", true, true, false, kEnglish,
+       {{stBase, kEnglish, "", "KBASE.ZIP"},
+        {stMenus, kRussian, "MENUS/RUSSIAN", "KMISC.ZIP"},
+        {stMenus, kEnglish, "MENUS/ENGLISH", "KMISC.ZIP"},
+        {stCommonText, kEnglish, "TXTFILE", "KMISC.ZIP"},
+        {stLangText, kRussian, "TXTFILE/RUSSIAN", "KMISC.ZIP"},
+        {stLangText, kEnglish, "TXTFILE/ENGLISH", "KMISC.ZIP"},
+        {stUtil, kEnglish, "UTIL", "KUTIL.ZIP"},
+        {stDoc, kEnglish, "DOC", "KDOC.ZIP"},
+        {stControl, kEnglish, "", "KCTL.ZIP"}},
+       {"DOC/", "MENUS/", "MENUS/ENGLISH/", "MENUS/RUSSIAN/", "TXTFILE/", "TXTFILE/ENGLISH/", "TXTFILE/RUSSIAN/",
+        "USERTAG/", "UTIL/"}},
+      {"Russian alone", false, true, false, kRussian,
+       {{stBase, kEnglish, "", "KBASE.ZIP"},
+        {stMenus, kRussian, "MENUS/RUSSIAN", "KMISC.ZIP"},
+        {stCommonText, kRussian, "TXTFILE", "KMISC.ZIP"},
+        {stLangText, kRussian, "TXTFILE/RUSSIAN", "KMISC.ZIP"},
+        {stUtil, kRussian, "UTIL", "KUTIL.ZIP"},
+        {stDoc, kRussian, "DOC", "KDOC.ZIP"},
+        {stControl, kRussian, "", "KCTL.ZIP"}},
+       {"DOC/", "MENUS/", "MENUS/RUSSIAN/", "TXTFILE/", "TXTFILE/RUSSIAN/", "USERTAG/", "UTIL/"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dest_);
+    MakeDirs(dest_);
+    ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
+    calls_.clear();
+    state_ = InstallState{};
+    state_.DestDir = dest_;
+    state_.SourceDir = source_;
+    state_.DocLanguage = c.doc_language;
+    UseLanguages(c.english, c.russian, c.german);
+    RunInstallSchedule(Recorder(), state_, view_);
+    EXPECT_EQ(calls_, c.calls);
+    EXPECT_EQ(ListTree(dest_), c.tree);
+    EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
+    EXPECT_TRUE(view_.log.empty());
+  }
+}
+
+TEST_F(InstallScheduleTest, LeavesExistingDirectoriesAlone) {
+  MakeDirs(dest_ + "/DOC");
+  WriteFile(dest_ + "/DOC/GUIDE.DOC", "old guide");
+  UseLanguages(false, false, true);
+  RunInstallSchedule([](std::string_view) {}, state_, view_);
+  EXPECT_EQ(ReadFile(dest_ + "/DOC/GUIDE.DOC"), "old guide");
+}
+
+TEST_F(InstallScheduleTest, SkipsAStepWhoseDirectoryCannotBeEntered) {
+  WriteFile(dest_ + "/MENUS", "a file where a directory belongs");
+  UseLanguages(true, false, true);
+  RunInstallSchedule(Recorder(), state_, view_);
+  EXPECT_EQ(view_.log, (Strings{"Skipped KMISC.ZIP: cannot enter " + dest_ + "/MENUS/ENGLISH",
+                                "Skipped KMISC.ZIP: cannot enter " + dest_ + "/MENUS/GERMAN"}));
+  ASSERT_EQ(calls_.size(), 7u);
+  EXPECT_EQ(calls_[1], (Call{stCommonText, kGerman, "TXTFILE", "KMISC.ZIP"}));
+}
+
+TEST_F(InstallScheduleTest, AnArchiveErrorEndsTheSchedule) {
+  state_.MsgLanguage = kRussian;
+  WriteFile(dest_ + "/kelvane.msg", "english");
+  WriteFile(dest_ + "/kelvane.rus", "russian");
+  auto record = Recorder();
+  EXPECT_THROW(RunInstallSchedule(
+                   [&](std::string_view archive) {
+                     record(archive);
+                     if (archive == "KUTIL.ZIP") throw ZipError(std::string(kError3ReadingZip));
+                   },
+                   state_, view_),
+               ZipError);
+  EXPECT_EQ(calls_.back().archive, "KUTIL.ZIP");
+  EXPECT_EQ(fs_layer::CurrentDirectory(), dest_ + "/UTIL");
+  EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), "english");
+}
+
+TEST_F(InstallScheduleTest, ChoosesTheMessageFileOfTheProgramLanguage) {
+  struct Case {
+    int language;
+    Strings present;
+    std::string message_file;
+  } cases[] = {
+      {kEnglish, {"kelvane.msg", "kelvane.rus", "kelvane.ger"}, "msg"},
+      {kRussian, {"kelvane.msg", "kelvane.rus", "kelvane.ger"}, "rus"},
+      {kGerman, {"kelvane.msg", "kelvane.rus", "kelvane.ger"}, "ger"},
+      {kGerman, {"kelvane.msg", "kelvane.rus"}, "msg"},
+      {kRussian, {"kelvane.rus"}, "rus"},
+      {7, {"kelvane.msg", "kelvane.rus", "kelvane.ger"}, "msg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    std::filesystem::remove_all(dest_);
+    MakeDirs(dest_);
+    for (const std::string& name : c.present) WriteFile(dest_ + "/" + name, name.substr(8));
+    state_.MsgLanguage = c.language;
+    ChooseMessageFile(state_);
+    EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), c.message_file);
+    for (const std::string& name : c.present) EXPECT_TRUE(fs_layer::Exists(dest_ + "/" + name)) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include "setup1/go_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFile;
+
+constexpr char kNoFiles[] = "Can't locate installation files.\n";
+constexpr char kBadDestination[] = "Destination path is invalid.\n";
+constexpr char kNoSpace[] =
+    "There is not enought disk space for\ninstallation on this drive.\n\nAt least 3199552 bytes is need.";
+
+class GoSequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::MakeDirs(tmp_.Sub("dist"));
+    for (const char* name : {"KBASE.ZIP", "KCTL.ZIP", "KDOC.ZIP", "KMISC.ZIP", "KUTIL.ZIP"})
+      WriteFile(tmp_.Sub("dist/") + name, "PK");
+    choices_.inst_from = tmp_.Sub("dist");
+    choices_.inst_to = tmp_.Sub("dest");
+    SetFreeSpace(std::uint64_t{1} << 40);
+  }
+  void TearDown() override { fs_layer::SetFreeSpaceProvider({}); }
+
+  void SetFreeSpace(std::optional<std::uint64_t> bytes) {
+    fs_layer::SetFreeSpaceProvider([bytes](std::string_view) { return bytes; });
+  }
+
+  GoOutcome Go(bool report_empty_destination = false) {
+    return RunGoSequence(
+        choices_, state_, table_, [this](std::string_view text) { messages_.emplace_back(text); },
+        report_empty_destination);
+  }
+
+  bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+  ScopedTempDir tmp_;
+  SetupChoices choices_;
+  InstallState state_;
+  MessageTable table_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(GoSequenceTest, ReadyFillsStateCreatesAndEntersDestination) {
+  choices_.lang_doc_index = 1;
+  choices_.lang_prog_index = 2;
+  choices_.lang_user_index = 5;
+  EXPECT_EQ(Go(), GoOutcome::kReady);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(state_.DestDir, tmp_.Sub("dest"));
+  EXPECT_EQ(state_.SourceDir, tmp_.Sub("dist"));
+  EXPECT_EQ(state_.DocLanguage, kRussian);
+  EXPECT_EQ(state_.MsgLanguage, kGerman);
+  EXPECT_TRUE(state_.UseEnglish);
+  EXPECT_FALSE(state_.UseRussian);
+  EXPECT_TRUE(state_.UseGerman);
+  EXPECT_TRUE(std::filesystem::is_directory(tmp_.Sub("dest")));
+  EXPECT_EQ(fs_layer::CurrentDirectory(), tmp_.Sub("dest"));
+  EXPECT_EQ(table_[kMsgBadDestination], "Destination path is invalid.|");
+}
+
+TEST_F(GoSequenceTest, LanguageChoicesMapToLanguageNumbersAndFlags) {
+  struct Case {
+    int doc, prog, user;
+    int doc_language, msg_language;
+    bool english, russian, german;
+  };
+  const Case cases[] = {
+      {0, 0, 0, kEnglish, kEnglish, true, false, false},
+      {1, 1, 1, kRussian, kRussian, false, true, false},
+      {5, 2, 2, kRussian, kGerman, false, false, true},
+      {0, 0, 3, kEnglish, kEnglish, true, true, true},
+      {0, 0, 4, kEnglish, kEnglish, true, true, false},
+      {0, 0, 6, kEnglish, kEnglish, false, true, true},
+      // Indexes outside the lists leave the message language and the flags as they were.
+      {-1, -1, 7, kRussian, kGerman, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    state_.MsgLanguage = kGerman;
+    state_.UseEnglish = true, state_.UseRussian = false, state_.UseGerman = true;
+    choices_.lang_doc_index = c.doc, choices_.lang_prog_index = c.prog, choices_.lang_user_index = c.user;
+    ASSERT_EQ(Go(), GoOutcome::kReady);
+    EXPECT_EQ(state_.DocLanguage, c.doc_language);
+    EXPECT_EQ(state_.MsgLanguage, c.msg_language);
+    EXPECT_EQ(state_.UseEnglish, c.english);
+    EXPECT_EQ(state_.UseRussian, c.russian);
+    EXPECT_EQ(state_.UseGerman, c.german);
+  }
+}
+
+TEST_F(GoSequenceTest, OneTrailingDelimiterIsDropped) {
+  struct Case {
+    std::string typed, stored;
+  };
+  const Case cases[] = {
+      {tmp_.Sub("dest/"), tmp_.Sub("dest")},
+      {tmp_.Sub("dest//"), tmp_.Sub("dest/")},
+      {"/", "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    choices_.inst_to = c.typed;
+    EXPECT_EQ(Go(), GoOutcome::kReady);
+    EXPECT_EQ(state_.DestDir, c.stored);
+  }
+}
+
+TEST_F(GoSequenceTest, EmptyDestinationStopsSilentlyAfterStoringTheChoices) {
+  choices_.inst_to = "";
+  choices_.upgrade = true;
+  choices_.lang_prog_index = 1;
+  choices_.lang_user_index = 0;
+  EXPECT_EQ(Go(), GoOutcome::kStopped);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(state_.Upgrade);
+  EXPECT_EQ(state_.MsgLanguage, kRussian);
+  EXPECT_TRUE(state_.UseRussian);  // the flags are set only once every check has passed
+  EXPECT_TRUE(state_.UseGerman);
+
+  EXPECT_EQ(Go(/*report_empty_destination=*/true), GoOutcome::kStopped);
+  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+}
+
+TEST_F(GoSequenceTest, EachCheckedArchiveMissingIsRefusedBeforeTheDestinationIsMade) {
+  for (const char* name : {"KBASE.ZIP", "KCTL.ZIP", "KDOC.ZIP", "KMISC.ZIP"}) {
+    SCOPED_TRACE(name);
+    const std::string path = tmp_.Sub("dist/") + name;
+    std::filesystem::rename(path, path + ".away");
+    messages_.clear();
+    EXPECT_EQ(Go(), GoOutcome::kStopped);
+    EXPECT_EQ(messages_, std::vector<std::string>{kNoFiles});
+    EXPECT_FALSE(Exists(tmp_.Sub("dest")));
+    std::filesystem::rename(path + ".away", path);
+  }
+}
+
+TEST_F(GoSequenceTest, UtilityArchiveIsNotChecked) {
+  std::filesystem::remove(tmp_.Sub("dist/KUTIL.ZIP"));
+  EXPECT_EQ(Go(), GoOutcome::kReady);
+}
+
+TEST_F(GoSequenceTest, ArchivesAreFoundWhateverTheirCase) {
+  std::filesystem::rename(tmp_.Sub("dist/KBASE.ZIP"), tmp_.Sub("dist/kbase.zip"));
+  std::filesystem::rename(tmp_.Sub("dist/KCTL.ZIP"), tmp_.Sub("dist/KCtl.Zip"));
+  EXPECT_EQ(Go(), GoOutcome::kReady);
+}
+
+TEST_F(GoSequenceTest, RelativePathsAreTakenFromTheDirectoryCurrentAtGo) {
+  fs_layer::ChangeDirectory(tmp_.path());
+  choices_.inst_from = "dist/";
+  choices_.inst_to = "dest";
+  EXPECT_EQ(Go(), GoOutcome::kReady);
+  EXPECT_EQ(state_.SourceDir, tmp_.Sub("dist/"));
+  EXPECT_EQ(state_.DestDir, tmp_.Sub("dest"));
+
+  fs_layer::ChangeDirectory(tmp_.Sub("dist"));
+  choices_.inst_from = "";
+  EXPECT_EQ(Go(), GoOutcome::kReady);
+  EXPECT_EQ(state_.SourceDir, tmp_.Sub("dist"));
+}
+
+TEST_F(GoSequenceTest, DestinationIsMadeOneLevelDeepOnly) {
+  choices_.inst_to = tmp_.Sub("missing/dest");
+  EXPECT_EQ(Go(), GoOutcome::kStopped);
+  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+  EXPECT_FALSE(Exists(tmp_.Sub("missing")));
+
+  WriteFile(tmp_.Sub("file"), "x");
+  choices_.inst_to = tmp_.Sub("file");
+  messages_.clear();
+  EXPECT_EQ(Go(), GoOutcome::kStopped);
+  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+}
+
+TEST_F(GoSequenceTest, FreeSpaceThresholdIsInclusive) {
+  struct Case {
+    std::optional<std::uint64_t> free;
+    GoOutcome outcome;
+  };
+  const Case cases[] = {
+      {3199552, GoOutcome::kReady},
+      {3199551, GoOutcome::kStopped},
+      {0, GoOutcome::kStopped},
+      {std::nullopt, GoOutcome::kReady},  // a failed query counts as enough
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.free.value_or(~0ull));
+    SetFreeSpace(c.free);
+    messages_.clear();
+    state_.UseEnglish = false;
+    EXPECT_EQ(Go(), c.outcome);
+    EXPECT_EQ(messages_.size(), c.outcome == GoOutcome::kReady ? 0u : 1u);
+    EXPECT_EQ(state_.UseEnglish, c.outcome == GoOutcome::kReady);
+  }
+}
+
+TEST_F(GoSequenceTest, RefusedFreeSpaceLeavesTheNewDestinationCurrent) {
+  SetFreeSpace(100);
+  EXPECT_EQ(Go(), GoOutcome::kStopped);
+  EXPECT_EQ(messages_, std::vector<std::string>{kNoSpace});
+  EXPECT_EQ(fs_layer::CurrentDirectory(), tmp_.Sub("dest"));
+}
+
+TEST_F(GoSequenceTest, PathsLongerThanTheirFieldAreRefusedBeforeAnythingIsMade) {
+  const std::string long_name(90, 'd');
+  choices_.inst_to = tmp_.Sub(long_name);
+  EXPECT_EQ(Go(), GoOutcome::kStopped);
+  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+
+  testing_support::MakeDirs(tmp_.Sub(long_name));
+  std::filesystem::copy(tmp_.Sub("dist"), tmp_.Sub(long_name));
+  choices_.inst_to = tmp_.Sub("dest");
+  choices_.inst_from = tmp_.Sub(long_name);
+  messages_.clear();
+  EXPECT_EQ(Go(), GoOutcome::kStopped);
+  EXPECT_EQ(messages_, std::vector<std::string>{kNoFiles});
+  EXPECT_FALSE(Exists(tmp_.Sub("dest")));
+}
+
+TEST_F(GoSequenceTest, UpgradeStoresTheInstalledVersion) {
+  testing_support::MakeDirs(tmp_.Sub("dest"));
+  WriteFile(tmp_.Sub("dest/KELVANE.MSG"), std::string("\x0a") + "1.60alpha2" + std::string(60, 'x'));
+  choices_.upgrade = true;
+  EXPECT_EQ(Go(), GoOutcome::kReady);
+  EXPECT_TRUE(state_.Upgrade);
+  EXPECT_EQ(state_.PrevVersion, "1.60");
+  EXPECT_TRUE(state_.PrevVersionIsAlpha);
+}
+
+TEST_F(GoSequenceTest, UpgradeWithoutMessageFileIsRefused) {
+  testing_support::MakeDirs(tmp_.Sub("dest"));
+  state_.PrevVersion = "old";
+  state_.PrevVersionIsAlpha = true;
+  choices_.upgrade = true;
+  EXPECT_EQ(Go(), GoOutcome::kStopped);
+  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+  EXPECT_EQ(state_.PrevVersion, "");
+  EXPECT_FALSE(state_.PrevVersionIsAlpha);
+}
+
+TEST_F(GoSequenceTest, EveryPressStartsFromTheDefaultMessages) {
+  table_[kMsgNoInstallFiles] = "changed";
+  std::filesystem::remove(tmp_.Sub("dist/KBASE.ZIP"));
+  Go();
+  EXPECT_EQ(messages_, std::vector<std::string>{kNoFiles});
+  EXPECT_EQ(table_.size(), 31u);
+  EXPECT_EQ(table_[kMsgNoDiskSpace], DefaultMessageTable()[kMsgNoDiskSpace]);
+}
+
+TEST(ClearTempDirTest, DeletesFilesOfTheRunsOwnTempDirOnly) {
+  ScopedTempDir tmp;
+  InstallState state;
+  state.TempDir = tmp.Sub("TMP123");
+  testing_support::MakeDirs(tmp.Sub("TMP123"));
+  WriteFile(tmp.Sub("TMP123/A.EXE"), "a");
+  WriteFile(tmp.Sub("TMP123/.hidden"), "h");
+  WriteFile(tmp.Sub("TMP123/NODOT"), "n");
+
+  ClearTempDir(state);
+  EXPECT_TRUE(ReadFile(tmp.Sub("TMP123/A.EXE")).has_value()) << "not created by this run";
+
+  state.TempDirCreated = true;
+  ClearTempDir(state);
+  EXPECT_FALSE(std::filesystem::exists(tmp.Sub("TMP123")));
+}
+
+TEST(ClearTempDirTest, LeavesSubdirectoriesAndSoTheDirectory) {
+  ScopedTempDir tmp;
+  InstallState state;
+  state.TempDir = tmp.Sub("TMP1");
+  state.TempDirCreated = true;
+  testing_support::MakeDirs(tmp.Sub("TMP1/SUB"));
+  WriteFile(tmp.Sub("TMP1/A.TXT"), "a");
+  WriteFile(tmp.Sub("TMP1/SUB/B.TXT"), "b");
+  ClearTempDir(state);
+  EXPECT_EQ(testing_support::ListTree(tmp.Sub("TMP1")), (std::vector<std::string>{"SUB/", "SUB/B.TXT"}));
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+#include "platform/file_system.h"
+#include "platform/text_encoding.h"
+#include "platform/ui/gauge.h"
+#include "progress/ui/progress_dialog.h"
+#include "setup1/go_sequence.h"
+#include "testing/sample_distribution.h"
+#include "testing/test_support.h"
+#include "testing/ui_test_support.h"
+
+using testing_support::MessageBoxRecorder;
+using testing_support::ScopedTempDir;
+using Phase = TGo::Phase;
+
+namespace {
+
+const char* const kControls[] = {"Memo1", "Label1", "Label2", "ProgBar", "GroupBox1", "GroupBox2", "Button1"};
+
+// The designed controls that lie, at least in part, inside the dialog's client area.
+QStringList ShownControls(const QWidget* dialog) {
+  QStringList shown;
+  for (const char* name : kControls) {
+    const QWidget* control = dialog->findChild<QWidget*>(name);
+    if (control->width() > 0 && control->geometry().intersects(dialog->rect())) shown << name;
+  }
+  return shown;
+}
+
+// Notes how the dialog looks while the run works, and can try to end it meanwhile.
+class ObservedGo : public TGo {
+ public:
+  using TGo::TGo;
+
+  void ShowArchive(std::string_view name) override {
+    TGo::ShowArchive(name);
+    if (running_shown) return;
+    running_shown = ShownControls(this);
+    running_height = height();
+    running_top = y();
+    testing_support::SaveScreenshotIfAsked(this, "progress-running");
+    if (interrupt_while_busy) Interrupt();
+  }
+  void PumpEvents() override {
+    TGo::PumpEvents();
+    if (phase() != Phase::kWriting) return;
+    ++writing_pumps;
+    button_enabled_while_writing |= findChild<QPushButton*>("Button1")->isEnabled();
+    if (interrupt_while_busy) Interrupt();
+  }
+
+  bool interrupt_while_busy = false;
+  std::optional<QStringList> running_shown;
+  int running_height = 0;
+  int running_top = 0;
+  int writing_pumps = 0;
+  bool button_enabled_while_writing = false;
+
+ private:
+  void Interrupt() {
+    QTest::keyClick(this, Qt::Key_Escape);
+    QTest::keyClick(this, Qt::Key_Return);
+    close();
+  }
+};
+
+}  // namespace
+
+class ProgressDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    tmp_ = std::make_unique<ScopedTempDir>();
+    testing_support::MakeDirs(tmp_->Sub("dist"));
+    testing_support::WriteSampleDistribution(tmp_->Sub("dist"));
+    fs_layer::SetFreeSpaceProvider([](std::string_view) { return std::uint64_t{1} << 40; });
+    messages_ = std::make_unique<MessageBoxRecorder>();
+    state_ = std::make_unique<InstallState>();
+  }
+  void cleanup() {
+    go_.reset();
+    messages_.reset();
+    fs_layer::SetFreeSpaceProvider({});
+    tmp_.reset();
+  }
+
+  void runsOnceAtTheFirstActivation() {
+    Start(/*upgrade=*/false);
+    const QString log = Memo()->toPlainText();
+    QVERIFY(log.startsWith("Installation started.\nUnpacking KBASE.ZIP ...\n"));
+    QCOMPARE(log.count("Unpack finished."), 1);
+    go_->hide();
+    go_->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(Memo()->toPlainText(), log);
+    QCOMPARE(go_->phase(), Phase::kSettings);
+  }
+
+  void runningStateShowsTheLogAndTheGauge() {
+    Start(/*upgrade=*/false);
+    QCOMPARE(go_->running_height + TGo::kFrameAllowance, 176);
+    QCOMPARE(*go_->running_shown, (QStringList{"Memo1", "Label1", "Label2", "ProgBar"}));
+  }
+
+  void settingsStateShowsTheFormCentred() {
+    Start(/*upgrade=*/false);
+    testing_support::SaveScreenshotIfAsked(go_.get(), "progress-settings");
+    QCOMPARE(go_->height() + TGo::kFrameAllowance, 358);
+    QCOMPARE(go_->y(), go_->running_top - 91);
+    QCOMPARE(ShownControls(go_.get()), QStringList(std::begin(kControls), std::end(kControls)));
+    QCOMPARE(Combo("ComPort")->currentText(), QString("COM2"));
+    QCOMPARE(Combo("Baud")->currentText(), QString("19200"));
+    QCOMPARE(go_->findChild<TGauge*>("ProgBar")->Progress(), 0);
+    QCOMPARE(go_->focusWidget(), go_->findChild<QWidget*>("SysOp"));
+    QCOMPARE(Edit("SysOp")->text(), QString("Orrin Valecroft"));
+    QCOMPARE(Edit("InitString")->text(), QString("ATZ|"));
+    QVERIFY(Memo()->isReadOnly());
+  }
+
+  void upgradeStateShowsTheButtonOnly() {
+    Start(/*upgrade=*/true);
+    testing_support::SaveScreenshotIfAsked(go_.get(), "progress-upgrade-finished");
+    QCOMPARE(go_->phase(), Phase::kFinished);
+    QCOMPARE(go_->height() + TGo::kFrameAllowance, 210);
+    QCOMPARE(go_->y(), go_->running_top - 17);
+    QCOMPARE(go_->findChild<QWidget*>("Button1")->pos(), QPoint(164, 152));
+    QCOMPARE(ShownControls(go_.get()), (QStringList{"Memo1", "Label1", "Label2", "ProgBar", "Button1"}));
+    QVERIFY(Memo()->toPlainText().endsWith("Unpack finished.\nUpdating CTL files ..."));
+    QSignalSpy finished(go_.get(), &QDialog::finished);
+    QTest::keyClick(go_.get(), Qt::Key_Return);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(go_->result(), int(QDialog::Accepted));
+    QCOMPARE(state_->SysOpName, "");
+  }
+
+  void okStoresTheSettingsWithTheirCutsAndWritesTheControlFile() {
+    Start(/*upgrade=*/false);
+    Edit("SysOp")->setText(QString(40, 'S'));
+    Edit("Location")->setText(QString::fromUtf8("Москва"));
+    Combo("ComPort")->setCurrentText("COM8");
+    Combo("Baud")->setCurrentText("115200");
+    QTest::mouseClick(go_->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+
+    QCOMPARE(go_->result(), int(QDialog::Accepted));
+    QVERIFY(go_->isHidden());
+    QCOMPARE(state_->SysOpName, std::string(36, 'S'));
+    QCOMPARE(state_->Location, Utf8ToCp866("Москва"));
+    QCOMPARE(state_->Port, "8");
+    QCOMPARE(state_->BaudRate, 115200);
+    QCOMPARE(state_->InitString, "ATZ|");
+    const std::string control = testing_support::ReadFile(tmp_->Sub("dest/KELVANE.CTL")).value_or("");
+    QVERIFY(control.find("\r\nSYSOP " + std::string(36, 'S') + "\r\n") != std::string::npos);
+    QVERIFY(control.find("\r\nPORT 8\r\n") != std::string::npos);
+    QVERIFY(control.find("\r\nBAUDRATE 115200\r\n") != std::string::npos);
+    QVERIFY(!go_->button_enabled_while_writing);
+    QVERIFY(go_->writing_pumps > 0);
+    QCOMPARE(go_->findChild<QLabel*>("Label1")->text(), QString("Updating CTL files ..."));
+    QCOMPARE(go_->findChild<QLabel*>("Label2")->text(), QString());
+    QCOMPARE(go_->findChild<QLabel*>("Archive")->text(), QString());
+    QVERIFY(Memo()->toPlainText().endsWith(
+        "Updating CTL files ...\nInstallation completed.\nHave a nice BBSing with Kelvane!"));
+    QCOMPARE(go_->findChild<TGauge*>("ProgBar")->Progress(), 100);
+  }
+
+  void escapeInTheSettingsStateActsAsOk() {
+    Start(/*upgrade=*/false);
+    Combo("ComPort")->setCurrentText("COM3");
+    QTest::keyClick(go_.get(), Qt::Key_Escape);
+    QCOMPARE(go_->result(), int(QDialog::Accepted));
+    QCOMPARE(state_->Port, "3");
+    QVERIFY(testing_support::ReadFile(tmp_->Sub("dest/KELVANE.CTL")).value_or("").find("modified by Kelvane install program") !=
+            std::string::npos);
+  }
+
+  void enterEscapeAndCloseDoNothingWhileBusy() {
+    Prepare(/*upgrade=*/false);
+    go_->interrupt_while_busy = true;
+    QSignalSpy finished(go_.get(), &QDialog::finished);
+    go_->show();
+    QTRY_COMPARE(go_->phase(), Phase::kSettings);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(go_->isVisible());
+    QCOMPARE(state_->SysOpName, "");
+
+    QTest::mouseClick(go_->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    QVERIFY(go_->writing_pumps > 0);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(go_->result(), int(QDialog::Accepted));
+  }
+
+  void failedRunEndsWithCancel_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+  }
+  void failedRunEndsWithCancel() {
+    QFETCH(int, key);
+    testing_support::WriteFile(tmp_->Sub("dist/KBASE.ZIP"), std::string("PK\x03\x04", 4) + "damaged");
+    Start(/*upgrade=*/false);
+    testing_support::SaveScreenshotIfAsked(go_.get(), "progress-failed");
+    QCOMPARE(go_->phase(), Phase::kFailed);
+    QCOMPARE(messages_->texts.size(), 1);
+    QCOMPARE(go_->height() + TGo::kFrameAllowance, 176);
+    QCOMPARE(ShownControls(go_.get()), (QStringList{"Memo1", "Label1", "Label2", "ProgBar"}));
+    QVERIFY(!Memo()->toPlainText().contains("Unpack finished."));
+
+    QSignalSpy finished(go_.get(), &QDialog::finished);
+    QTest::keyClick(go_.get(), Qt::Key(key));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(go_->result(), int(QDialog::Rejected));
+    QCOMPARE(state_->SysOpName, "");
+    QVERIFY(!testing_support::ReadFile(tmp_->Sub("dest/KELVANE.CTL")));
+  }
+
+ private:
+  // The state the setup dialog leaves: choices checked, destination made and current.
+  void Prepare(bool upgrade) {
+    SetupChoices choices;
+    choices.inst_from = tmp_->Sub("dist");
+    choices.inst_to = tmp_->Sub("dest");
+    choices.upgrade = upgrade;
+    if (upgrade) {
+      testing_support::MakeDirs(tmp_->Sub("dest"));
+      testing_support::WriteFile(tmp_->Sub("dest/KELVANE.MSG"), testing_support::MessageFile("1.60beta2", ""));
+    }
+    MessageTable table;
+    QVERIFY(RunGoSequence(choices, *state_, table, [](std::string_view) {}) == GoOutcome::kReady);
+    go_ = std::make_unique<ObservedGo>(*state_, kStandardUpgradeList);
+  }
+  void Start(bool upgrade) {
+    Prepare(upgrade);
+    go_->show();
+    QTRY_VERIFY(go_->phase() != Phase::kWaiting && go_->phase() != Phase::kRunning);
+  }
+
+  QPlainTextEdit* Memo() { return go_->findChild<QPlainTextEdit*>("Memo1"); }
+  QComboBox* Combo(const char* name) { return go_->findChild<QComboBox*>(name); }
+  QLineEdit* Edit(const char* name) { return go_->findChild<QLineEdit*>(name); }
+
+  std::unique_ptr<ScopedTempDir> tmp_;
+  std::unique_ptr<MessageBoxRecorder> messages_;
+  std::unique_ptr<InstallState> state_;
+  std::unique_ptr<ObservedGo> go_;
+};
+
+QTEST_MAIN(ProgressDialogTest)
+#include "progress_dialog_test.moc"
