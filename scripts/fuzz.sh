@@ -25,13 +25,26 @@ mkdir -p "$work"
 # The archive seeds are made here rather than kept as binaries.
 mkdir -p "$work/zip_archive_fuzz"
 python3 - "$work/zip_archive_fuzz" <<'PY'
-import sys, zipfile, os
+import sys, zipfile, os, stat
 d = sys.argv[1]
+def member(name, mode):
+    info = zipfile.ZipInfo(name)
+    info.create_system = 3
+    info.external_attr = mode << 16
+    return info
 with zipfile.ZipFile(os.path.join(d, "seed-stages.zip"), "w", zipfile.ZIP_DEFLATED) as z:
     for name in ["MAIN.EXE", "MAIN.MN1", "../escape.txt", "dir/ENGLISH.LNG", "LOGO.ANS", "SYSTEM.CT1"]:
         z.writestr(name, "contents of " + name + "\r\n" * 3)
 with zipfile.ZipFile(os.path.join(d, "seed-stored.zip"), "w", zipfile.ZIP_STORED) as z:
     z.writestr("GUIDE.DO2", "x" * 100)
+with zipfile.ZipFile(os.path.join(d, "seed-kinds.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr(member("LINK.TXT", stat.S_IFLNK | 0o777), "/etc/passwd")
+    z.writestr(member("SUB.DIR/", stat.S_IFDIR | 0o755), "")
+    z.writestr("C:\\DRIVE.TXT", "drive")
+    z.writestr("/abs/ABS.TXT", "abs")
+    z.writestr("Same.Txt", "first")
+    z.writestr("SAME.TXT", "second")
+    z.writestr("BOMB.DAT", "\0" * 50000)
 PY
 
 failed=0

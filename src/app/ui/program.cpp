@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStyleFactory>
 
 #include "app/command_line.h"
 #include "app/program.h"
@@ -9,6 +10,8 @@ int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
   if (argc > 1) return RunCommandLine(argc, argv, upgrade_list);
 
   QApplication application(argc, argv);
+  // The dialogs' pixel places were laid out for the classic Windows look.
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
   // The program ends when the setup dialog closes, not when the last window hides: the setup
   // dialog is hidden while the progress dialog runs.
   QApplication::setQuitOnLastWindowClosed(false);

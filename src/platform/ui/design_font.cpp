@@ -4,6 +4,7 @@
 
 void SetDesignFont(QWidget* dialog) {
   QFont font = dialog->font();
+  font.setFamily(QStringLiteral("Arial"));
   font.setPixelSize(11);
   dialog->setFont(font);
 }
