@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "platform/text_encoding.h"
+#include "platform/ui/control_placement.h"
 #include "platform/ui/design_font.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/message_box.h"
@@ -25,21 +26,6 @@ constexpr int kRunningHeight = 176;
 constexpr int kSettingsHeight = 358;
 constexpr int kUpgradeFinishedHeight = 210;
 constexpr int kUpgradeButtonTop = 152;
-
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-QLabel* PlaceLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
-  auto* label = new QLabel(QString::fromUtf8(caption), parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(left, top);
-  label->adjustSize();
-  return label;
-}
 
 QLineEdit* PlaceEdit(QWidget* parent, const char* name, const char* text, int left, int top, int width) {
   auto* edit = Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width, 21);

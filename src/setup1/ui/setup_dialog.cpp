@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
+#include "platform/ui/control_placement.h"
 #include "platform/ui/design_font.h"
 #include "platform/ui/directory_edit.h"
 #include "platform/ui/message_box.h"
@@ -21,21 +22,6 @@
 #include "setup1/go_sequence.h"
 
 namespace {
-
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-QLabel* PlaceLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
-  auto* label = new QLabel(QString::fromUtf8(caption), parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(left, top);
-  label->adjustSize();
-  return label;
-}
 
 QComboBox* PlaceList(QWidget* parent, const char* name, int left, int top, const QStringList& items) {
   auto* list = Place(new QComboBox(parent), name, left, top, 152, 21);
