@@ -1,8 +1,8 @@
 // The update interpreter on an arbitrary script and control file. The input holds a mode byte
 // (bit 0: the installation is an alpha release; bit 1: its version is the second word of the
-// script's first line, else empty), the script, a NUL byte, then the control file. It must end, delete the script, leave no "install.tmp", and
-// edit nothing but the occurrences of the sections that the script's instructions for the
-// control file name:
+// script's first line, else empty), the script, a NUL byte, then the control file. The run must
+// end, delete the script, leave no "install.tmp", and edit nothing but the occurrences of the
+// sections that the script's instructions for the control file name:
 // - the lines outside those occurrences survive unchanged and in order, each run of them in one
 //   piece (a header of a named section counts as a run of its own, since lines may be inserted
 //   on either side of it);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target (AddressSanitizer and UndefinedBehaviorSanitizer) for a given time,
-# starting from the seed corpus in fuzz/corpus, and reports executions and findings per target.
+# starting from the seed corpus in fuzz/corpus, and reports executions and findings (crash, leak,
+# timeout or out-of-memory inputs, kept in build-fuzz/findings/<target>/) per target, also in
+# build-fuzz/findings/summary.txt. The exit status is 1 when any target found something.
 #   scripts/fuzz.sh [--seconds N] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,20 +50,23 @@ with zipfile.ZipFile(os.path.join(d, "seed-kinds.zip"), "w", zipfile.ZIP_DEFLATE
 PY
 
 failed=0
-printf '%-26s %12s %9s\n' target executions findings
+summary="$build/findings/summary.txt"
+mkdir -p "$build/findings"
+printf '%-26s %12s %9s\n' target executions findings | tee "$summary"
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t" "$build/findings/$t"
   [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/"$t"/* "$work/$t/" 2>/dev/null || true
   log="$build/findings/$t/run.log"
-  if "$build/fuzz/$t" "$work/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 >"$log" 2>&1; then
-    findings=0
-  else
-    findings=1
-    failed=1
-  fi
+  artifacts() { find "$build/findings/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l; }
+  before=$(artifacts)
+  status=0
+  "$build/fuzz/$t" "$work/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/findings/$t/" -print_final_stats=1 >"$log" 2>&1 || status=$?
+  findings=$(($(artifacts) - before))
+  if ((status != 0 && findings == 0)); then findings=1; fi
+  if ((findings)); then failed=1; fi
   execs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo "?")
-  printf '%-26s %12s %9s\n' "$t" "$execs" "$findings"
+  printf '%-26s %12s %9s\n' "$t" "$execs" "$findings" | tee -a "$summary"
   if ((findings)); then grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -5 >&2; fi
 done
 exit "$failed"

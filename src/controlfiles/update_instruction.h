@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controlfiles/dos_text.h"
+#include "platform/file_system.h"
 #include "support/string_collection.h"
 
 enum InstructionKind : int { kDeleteKey = 0, kAddKey = 1, kReplaceKey = 2 };
@@ -47,6 +48,12 @@ class OwnedLines {
   std::vector<char*> owned_;
 };
 
+/// An instruction whose edit waits to be written, with its block.
+struct PendingEdit {
+  UpdateInstruction instruction;
+  std::vector<std::string> block;
+};
+
 /// What RunUpdateScript and ApplyUpdateInstruction share for one run.
 struct UpdateRun {
   UpdateRun(std::string_view script_name, OwnedLines& block_lines,
@@ -65,15 +72,27 @@ struct UpdateRun {
   OwnedLines& block;
   const std::function<void(std::string_view)>& log_line;
   bool any_failure = false;
+  /// The current directory, which holds the control files; the run is the only one to change it.
+  fs_layer::DirectoryIndex directory{""};
+  /// Consecutive instructions for the control file at edits_path, not yet written.
+  std::string edits_path;
+  std::vector<PendingEdit> edits;
+  std::size_t edits_block_bytes = 0;
 };
 
 /// True when Name names a file of the current directory itself: not empty, not "." or "..", no
-/// delimiter, no wildcard, and not the temporary file "install.tmp".
+/// delimiter, no wildcard, no NUL byte, and not the temporary file "install.tmp".
 bool IsPlainControlFileName(std::string_view name);
 
 /// Carries out one instruction on its control file in the current directory through
 /// "install.tmp". A missing file or a name that is not plain skips the instruction (its block
 /// stays in the script for the loop to pass over); otherwise the block of an add or replace is
-/// read from the script first. The file is replaced only by a complete copy; when it cannot be,
-/// it stays as it was and the run reports why.
+/// read from the script first. Consecutive instructions for the same file are written together,
+/// in one pass, when an instruction for another file comes, before a refusal is reported, and by
+/// WritePendingEdits; the file then holds exactly what carrying them out one by one gives. The
+/// file is replaced only by a complete synced copy; when it cannot be, it stays as it was and the
+/// run reports why, once for each of those instructions.
 void ApplyUpdateInstruction(const UpdateInstruction& instruction, UpdateRun& run);
+
+/// Writes the edits that wait (see ApplyUpdateInstruction); nothing when none does.
+void WritePendingEdits(UpdateRun& run);

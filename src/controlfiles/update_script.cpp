@@ -43,7 +43,7 @@ void SkipToVersionLine(DosTextReader& script, const std::string& version) {
 }  // namespace
 
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
-                     const std::function<void(std::string_view)>& log_line) {
+                     const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump) {
   const std::string script = CutAt(script_name, kScriptNameCapacity);
   if (!FileFound(script)) return true;
 
@@ -62,7 +62,9 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   UpdateInstruction instruction;
   while (run.NextLine(line)) {
     if (ParseUpdateInstruction(line, instruction)) ApplyUpdateInstruction(instruction, run);
+    if (pump) pump();
   }
+  WritePendingEdits(run);
   if (run.script.Failed()) run.Report(script + " could not be read to its end");
   if (!fs_layer::DeleteFile(script)) run.Report(script + " could not be deleted");
   return !run.any_failure;

@@ -11,6 +11,7 @@
 /// cannot be read is kept and nothing is changed. A control-file name that is not a plain file
 /// name is not applied. A control file that cannot be rewritten stays exactly as it was. Each
 /// refusal or failure is a line through LogLine (may be empty); the result is false when any
-/// happened.
+/// happened. Pump (may be empty) lets pending window events run after each instruction (with its
+/// block) and after each other line of the script that is carried out from.
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
-                     const std::function<void(std::string_view)>& log_line);
+                     const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump = {});

@@ -5,10 +5,17 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "platform/file_system.h"
@@ -58,7 +65,8 @@ class PartialFile {
 
 // How far the scan for a local entry header reaches before a file counts as holding none.
 constexpr std::size_t kEntryHeaderScanLimit = 60000;
-constexpr auto kPumpInterval = std::chrono::milliseconds(50);
+constexpr auto kPumpInterval = std::chrono::milliseconds(15);
+constexpr std::string_view kDirectoryReason = "directory";
 
 // The component's texts for libzip's errors:
 //   "Error reading Zip File"  the archive cannot be read to its end: read, seek or tell failures,
@@ -107,6 +115,21 @@ std::string_view BaseName(std::string_view stored) {
   return cut == std::string_view::npos ? stored : stored.substr(cut + 1);
 }
 
+// True when a stored name climbs out of the directory it would be extracted into: it starts at a
+// root ("/", a backslash, "C:") or holds a ".." component.
+bool LeadsOutside(std::string_view stored) {
+  if (stored.starts_with('/') || stored.starts_with('\\')) return true;
+  if (stored.size() >= 2 && stored[1] == ':') return true;
+  std::size_t start = 0;
+  while (start <= stored.size()) {
+    std::size_t end = stored.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = stored.size();
+    if (stored.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
@@ -120,10 +143,200 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// What tells one state of a file from another: a file rewritten or replaced differs in it, as long
+// as its last change lies further back than the coarse ticks of file times.
+struct FileIdentity {
+  explicit FileIdentity(const struct stat& info)
+      : device(info.st_dev),
+        inode(info.st_ino),
+        size(info.st_size),
+        modified{info.st_mtim.tv_sec, info.st_mtim.tv_nsec},
+        changed{info.st_ctim.tv_sec, info.st_ctim.tv_nsec} {}
+  bool operator==(const FileIdentity&) const = default;
+
+  /// True when the file was last changed at least a second ago, so that a change from now on
+  /// shows in its identity.
+  bool Settled() const {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return changed.first + 1 < now.tv_sec;
+  }
+
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  std::pair<time_t, long> modified;
+  std::pair<time_t, long> changed;
+};
+
+// Members planned ahead of the one being finished, at most; the workers write those meanwhile.
+constexpr std::size_t kPlannedAhead = 16;
+constexpr unsigned kMaxWorkers = 4;
+
+// A member's data on its way into the file made for it, by a worker or on the spot.
+struct MemberData {
+  MemberData(std::uint64_t member_index, std::uint64_t declared_size, std::string target_path, int fd)
+      : index(member_index), declared(declared_size), target(std::move(target_path)), out(fd), partial(target) {}
+
+  enum class Result { kPending, kWritten, kDamaged, kWriteFailed, kCancelled };
+
+  const std::uint64_t index;
+  const std::uint64_t declared;
+  const std::string target;
+  FileDescriptor out;
+  PartialFile partial;
+  Result result = Result::kPending;
+  std::string_view damage;  ///< kDamaged: the reading error's text
+  int write_error = 0;      ///< kWriteFailed: errno
+};
+
+// Inflates the member into its file and closes it; the result says how that went (with the
+// damage or the write error in Data). Pump (may be empty) runs every kPumpInterval.
+MemberData::Result WriteMemberData(zip_t* zip, MemberData& data, const std::atomic<bool>& cancel,
+                                   const std::function<void()>& pump) {
+  using Result = MemberData::Result;
+  auto damaged = [&data](std::string_view text) {
+    data.damage = text;
+    return Result::kDamaged;
+  };
+  auto write_failed = [&data] {
+    data.write_error = errno;
+    return Result::kWriteFailed;
+  };
+  ZipFileHandle source(zip_fopen_index(zip, data.index, 0));
+  if (!source) return damaged(ReadingErrorText(zip_error_code_zip(zip_get_error(zip))));
+  std::string buffer(64 * 1024, '\0');
+  std::uint64_t total = 0;
+  auto last_pump = std::chrono::steady_clock::now();
+  for (;;) {
+    if (cancel.load(std::memory_order_relaxed)) return Result::kCancelled;
+    const zip_int64_t got = zip_fread(source.get(), buffer.data(), buffer.size());
+    if (got < 0) return damaged(ReadingErrorText(zip_error_code_zip(zip_file_get_error(source.get()))));
+    if (got == 0) break;
+    total += static_cast<std::uint64_t>(got);
+    if (total > data.declared) return damaged(kError5ReadingZip);
+    if (!WriteAll(data.out.get(), buffer.data(), static_cast<std::size_t>(got))) return write_failed();
+    if (pump && std::chrono::steady_clock::now() - last_pump >= kPumpInterval) {
+      pump();
+      last_pump = std::chrono::steady_clock::now();
+    }
+  }
+  // The CRC is checked when the end has been read; zip_fclose reports what it found.
+  const int close_error = zip_fclose(source.release());
+  if (close_error != 0) return damaged(ReadingErrorText(close_error));
+  if (total != data.declared) return damaged(kError2ReadingZip);
+  if (!data.out.Close()) return write_failed();
+  return Result::kWritten;
+}
+
 }  // namespace
 
 struct ZipComponent::Archive {
   ZipHandle zip;
+  FileIdentity identity;
+  bool settled;  ///< the identity was settled when the archive was opened
+  std::string path;  ///< as it was opened
+  std::vector<ZipHandle> worker_zips;  ///< the workers' own handles of the same file
+};
+
+struct ZipComponent::PlannedMember {
+  MemberOutcome outcome = MemberOutcome::kNotSelected;
+  std::string log_line;          ///< logged when the member is finished
+  std::string_view error;        ///< raised when the member is finished
+  std::string fatal;             ///< logged, shown and raised as kFatalDllError when finished
+  std::unique_ptr<MemberData> data;  ///< the member's data to be written
+  bool flattened = false;        ///< its stored path leads outside
+};
+
+// Workers that inflate members into their files, one per core, each through its own handle of
+// the archive (a libzip handle serves one thread), while the calling thread keeps the order and
+// lets events run. When the archive's file cannot be opened again as the same file there are
+// none, and the members are written on the spot through the component's own handle.
+class ZipComponent::MemberWriters {
+ public:
+  explicit MemberWriters(Archive& archive) {
+    const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    while (archive.worker_zips.size() < wanted) {
+      FileDescriptor fd(::open(archive.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+      struct stat info {};
+      if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || info.st_dev != archive.identity.device ||
+          info.st_ino != archive.identity.inode)
+        break;
+      int error = 0;
+      ZipHandle zip(zip_fdopen(fd.get(), ZIP_RDONLY, &error));
+      if (!zip) break;
+      fd.release();
+      archive.worker_zips.push_back(std::move(zip));
+    }
+    for (std::size_t i = 0; i < std::min<std::size_t>(wanted, archive.worker_zips.size()); ++i)
+      threads_.emplace_back([this, zip = archive.worker_zips[i].get()] { Work(zip); });
+  }
+  ~MemberWriters() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    cancel_ = true;
+    work_ready_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  MemberWriters(const MemberWriters&) = delete;
+  MemberWriters& operator=(const MemberWriters&) = delete;
+
+  bool Parallel() const { return !threads_.empty(); }
+
+  void Submit(MemberData* data) {
+    {
+      const std::lock_guard lock(mutex_);
+      queue_.push_back(data);
+    }
+    work_ready_.notify_one();
+  }
+
+  /// Waits until a worker has written Data, letting Pump run every kPumpInterval meanwhile.
+  void Await(const MemberData& data, const std::function<void()>& pump) {
+    std::unique_lock lock(mutex_);
+    auto last_pump = std::chrono::steady_clock::now();
+    while (data.result == MemberData::Result::kPending) {
+      work_done_.wait_until(lock, last_pump + kPumpInterval);
+      if (data.result == MemberData::Result::kPending && std::chrono::steady_clock::now() - last_pump >= kPumpInterval) {
+        lock.unlock();
+        pump();
+        lock.lock();
+        last_pump = std::chrono::steady_clock::now();
+      }
+    }
+  }
+
+  /// Writes Data on the spot, in this thread.
+  void WriteHere(zip_t* zip, MemberData& data, const std::function<void()>& pump) {
+    data.result = WriteMemberData(zip, data, cancel_, pump);
+  }
+
+ private:
+  void Work(zip_t* zip) {
+    const std::function<void()> no_pump;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      MemberData* data = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      const MemberData::Result result = WriteMemberData(zip, *data, cancel_, no_pump);
+      lock.lock();
+      data->result = result;
+      work_done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable work_done_;
+  std::deque<MemberData*> queue_;
+  bool stopping_ = false;
+  std::atomic<bool> cancel_{false};
+  std::vector<std::thread> threads_;
 };
 
 ZipComponent::ZipComponent(ZipObserver observer) : observer_(std::move(observer)) {}
@@ -138,15 +351,22 @@ void ZipComponent::LogLine(std::string_view line) const {
   if (observer_.log_line) observer_.log_line(line);
 }
 
+void ZipComponent::RaiseFatal(const std::string& reason) const {
+  LogLine(reason);
+  ShowMessage(reason);
+  Raise(kFatalDllError);
+}
+
 void ZipComponent::Pump() const {
   if (observer_.pump) observer_.pump();
 }
 
 void ZipComponent::SetZipFilename(std::string_view path) {
   zip_filename_ = path;
-  archive_.reset();
+  std::unique_ptr<Archive> previous = std::move(archive_);
   archive_missing_ = true;
-  FileDescriptor fd(::open(fs_layer::ResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const std::string resolved = fs_layer::ResolvePath(path);
+  FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return;
     Raise(CannotOpenText(path));
@@ -154,6 +374,14 @@ void ZipComponent::SetZipFilename(std::string_view path) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) Raise(CannotOpenText(path));
   archive_missing_ = false;
+  // The schedule unpacks one archive for several stages: an unchanged file keeps the directory that
+  // was read and checked for the first of them.
+  if (previous && previous->settled && previous->identity == FileIdentity(info)) {
+    archive_ = std::move(previous);
+    if (zip_get_num_entries(archive_->zip.get(), 0) <= 0) ShowMessage(kNoValidZipEntries);
+    return;
+  }
+  previous.reset();
 
   int error = 0;
   ZipHandle zip(zip_fdopen(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
@@ -166,7 +394,8 @@ void ZipComponent::SetZipFilename(std::string_view path) {
   }
   fd.release();  // libzip owns it now
   if (zip_get_num_entries(zip.get(), 0) <= 0) ShowMessage(kNoValidZipEntries);
-  archive_ = std::make_unique<Archive>(Archive{std::move(zip)});
+  const FileIdentity identity(info);
+  archive_ = std::make_unique<Archive>(Archive{std::move(zip), identity, identity.Settled(), resolved, {}});
 }
 
 std::string ZipComponent::CannotOpenText(std::string_view path) {
@@ -188,11 +417,38 @@ void ZipComponent::Extract() {
   } else if (archive_) {
     if (fs_layer::IsEnterableDirectory(base_dir_)) {
       const std::string base_dir = fs_layer::ResolvePath(base_dir_);
-      const zip_int64_t count = zip_get_num_entries(archive_->zip.get(), 0);
-      for (zip_int64_t index = 0; index < count; ++index) {
-        ExtractMember(static_cast<std::uint64_t>(index), base_dir);
+      // This run is the only writer of its TempDir: one listing serves every member's name test.
+      base_entries_.emplace(base_dir);
+      const auto count = static_cast<std::uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive_->zip.get(), 0), 0));
+      // The members are finished in archive order, so that the log, the files and an error are the
+      // same as when each member is written before the next is looked at. Declared before the
+      // writers, the planned members outlive them: the workers stop before unfinished files go.
+      std::deque<PlannedMember> planned;
+      MemberWriters writers(*archive_);
+      const std::size_t ahead = writers.Parallel() ? kPlannedAhead : 1;
+      std::size_t skipped = 0;
+      std::size_t flattened = 0;
+      std::uint64_t next = 0;
+      bool stop = false;
+      while (!planned.empty() || (next < count && !stop)) {
+        while (next < count && !stop && planned.size() < ahead) {
+          PlannedMember member = PlanMember(next++, base_dir);
+          if (member.outcome == MemberOutcome::kNotSelected) {
+            Pump();
+            continue;
+          }
+          if (member.data && writers.Parallel()) writers.Submit(member.data.get());
+          stop = !member.error.empty() || !member.fatal.empty();
+          planned.push_back(std::move(member));
+        }
+        if (planned.empty()) continue;
+        const MemberOutcome outcome = FinishMember(planned.front(), writers);
+        if (outcome == MemberOutcome::kSkipped) ++skipped;
+        if (outcome == MemberOutcome::kWritten && planned.front().flattened) ++flattened;
+        planned.pop_front();
         Pump();
       }
+      ShowIrregularMembers(skipped, flattened);
     } else {
       LogLine("Cannot extract " + zip_filename_ + ": " + base_dir_ + " is not a directory");
     }
@@ -200,14 +456,28 @@ void ZipComponent::Extract() {
   spec_args_.clear();
 }
 
+void ZipComponent::ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const {
+  const std::string archive(BaseName(zip_filename_));
+  std::string text;
+  if (skipped == 1) text = archive + ": 1 member was not extracted (see the run log).";
+  if (skipped > 1) text = archive + ": " + std::to_string(skipped) + " members were not extracted (see the run log).";
+  if (flattened > 0 && !text.empty()) text += "\n";
+  if (flattened == 1)
+    text += archive + ": 1 member whose stored path leads outside was extracted under its file name alone.";
+  if (flattened > 1)
+    text += archive + ": " + std::to_string(flattened) +
+            " members whose stored paths lead outside were extracted under their file names alone.";
+  if (!text.empty()) ShowMessage(text);
+}
+
 std::optional<std::string> ZipComponent::RefusalReason(std::uint64_t index, std::string_view stored,
-                                                       std::string_view base, const std::string& target) const {
+                                                       std::string_view base) const {
   zip_t* zip = archive_->zip.get();
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
   zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes);
   const mode_t type = opsys == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) & S_IFMT : 0;
-  if (stored.back() == '/' || stored.back() == '\\' || type == S_IFDIR) return "directory";
+  if (stored.back() == '/' || stored.back() == '\\' || type == S_IFDIR) return std::string(kDirectoryReason);
   if (base.empty() || base == "." || base == "..") return "not a file name";
   if (type == S_IFLNK) return "link";
   if (type != 0 && type != S_IFREG) return "not a regular file";
@@ -216,79 +486,74 @@ std::optional<std::string> ZipComponent::RefusalReason(std::uint64_t index, std:
   if (zip_stat_index(zip, index, 0, &info) == 0 && (info.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
       info.encryption_method != ZIP_EM_NONE)
     return "encrypted";
-  if (fs_layer::Exists(target)) return std::string(base) + " exists";
+  if (base_entries_->Exists(base)) return std::string(base) + " exists";
   return std::nullopt;
 }
 
-void ZipComponent::ExtractMember(std::uint64_t index, const std::string& base_dir) {
+ZipComponent::PlannedMember ZipComponent::PlanMember(std::uint64_t index, const std::string& base_dir) {
+  PlannedMember member;
   zip_t* zip = archive_->zip.get();
   const char* raw_name = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
   const std::string stored = raw_name ? raw_name : "";
   const std::string_view base = BaseName(stored);
-  if (!MatchesSpecification(base)) return;
+  if (!MatchesSpecification(base)) return member;
+  member.outcome = MemberOutcome::kSkipped;
   const std::string target = host::Join(base_dir, base);
   if (stored.empty()) {
-    LogLine("Skipped a member without a name");
-    return;
+    member.log_line = "Skipped a member without a name";
+    return member;
   }
-  if (const auto reason = RefusalReason(index, stored, base, target)) {
-    LogLine("Skipped " + stored + ": " + *reason);
-    return;
+  if (const auto reason = RefusalReason(index, stored, base)) {
+    member.log_line = "Skipped " + stored + ": " + *reason;
+    if (*reason == kDirectoryReason) member.outcome = MemberOutcome::kDirectory;
+    return member;
   }
 
   zip_stat_t info;
   zip_stat_init(&info);
-  if (zip_stat_index(zip, index, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE))
-    Raise(ReadingErrorText(zip_error_code_zip(zip_get_error(zip))));
+  if (zip_stat_index(zip, index, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
+    member.error = ReadingErrorText(zip_error_code_zip(zip_get_error(zip)));
+    return member;
+  }
   const std::uint64_t declared = info.size;
   if (const auto free_space = fs_layer::FreeSpace(base_dir); free_space && declared > *free_space) {
-    LogLine("Cannot extract " + stored + ": " + std::to_string(declared) + " bytes needed, " +
-            std::to_string(*free_space) + " bytes free in " + base_dir);
-    Raise(kFatalDllError);
+    member.fatal = "Cannot extract " + stored + ": " + std::to_string(declared) + " bytes needed, " +
+                   std::to_string(*free_space) + " bytes free in " + base_dir;
+    return member;
   }
 
-  ZipFileHandle source(zip_fopen_index(zip, index, 0));
-  if (!source) Raise(ReadingErrorText(zip_error_code_zip(zip_get_error(zip))));
-
-  FileDescriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (out.get() < 0) {
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0) {
     if (errno == EEXIST) {
-      LogLine("Skipped " + stored + ": " + std::string(base) + " exists");
-      return;
+      member.log_line = "Skipped " + stored + ": " + std::string(base) + " exists";
+    } else if (errno == ENAMETOOLONG) {
+      member.log_line = "Skipped " + stored + ": name too long";
+    } else {
+      member.fatal = "Cannot write " + target + ": " + std::strerror(errno);
     }
-    if (errno == ENAMETOOLONG) {
-      LogLine("Skipped " + stored + ": name too long");
-      return;
-    }
-    LogLine("Cannot write " + target + ": " + std::strerror(errno));
-    Raise(kFatalDllError);
+    return member;
   }
-  PartialFile partial(target);
-  std::string buffer(64 * 1024, '\0');
-  std::uint64_t total = 0;
-  auto last_pump = std::chrono::steady_clock::now();
-  for (;;) {
-    const zip_int64_t got = zip_fread(source.get(), buffer.data(), buffer.size());
-    if (got < 0) Raise(ReadingErrorText(zip_error_code_zip(zip_file_get_error(source.get()))));
-    if (got == 0) break;
-    total += static_cast<std::uint64_t>(got);
-    if (total > declared) Raise(kError5ReadingZip);
-    if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) {
-      LogLine("Cannot write " + target + ": " + std::strerror(errno));
-      Raise(kFatalDllError);
-    }
-    if (std::chrono::steady_clock::now() - last_pump >= kPumpInterval) {
-      Pump();
-      last_pump = std::chrono::steady_clock::now();
-    }
-  }
-  // The CRC is checked when the end has been read; zip_fclose reports what it found.
-  const int close_error = zip_fclose(source.release());
-  if (close_error != 0) Raise(ReadingErrorText(close_error));
-  if (total != declared) Raise(kError2ReadingZip);
-  if (!out.Close()) {
-    LogLine("Cannot write " + target + ": " + std::strerror(errno));
-    Raise(kFatalDllError);
-  }
-  partial.Keep();
+  base_entries_->AddFile(base);
+  member.outcome = MemberOutcome::kWritten;
+  member.data = std::make_unique<MemberData>(index, declared, target, out);
+  member.flattened = LeadsOutside(stored);
+  return member;
+}
+
+ZipComponent::MemberOutcome ZipComponent::FinishMember(PlannedMember& member, MemberWriters& writers) {
+  if (!member.log_line.empty()) LogLine(member.log_line);
+  if (!member.error.empty()) Raise(member.error);
+  if (!member.fatal.empty()) RaiseFatal(member.fatal);
+  if (!member.data) return member.outcome;
+  MemberData& data = *member.data;
+  const std::function<void()> pump = [this] { Pump(); };
+  if (writers.Parallel())
+    writers.Await(data, pump);
+  else
+    writers.WriteHere(archive_->zip.get(), data, pump);
+  if (data.result == MemberData::Result::kDamaged) Raise(data.damage);
+  if (data.result != MemberData::Result::kWritten)
+    RaiseFatal("Cannot write " + data.target + ": " + std::strerror(data.write_error));
+  data.partial.Keep();
+  return member.outcome;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 /// Texts the component shows in a message box or raises.
 inline constexpr std::string_view kNoZipFileSpecified = "Error - no zip file specified";
 inline constexpr std::string_view kNoValidZipEntries = "No valid zip entries found";
@@ -50,11 +52,12 @@ class ZipComponent {
   /// Member specifications ("*" any run, "?" any one character, ASCII case ignored).
   std::vector<std::string>& FSpecArgs() { return spec_args_; }
 
-  /// Sets the archive (looked up ignoring case) and reads its directory at once. A missing file
-  /// passes silently (Extract reports it). A file without entries, or without any entry header in
-  /// its first 60000 bytes, shows kNoValidZipEntries. A damaged archive raises ZipError with one
-  /// of the "reading Zip" texts; one that exists but cannot be opened (or is no regular file)
-  /// raises "Cannot open file <path>".
+  /// Sets the archive (looked up ignoring case) and reads its directory at once; the same file set
+  /// again, unchanged since then and last changed more than a second before, keeps the directory
+  /// read. A missing file passes silently (Extract reports it). A file without entries, or
+  /// without any entry header in its first 60000 bytes, shows kNoValidZipEntries. A damaged
+  /// archive raises ZipError with one of the "reading Zip" texts; one that exists but cannot be
+  /// opened (or is no regular file) raises "Cannot open file <path>".
   void SetZipFilename(std::string_view path);
 
   void SetExtrBaseDir(std::string_view directory) { base_dir_ = directory; }
@@ -64,11 +67,17 @@ class ZipComponent {
   /// file (names compared ignoring case) and never writing outside the base directory. Matching
   /// members that are not written (unsafe names, directories, links, encrypted members, names
   /// already present) each get a log line; a base directory that does not exist gets one and
-  /// nothing is written.
+  /// nothing is written. After the members, one message says how many matching members were
+  /// skipped (directories aside) and how many were stored with a path leading outside (a root, a
+  /// drive or "..") and so were extracted under their base names.
   /// A missing archive shows kNoZipFileSpecified and extracts nothing. Damaged member data (bad
   /// CRC, more bytes than declared, unsupported method) raises ZipError; a member that would not
-  /// fit the free space or cannot be written logs the reason and raises ZipError(kFatalDllError).
+  /// fit the free space or cannot be written logs and shows the reason and raises
+  /// ZipError(kFatalDllError).
   /// The list of member specifications is emptied afterwards.
+  /// Worker threads, one per core, inflate the members side by side; the observer is called from
+  /// the calling thread only (pump at least every 15 ms), and the log, the files written and the
+  /// error raised are those of writing the members one after another in archive order.
   void Extract();
 
  private:
@@ -76,17 +85,29 @@ class ZipComponent {
   void ShowMessage(std::string_view text) const;
   void LogLine(std::string_view line) const;
   void Pump() const;
+  /// Logs and shows Reason, then raises kFatalDllError.
+  [[noreturn]] void RaiseFatal(const std::string& reason) const;
   static std::string CannotOpenText(std::string_view path);
   bool MatchesSpecification(std::string_view name) const;
   /// Why a member is not written, or nullopt when it may be.
-  std::optional<std::string> RefusalReason(std::uint64_t index, std::string_view stored, std::string_view base,
-                                           const std::string& target) const;
-  void ExtractMember(std::uint64_t index, const std::string& base_dir);
+  std::optional<std::string> RefusalReason(std::uint64_t index, std::string_view stored, std::string_view base) const;
+  enum class MemberOutcome { kNotSelected, kDirectory, kSkipped, kWritten };
+  struct PlannedMember;
+  class MemberWriters;
+  /// What becomes of a member, decided in archive order while the members before it may still be
+  /// written; a member to be written gets its empty file at once.
+  PlannedMember PlanMember(std::uint64_t index, const std::string& base_dir);
+  /// Carries out the plan once every member before it is done: logs or raises what the plan
+  /// found, or waits for the member's data and keeps its file.
+  MemberOutcome FinishMember(PlannedMember& member, MemberWriters& writers);
+  /// One message for the members of an archive that were skipped or whose stored path led outside.
+  void ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const;
 
   ZipObserver observer_;
   std::vector<std::string> spec_args_{"*.*"};
   std::string zip_filename_;
   std::string base_dir_;
+  std::optional<fs_layer::DirectoryIndex> base_entries_;  ///< the base directory's entries during Extract
   std::unique_ptr<Archive> archive_;
   bool archive_missing_ = true;
 };

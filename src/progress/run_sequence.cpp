@@ -13,11 +13,22 @@
 
 namespace {
 
+// A run that was killed while it replaced a control file leaves the temporary file of the
+// control-file writer or of the update script behind. The names are this program's own, so the
+// next run clears them from the destination.
+void RemoveLeftoverTemporaryFiles(const InstallState& state) {
+  for (std::string_view name : {"kelctl.$$$", "install.tmp"}) {
+    const std::string path = AddBackslash(state.DestDir.str()) + std::string(name);
+    if (FileFound(path)) fs_layer::DeleteFile(path);
+  }
+}
+
 RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
   fs_layer::ChangeDirectory(state.DestDir);
   view.AddLogLine("Updating CTL files ...");
   const bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha,
-                                       [&view](std::string_view line) { view.AddLogLine(line); });
+                                       [&view](std::string_view line) { view.AddLogLine(line); },
+                                       [&view] { view.PumpEvents(); });
   EraseFile("kelvane.upd");
   fs_layer::ChangeDirectory(state.SourceDir);
   return updated ? RunOutcome::kUnpacked : RunOutcome::kUpdateFailed;
@@ -26,6 +37,7 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
 }  // namespace
 
 RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list) {
+  RemoveLeftoverTemporaryFiles(state);
   if (!CreateTempDir(state, [] { return TimeTag(); })) {
     const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
                              host::SystemTempDirectory() + ".";
@@ -41,6 +53,9 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
   try {
     RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
   } catch (const ZipError& error) {
+    view.ShowMessage(error.what());
+    return RunOutcome::kFailed;
+  } catch (const PlacementError& error) {
     view.ShowMessage(error.what());
     return RunOutcome::kFailed;
   }

@@ -13,11 +13,13 @@ enum class RunOutcome {
   kFailed,    ///< the run stopped with an error already shown; the dialog ends with cancel
 };
 
-/// Creates TempDir (see CreateTempDir), runs the schedule, removes TempDir, logs "Unpack
+/// Removes the temporary files "kelctl.$$$" and "install.tmp" that a killed run left in DestDir,
+/// creates TempDir (see CreateTempDir), runs the schedule, removes TempDir, logs "Unpack
 /// finished." and then either sets the gauge to 0 (new installation) or applies "kelvane.upd" in
-/// DestDir and makes SourceDir current (upgrade). An archive error, or a TempDir that cannot be
-/// created anywhere, is shown through the view and ends the run with kFailed; after an archive
-/// error TempDir stays for the cancel path to clear.
+/// DestDir and makes SourceDir current (upgrade). An archive error, a member that cannot be
+/// placed, or a TempDir that cannot be created anywhere, is shown through the view and ends the
+/// run with kFailed; after an archive or placement error TempDir stays for the cancel path to
+/// clear.
 RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list);
 
 /// The settings form, as its controls hold them (texts in CP866).

@@ -1,5 +1,7 @@
 #include "progress/unpack_archive.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/file_system.h"
@@ -10,11 +12,16 @@
 namespace {
 
 // TempDir is this run's own directory, so moving a file out of it looks the same as copying it
-// and deleting the original; a copy is needed only across file systems.
-void PlaceFile(const std::string& source, const std::string& target) {
-  if (fs_layer::RenameFile(source, target)) return;
-  fs_layer::CopyFile(source, target, false);
+// and deleting the original; a copy is needed only across file systems. 0 when the file is in
+// place, else the error of the copy.
+int PlaceFile(const std::string& source, const std::string& target, fs_layer::DirectoryIndex& target_entries) {
+  if (target_entries.Rename(source, target)) return 0;
+  errno = 0;
+  const bool copied = target_entries.Copy(source, target);
+  const int error = errno;
   fs_layer::DeleteFile(source);
+  if (copied) return 0;
+  return error != 0 ? error : EIO;
 }
 
 }  // namespace
@@ -27,6 +34,8 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
   const BoundedString<80> archive(archive_name);
   view.ShowArchive(archive);
   const Text target_directory = fs_layer::CurrentDirectory();
+  // Only this call places files there, so one listing serves every member's name lookup.
+  fs_layer::DirectoryIndex target_entries(target_directory);
 
   zipper.FSpecArgs() = StageSpecifications(state.Stage, state.StageLanguage);
   Text archive_path = AddBackslash(state.SourceDir);
@@ -52,9 +61,14 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
       view.ShowFile(member);
       view.AddLogLine(target);
       view.PumpEvents();
-      PlaceFile(source, target);
+      if (const int error = PlaceFile(source, target, target_entries); error != 0) {
+        const std::string text = "Cannot install " + target + ": " + std::strerror(error);
+        view.AddLogLine(text);
+        throw PlacementError(text);
+      }
     } else {
       fs_layer::DeleteFile(source);
+      view.PumpEvents();
     }
   }
   view.PumpEvents();

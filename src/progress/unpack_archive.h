@@ -1,6 +1,7 @@
 #pragma once
 // Turns one distribution archive into installed files for the current stage.
 
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/zip_archive.h"
@@ -15,10 +16,19 @@ struct UnpackContext {
   UpgradeList upgrade_list;
 };
 
+/// A kept member that could not be placed into its target directory (disk full, a directory in
+/// the way); the text names the target and the reason.
+class PlacementError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// Extracts the stage's members of the archive (found in SourceDir) into TempDir, then walks the
 /// extracted files: moves the gauge, asks FilterMember, places each kept file into the directory
 /// that was current on entry under its installed name (replacing a file of that name, found
 /// ignoring case; the log line is the target path cut at 255) and removes every extracted file
 /// from TempDir. ZipError from the component passes through to the caller, before the archive's
-/// log line when the archive cannot be opened.
+/// log line when the archive cannot be opened. A kept file that cannot be placed is logged and
+/// raises PlacementError ("Cannot install <target>: <reason>"); the file it would have replaced
+/// stays as it was.
 void UnpackArchive(std::string_view archive_name, UnpackContext& context);

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Measures setup against Info-ZIP unzip and GNU sed on generated inputs and prints a Markdown table
+# (see docs/performance.md). Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE]
+# DIR needs about 1 GB and a path of at most 60 characters (the installer takes 80 at most).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=5
+work="${TMPDIR:-/tmp}/kelvane-bench"
+json=()
+while (($#)); do
+  case "$1" in
+    --rounds) rounds="$2"; shift 2 ;;
+    --work) work="$2"; shift 2 ;;
+    --json) json=(--json "$2"); shift 2 ;;
+    *) echo "usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE]" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for package in unzip time; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-bench --target setup gui-probe -j"$(nproc)" >/dev/null
+python3 bench/run_bench.py --setup build-bench/setup --gui-probe build-bench/gui-probe \
+  --work "$work" --rounds "$rounds" "${json[@]}"

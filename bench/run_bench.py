@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Measures the installer against plain tools on the same files and disk (see bench/run.sh).
+
+Every round runs each measurement once, in the same order, so the programs alternate and share
+whatever the machine is doing; the table reports the median of the rounds.
+
+  1. new installation, all three languages: `setup --unattended` against `unzip -qo` of the five
+     archives into an empty directory;
+  2. upgrade whose update script holds 1,000 instructions over four control files of 20,000
+     lines: time per instruction (upgrade with the script minus upgrade with an empty script,
+     divided by the instructions) against one `sed -i` per instruction on the same files;
+  3. the same new installation, and the upgrade of item 2, through the progress dialog
+     (offscreen): the longest stretch without event processing;
+  4. peak resident memory of the unattended runs (/usr/bin/time -v).
+"""
+
+import argparse
+import filecmp
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ARCHIVES = ("KBASE.ZIP", "KMISC.ZIP", "KUTIL.ZIP", "KDOC.ZIP", "KCTL.ZIP")
+CONTROL_FILES = ("KELVANE.CTL", "AREAS.CTL", "NETMAIL.CTL", "FILES.CTL")
+
+
+def timed(command, cwd=None, env=None):
+    """Runs Command under /usr/bin/time -v; returns (wall seconds, peak RSS in KiB, stdout)."""
+    start = time.perf_counter()
+    done = subprocess.run(["/usr/bin/time", "-v"] + command, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True)
+    wall = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit(f"failed ({done.returncode}): {' '.join(command)}\n{done.stderr[-2000:]}")
+    rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr).group(1))
+    return wall, rss, done.stdout
+
+
+def fresh(path):
+    shutil.rmtree(path, ignore_errors=True)
+    subprocess.run(["sync"], check=True)
+
+
+def restore(template, path):
+    shutil.rmtree(path, ignore_errors=True)
+    shutil.copytree(template, path)
+    subprocess.run(["sync"], check=True)
+
+
+def prepare_inputs(work):
+    """Generates the inputs once per version of the generator."""
+    generator = os.path.join(HERE, "make_distribution.py")
+    with open(generator, "rb") as source:
+        stamp = str(hash(source.read()) & 0xFFFFFFFF) + "-" + str(os.path.getmtime(generator))
+    stamp_file = os.path.join(work, "inputs.stamp")
+    if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
+        return
+    for sub in ("dist", "up"):
+        shutil.rmtree(os.path.join(work, sub), ignore_errors=True)
+    print("generating the inputs ...", flush=True)
+    subprocess.run([sys.executable, generator, "full", os.path.join(work, "dist")], check=True)
+    subprocess.run([sys.executable, generator, "upgrade", os.path.join(work, "up")], check=True)
+    with open(stamp_file, "w") as out:
+        out.write(stamp)
+
+
+def distribution_size(dist):
+    members, size = 0, 0
+    import zipfile
+    for name in ARCHIVES:
+        with zipfile.ZipFile(os.path.join(dist, name)) as archive:
+            for info in archive.infolist():
+                members += 1
+                size += info.file_size
+    return members, size
+
+
+def machine():
+    cpu = "unknown CPU"
+    with open("/proc/cpuinfo") as info:
+        for line in info:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    memory = 0
+    with open("/proc/meminfo") as info:
+        memory = int(info.readline().split()[1]) // 1024
+    return cpu, os.cpu_count(), memory
+
+
+def file_system_of(path):
+    out = subprocess.run(["df", "-T", path], capture_output=True, text=True).stdout.splitlines()
+    return out[-1].split()[1] if len(out) > 1 else "unknown"
+
+
+def tool_version(command):
+    out = subprocess.run(command, capture_output=True, text=True)
+    return (out.stdout or out.stderr).splitlines()[0].strip()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--setup", required=True, help="the setup program to measure")
+    parser.add_argument("--gui-probe", help="the gui-probe program; without it item 3 is left out")
+    parser.add_argument("--work", required=True, help="scratch directory (about 1 GB)")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--json", help="also write every figure to this file")
+    args = parser.parse_args()
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    prepare_inputs(work)
+    dist, up = os.path.join(work, "dist"), os.path.join(work, "up")
+    instructions = int(open(os.path.join(up, "instructions")).read())
+    setup = os.path.abspath(args.setup)
+    probe_env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+
+    figures = {key: [] for key in ("install", "unzip", "install_rss", "unzip_rss", "upgrade_script",
+                                   "upgrade_empty", "upgrade_rss", "sed", "gui_stretch", "gui_run", "gui_upgrade_stretch")}
+    for round_number in range(1, args.rounds + 1):
+        dest = os.path.join(work, "dest")
+        fresh(dest)
+        wall, rss, _ = timed([setup, "--unattended", "--from", dist, "--to", dest])
+        figures["install"].append(wall)
+        figures["install_rss"].append(rss)
+
+        unzipped = os.path.join(work, "unzipped")
+        fresh(unzipped)
+        os.makedirs(unzipped)
+        loop = 'for z in "$@"; do unzip -qo "$z" -d "$0" || exit 1; done'
+        wall, rss, _ = timed(["sh", "-c", loop, unzipped] + [os.path.join(dist, a) for a in ARCHIVES])
+        figures["unzip"].append(wall)
+        figures["unzip_rss"].append(rss)
+
+        for variant in ("script", "empty"):
+            target = os.path.join(up, "dest-" + variant)
+            restore(os.path.join(up, "installed"), target)
+            wall, rss, _ = timed([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-" + variant),
+                                  "--to", target])
+            figures["upgrade_" + variant].append(wall)
+            figures["upgrade_rss"].append(rss)
+
+        restore(os.path.join(up, "installed"), os.path.join(up, "sed"))
+        wall, _, _ = timed(["sh", os.path.join(up, "sed-edits.sh")])
+        figures["sed"].append(wall)
+        if round_number == 1:
+            for name in CONTROL_FILES:
+                if not filecmp.cmp(os.path.join(up, "dest-script", name), os.path.join(up, "sed", name), shallow=False):
+                    sys.exit(f"the upgrade and the sed edits disagree on {name}")
+
+        if args.gui_probe:
+            gui_dest = os.path.join(work, "gui")
+            fresh(gui_dest)
+            _, _, out = timed([os.path.abspath(args.gui_probe), "--from", dist, "--to", gui_dest], env=probe_env)
+            values = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
+            figures["gui_stretch"].append(float(values["longest_stretch_ms"]))
+            figures["gui_run"].append(float(values["run_s"]))
+            gui_upgrade = os.path.join(up, "dest-gui")
+            restore(os.path.join(up, "installed"), gui_upgrade)
+            _, _, out = timed([os.path.abspath(args.gui_probe), "--upgrade", "--from", os.path.join(up, "dist-script"),
+                               "--to", gui_upgrade], env=probe_env)
+            values = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
+            figures["gui_upgrade_stretch"].append(float(values["longest_stretch_ms"]))
+        print(f"round {round_number}: install {figures['install'][-1]:.3f} s, unzip {figures['unzip'][-1]:.3f} s, "
+              f"upgrade {figures['upgrade_script'][-1]:.3f} s / {figures['upgrade_empty'][-1]:.3f} s, "
+              f"sed {figures['sed'][-1]:.3f} s" +
+              (f", dialog stretch {figures['gui_stretch'][-1]:.1f} ms / {figures['gui_upgrade_stretch'][-1]:.1f} ms"
+               if args.gui_probe else ""), flush=True)
+
+    _, version_rss, _ = timed([setup, "--version"])
+    med = {key: statistics.median(values) for key, values in figures.items() if values}
+    per_instruction = [(s - e) / instructions * 1000 for s, e in zip(figures["upgrade_script"], figures["upgrade_empty"])]
+    sed_per_instruction = [s / instructions * 1000 for s in figures["sed"]]
+    upgrade_ms = statistics.median(per_instruction)
+    sed_ms = statistics.median(sed_per_instruction)
+    members, size = distribution_size(dist)
+    cpu, cores, memory = machine()
+
+    print()
+    print(f"Machine: {cpu}, {cores} cores, {memory} MiB RAM, {platform.system()} {platform.release()}, "
+          f"work directory on {file_system_of(work)}; {tool_version(['unzip', '-v'])}; {tool_version(['sed', '--version'])}.")
+    print(f"Distribution: {members} members, {size / 1e6:.0f} MB uncompressed; update script: {instructions} "
+          f"instructions over {len(CONTROL_FILES)} control files of 20,000 lines. Medians of {args.rounds} rounds.")
+    print()
+    print("| Measure | setup | reference | ratio | goal |")
+    print("|---|---|---|---|---|")
+    print(f"| new installation, 3 languages | {med['install']:.3f} s | unzip -qo: {med['unzip']:.3f} s | "
+          f"{med['install'] / med['unzip']:.2f} | at most 1.0 |")
+    print(f"| upgrade, time per instruction | {upgrade_ms:.2f} ms | sed -i: {sed_ms:.2f} ms | "
+          f"{upgrade_ms / sed_ms:.2f} | at most 1.5 |")
+    if args.gui_probe:
+        print(f"| progress dialog, new installation: longest stretch without events | {med['gui_stretch']:.1f} ms "
+              f"(max {max(figures['gui_stretch']):.1f}) | | | at most 50 ms |")
+        print(f"| progress dialog, upgrade: longest stretch without events | {med['gui_upgrade_stretch']:.1f} ms "
+              f"(max {max(figures['gui_upgrade_stretch']):.1f}) | | | at most 50 ms |")
+    print(f"| peak RSS, unattended new installation | {med['install_rss'] / 1024:.1f} MiB | unzip: "
+          f"{med['unzip_rss'] / 1024:.1f} MiB | | at most 40 MiB |")
+    print(f"| peak RSS, unattended upgrade | {max(figures['upgrade_rss']) / 1024:.1f} MiB | | | at most 40 MiB |")
+    print(f"| peak RSS, `setup --version` (the program and its libraries alone) | {version_rss / 1024:.1f} MiB | | | |")
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({"figures": figures, "per_instruction_ms": per_instruction,
+                       "sed_per_instruction_ms": sed_per_instruction}, out, indent=1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,179 @@
+// Installations and an upgrade on file systems that fill up during the run (a small tmpfs the
+// test mounts; skipped where it cannot mount). The run ends with a message saying what did not
+// fit, no control file is left half-written, no temporary file stays, and every file of the
+// destination is either as it was before or as a run with room would have made it.
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "testing/reliability_site.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using reliability::Site;
+using testing_support::ProgramResult;
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// A tmpfs of a given size mounted on a directory for the life of the object.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& directory, std::uint64_t bytes) : directory_(directory) {
+    testing_support::MakeDirs(directory);
+    const std::string options = "size=" + std::to_string(bytes);
+    if (mount("tmpfs", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) {
+      mounted_ = true;
+    } else {
+      error_ = std::strerror(errno);
+    }
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string directory_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+#define MOUNT_OR_SKIP(small)                                                      \
+  if (!(small).mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << (small).error()
+
+// Lines of about 48 bytes, so that Bytes of them make a control file of that size.
+int AreasFor(std::uint64_t bytes) { return static_cast<int>(bytes / 48); }
+int ProgramLinesFor(std::uint64_t bytes) { return static_cast<int>(bytes / 28); }
+
+std::vector<std::string> TemporaryFilesIn(const std::string& dest) {
+  std::vector<std::string> left;
+  if (!fs::exists(dest)) return left;
+  for (const std::string& path : testing_support::ListTree(dest)) {
+    const std::string name = fs::path(path).filename().string();
+    if (name == "kelctl.$$$" || name == "install.tmp" || name.starts_with(".copy.")) left.push_back(path);
+  }
+  return left;
+}
+
+// Every file of Dest is as it was Before or as the run with room made it (Reference), and none
+// of Before is gone.
+void ExpectOldOrNew(const std::string& dest, const std::map<std::string, std::string>& before,
+                    const std::map<std::string, std::string>& reference) {
+  const auto after = reliability::Snapshot(dest);
+  for (const auto& [path, contents] : after) {
+    const auto old = before.find(path);
+    const auto fresh = reference.find(path);
+    const bool is_old = old != before.end() && old->second == contents;
+    const bool is_new = fresh != reference.end() && fresh->second == contents;
+    EXPECT_TRUE(is_old || is_new) << path << " is neither the old nor the new file";
+  }
+  for (const auto& [path, contents] : before) EXPECT_TRUE(after.count(path)) << path << " is gone";
+}
+
+bool LogHas(const ProgramResult& result, const std::string& pattern) {
+  return std::regex_search(result.out, std::regex(pattern));
+}
+
+TEST(FullDiskTest, NewInstallationWhoseControlFileCannotBeRewritten) {
+  Site site;
+  SmallFileSystem small(site.Sub("small"), 4 * kMiB);
+  MOUNT_OR_SKIP(small);
+  auto release = reliability::Release("1.61", AreasFor(1 * kMiB));
+  release["KBASE.ZIP"][0].contents = reliability::ProgramText("1.61", ProgramLinesFor(2 * kMiB + kMiB / 2));
+  reliability::WriteDistribution(site.Sub("dist"), release);
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist", "reference", false)).exit_status, 0);
+
+  const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist", "small/dest", false));
+
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(result.err, "Installation aborted.\n");
+  EXPECT_TRUE(LogHas(result, "kelvane.ctl was not changed: cannot write kelctl.\\$\\$\\$: No space left on device"))
+      << result.out;
+  const std::string installed_control = *testing_support::ReadFile(site.Sub("small/dest/KELVANE.CTL"));
+  EXPECT_EQ(installed_control, release["KCTL.ZIP"][0].contents) << "the control file as unpacked, whole";
+  EXPECT_EQ(TemporaryFilesIn(site.Sub("small/dest")), std::vector<std::string>{});
+  auto reference = reliability::Snapshot(site.Sub("reference"));
+  reference["KELVANE.CTL"] = installed_control;
+  ExpectOldOrNew(site.Sub("small/dest"), {}, reference);
+  EXPECT_EQ(reliability::Snapshot(site.Sub("small/dest")).size(), reference.size()) << "every member was placed";
+}
+
+TEST(FullDiskTest, NewInstallationWhoseMemberDoesNotFitTheDestination) {
+  Site site;
+  SmallFileSystem small(site.Sub("small"), 4 * kMiB);
+  MOUNT_OR_SKIP(small);
+  auto release = reliability::Release("1.61");
+  release["KUTIL.ZIP"][0].contents = reliability::ProgramText("1.61", ProgramLinesFor(5 * kMiB));
+  reliability::WriteDistribution(site.Sub("dist"), release);
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist", "reference", false)).exit_status, 0);
+
+  const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist", "small/dest", false));
+
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(result.err, "Cannot install " + site.Sub("small/dest/UTIL/TOOL.EXE") +
+                            ": No space left on device\nInstallation aborted.\n");
+  EXPECT_FALSE(fs::exists(site.Sub("small/dest/UTIL/TOOL.EXE")));
+  EXPECT_FALSE(fs::exists(site.Sub("small/dest/KELVANE.CTL"))) << "the run stopped before the control files";
+  EXPECT_EQ(TemporaryFilesIn(site.Sub("small/dest")), std::vector<std::string>{});
+  EXPECT_EQ(reliability::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
+  ExpectOldOrNew(site.Sub("small/dest"), {}, reliability::Snapshot(site.Sub("reference")));
+}
+
+TEST(FullDiskTest, UpgradeWhoseControlFileCannotBeRewritten) {
+  Site site;
+  SmallFileSystem small(site.Sub("small"), 5 * kMiB);
+  MOUNT_OR_SKIP(small);
+  const int areas = AreasFor(1 * kMiB);
+  reliability::WriteDistribution(site.Sub("dist150"), reliability::Release("1.50", areas));
+  auto release161 = reliability::Release("1.61", areas);
+  release161["KBASE.ZIP"][0].contents = reliability::ProgramText("1.61", ProgramLinesFor(3 * kMiB + kMiB / 2));
+  reliability::WriteDistribution(site.Sub("dist161"), release161);
+  for (const char* dest : {"reference", "small/dest"})
+    ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist150", dest, false)).exit_status, 0);
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist161", "reference", true)).exit_status, 0);
+  const auto before = reliability::Snapshot(site.Sub("small/dest"));
+
+  const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist161", "small/dest", true));
+
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(result.err, "Installation aborted.\n");
+  EXPECT_TRUE(LogHas(result, "kelvane.ctl was not changed: cannot write install.tmp: No space left on device"))
+      << result.out;
+  EXPECT_EQ(testing_support::ReadFile(site.Sub("small/dest/KELVANE.CTL")), before.at("KELVANE.CTL"));
+  EXPECT_EQ(TemporaryFilesIn(site.Sub("small/dest")), std::vector<std::string>{});
+  ExpectOldOrNew(site.Sub("small/dest"), before, reliability::Snapshot(site.Sub("reference")));
+}
+
+TEST(FullDiskTest, ExtractionRefusesAMemberLargerThanTheFreeSpace) {
+  Site site;
+  SmallFileSystem small(site.Sub("small"), 4 * kMiB);
+  MOUNT_OR_SKIP(small);
+  auto release = reliability::Release("1.61");
+  release["KDOC.ZIP"][0].contents = reliability::ProgramText("1.61", ProgramLinesFor(5 * kMiB));
+  reliability::WriteDistribution(site.Sub("small/dist"), release);
+
+  const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("small/dist", "dest", false));
+
+  EXPECT_EQ(result.exit_status, 3);
+  const std::regex expected(R"(Cannot extract GUIDE\.DO1: \d+ bytes needed, \d+ bytes free in \S+/TMP\d+\n)"
+                            R"(Fatal DLL Error: abort exception\nInstallation aborted\.\n)");
+  EXPECT_TRUE(std::regex_match(result.err, expected)) << result.err;
+  EXPECT_EQ(reliability::TempDirsLeftIn(site.Sub("small/dist")), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(site.Sub("dest/DOC/GUIDE.DOC")));
+  EXPECT_FALSE(fs::exists(site.Sub("dest/KELVANE.CTL")));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// Kills `setup --unattended` (SIGKILL, through strace's fault injection) at every call of the
+// system calls that create, write, sync, rename and remove files, one run per call: during a new
+// installation, whose last step rewrites the main control file, and during an upgrade, whose last
+// step applies the update script to two control files. After each kill every control file is
+// either the old one or the complete new one (never missing, cut short or mixed), and when a
+// temporary file of the rewrite was left behind, running the same installation again completes
+// and leaves none.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/reliability_site.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using reliability::Site;
+using testing_support::ProgramResult;
+using testing_support::ReadFile;
+
+constexpr char kStrace[] = "/usr/bin/strace";
+constexpr int kKilledStatus = 128 + 9;
+
+// The calls a kill lands on: everything that changes a file or the directory tree.
+const std::vector<std::string> kKillSyscalls = {"openat", "write", "fsync", "fdatasync", "fchmod", "close",
+                                                "rename", "renameat", "renameat2", "link", "linkat", "unlink",
+                                                "unlinkat", "mkdir", "rmdir", "ftruncate"};
+
+const char* const kTemporaryFiles[] = {"kelctl.$$$", "install.tmp"};
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) text += (text.empty() ? "" : ",") + name;
+  return text;
+}
+
+// The sanitizers' leak check cannot stop a traced process, so traced runs go without it.
+std::vector<std::string> TracedCommand(const std::vector<std::string>& strace_options,
+                                       const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"-f"};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  command.push_back("-E");
+  command.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+  command.insert(command.end(), strace_options.begin(), strace_options.end());
+  command.push_back(SETUP_BINARY);
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+// Why the kills cannot be made here, or "" when they can.
+std::string StraceUnusable(const Site& site) {
+  if (access(kStrace, X_OK) != 0) return "strace is not installed";
+  const ProgramResult trial = site.Run(kStrace, {"-o", "/dev/null", "/bin/true"});
+  if (trial.exit_status != 0) return "strace cannot trace here: " + trial.err;
+  return "";
+}
+
+// How often the run calls each of the kill calls.
+std::map<std::string, int> CountCalls(const Site& site, const std::vector<std::string>& args) {
+  const std::string summary = site.Sub("calls.txt");
+  site.Run(kStrace, TracedCommand({"-c", "-o", summary, "-e", "trace=" + Joined(kKillSyscalls)}, args));
+  std::map<std::string, int> counts;
+  std::istringstream lines(ReadFile(summary).value_or(""));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (fields.size() < 5 || fields.back() == "total" || !std::isdigit(static_cast<unsigned char>(fields[3][0])))
+      continue;
+    counts[fields.back()] = std::stoi(fields[3]);
+  }
+  fs::remove(summary);
+  return counts;
+}
+
+using FileState = std::optional<std::string>;  // nullopt: the file does not exist
+
+struct Scenario {
+  std::vector<std::string> args;
+  std::function<void()> restore;                    // the state before the run
+  std::map<std::string, std::set<FileState>> allowed;  // control file -> states it may be found in
+  std::string dest;
+};
+
+std::map<std::string, FileState> ControlFileStates(const Scenario& scenario) {
+  std::map<std::string, FileState> states;
+  for (const auto& [name, allowed] : scenario.allowed) states[name] = ReadFile(scenario.dest + "/" + name);
+  return states;
+}
+
+std::vector<std::string> TemporaryFilesLeft(const std::string& dest) {
+  std::vector<std::string> left;
+  for (const char* name : kTemporaryFiles)
+    if (fs::exists(dest + "/" + name)) left.push_back(name);
+  return left;
+}
+
+// Runs the scenario once killed at each call; returns how many kill points were tried.
+int KillAtEveryCall(const Site& site, const Scenario& scenario) {
+  scenario.restore();
+  const std::map<std::string, int> counts = CountCalls(site, scenario.args);
+  EXPECT_GT(counts.count("rename"), 0u) << "the run was not traced";
+  int tried = 0;
+  for (const auto& [syscall, count] : counts) {
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE("killed at " + syscall + " #" + std::to_string(n));
+      scenario.restore();
+      const std::string injection = "inject=" + syscall + ":signal=KILL:when=" + std::to_string(n);
+      const ProgramResult killed =
+          site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", injection}, scenario.args));
+      ++tried;
+      EXPECT_TRUE(killed.exit_status == kKilledStatus || killed.exit_status == 0) << killed.err;
+      for (const auto& [name, state] : ControlFileStates(scenario))
+        EXPECT_TRUE(scenario.allowed.at(name).count(state)) << name << " is neither the old nor the new one";
+
+      if (!TemporaryFilesLeft(scenario.dest).empty()) {
+        const ProgramResult again = site.Run(SETUP_BINARY, scenario.args);
+        EXPECT_EQ(again.exit_status, 0) << again.err;
+        EXPECT_EQ(TemporaryFilesLeft(scenario.dest), std::vector<std::string>{}) << "after the next run";
+        for (const auto& [name, state] : ControlFileStates(scenario))
+          EXPECT_TRUE(scenario.allowed.at(name).count(state)) << name << " after the next run";
+      }
+      if (testing::Test::HasFailure()) return tried;
+    }
+  }
+  return tried;
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+  fs::remove_all(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// A killed run leaves its temporary unpack directory in the distribution; it is cleared here so
+// that every run starts alike.
+void RemoveTempDirs(const std::string& dist) {
+  for (const auto& entry : fs::directory_iterator(dist))
+    if (entry.path().filename().string().starts_with("TMP")) fs::remove_all(entry.path());
+}
+
+constexpr int kAreas = 3000;  // the main control file takes several blocks to write
+
+std::string Member(const reliability::Distribution& release, const std::string& archive, const std::string& name) {
+  for (const ZipMember& member : release.at(archive))
+    if (member.name == name) return member.contents;
+  throw std::runtime_error("no member " + name);
+}
+
+TEST(KilledRunTest, NewInstallationLeavesTheControlFileWholeAtEveryKillPoint) {
+  Site site;
+  if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
+  const auto release = reliability::Release("1.61", kAreas);
+  reliability::WriteDistribution(site.Sub("dist"), release);
+  const std::string dest = site.Sub("dest");
+  Scenario scenario{site.UnattendedArgs("dist", "dest", false),
+                    [&] {
+                      fs::remove_all(dest);
+                      RemoveTempDirs(site.Sub("dist"));
+                    },
+                    {},
+                    dest};
+  scenario.restore();
+  ASSERT_EQ(site.Run(SETUP_BINARY, scenario.args).exit_status, 0);
+  scenario.allowed["KELVANE.CTL"] = {std::nullopt, Member(release, "KCTL.ZIP", "KELVANE.CT1"),
+                                     ReadFile(dest + "/KELVANE.CTL")};
+  scenario.allowed["SYSTEM.CTL"] = {std::nullopt, Member(release, "KCTL.ZIP", "SYSTEM.CT1")};
+
+  const int tried = KillAtEveryCall(site, scenario);
+  RecordProperty("kill_points", tried);
+  EXPECT_GT(tried, 100);
+}
+
+TEST(KilledRunTest, UpgradeLeavesEveryControlFileOldOrNewAtEveryKillPoint) {
+  Site site;
+  if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
+  reliability::WriteDistribution(site.Sub("dist150"), reliability::Release("1.50", kAreas));
+  reliability::WriteDistribution(site.Sub("dist161"), reliability::Release("1.61", kAreas));
+  const std::string dest = site.Sub("dest");
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist150", "dest", false)).exit_status, 0);
+  CopyTree(dest, site.Sub("installed150"));
+  Scenario scenario{site.UnattendedArgs("dist161", "dest", true),
+                    [&] {
+                      CopyTree(site.Sub("installed150"), dest);
+                      RemoveTempDirs(site.Sub("dist161"));
+                    },
+                    {},
+                    dest};
+  const FileState old_main = ReadFile(dest + "/KELVANE.CTL");
+  const FileState old_system = ReadFile(dest + "/SYSTEM.CTL");
+  scenario.restore();
+  ASSERT_EQ(site.Run(SETUP_BINARY, scenario.args).exit_status, 0);
+  ASSERT_NE(ReadFile(dest + "/KELVANE.CTL"), old_main) << "the upgrade must change both control files";
+  ASSERT_NE(ReadFile(dest + "/SYSTEM.CTL"), old_system);
+  scenario.allowed["KELVANE.CTL"] = {old_main, ReadFile(dest + "/KELVANE.CTL")};
+  scenario.allowed["SYSTEM.CTL"] = {old_system, ReadFile(dest + "/SYSTEM.CTL")};
+
+  const int tried = KillAtEveryCall(site, scenario);
+  RecordProperty("kill_points", tried);
+  EXPECT_GT(tried, 100);
+}
+
+}  // namespace
