@@ -5,7 +5,7 @@
                                      5,000 members, text and incompressible data, every stage and
                                      every language
   make_distribution.py upgrade DIR   DIR/installed: an installation of release 1.60 with four
-                                     control files of 20,000 lines;
+                                     control files of 20,000 lines among a thousand other files;
                                      DIR/dist-script, DIR/dist-empty: small 1.61 distributions whose
                                      update script holds 1,000 instructions, or none;
                                      DIR/sed-edits.sh: the same edits as one `sed -i` per instruction

@@ -16,6 +16,7 @@ whatever the machine is doing; the table reports the median of the rounds.
 
 import argparse
 import filecmp
+import hashlib
 import json
 import os
 import platform
@@ -25,6 +26,7 @@ import statistics
 import subprocess
 import sys
 import time
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ARCHIVES = ("KBASE.ZIP", "KMISC.ZIP", "KUTIL.ZIP", "KDOC.ZIP", "KCTL.ZIP")
@@ -58,7 +60,7 @@ def prepare_inputs(work):
     """Generates the inputs once per version of the generator."""
     generator = os.path.join(HERE, "make_distribution.py")
     with open(generator, "rb") as source:
-        stamp = str(hash(source.read()) & 0xFFFFFFFF) + "-" + str(os.path.getmtime(generator))
+        stamp = hashlib.sha256(source.read()).hexdigest()
     stamp_file = os.path.join(work, "inputs.stamp")
     if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
         return
@@ -71,9 +73,18 @@ def prepare_inputs(work):
         out.write(stamp)
 
 
+def fsync_calls(command):
+    """How many fsync calls Command makes (strace), or None without strace."""
+    if not shutil.which("strace"):
+        return None
+    done = subprocess.run(["strace", "-f", "-c", "-e", "trace=fsync,fdatasync"] + command,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return sum(int(line.split()[3]) for line in done.stderr.splitlines()
+               if line.strip().endswith(("fsync", "fdatasync")) and len(line.split()) >= 5)
+
+
 def distribution_size(dist):
     members, size = 0, 0
-    import zipfile
     for name in ARCHIVES:
         with zipfile.ZipFile(os.path.join(dist, name)) as archive:
             for info in archive.infolist():
@@ -174,6 +185,9 @@ def main():
                if args.gui_probe else ""), flush=True)
 
     _, version_rss, _ = timed([setup, "--version"])
+    target = os.path.join(up, "dest-script")
+    restore(os.path.join(up, "installed"), target)
+    syncs = fsync_calls([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-script"), "--to", target])
     med = {key: statistics.median(values) for key, values in figures.items() if values}
     per_instruction = [(s - e) / instructions * 1000 for s, e in zip(figures["upgrade_script"], figures["upgrade_empty"])]
     sed_per_instruction = [s / instructions * 1000 for s in figures["sed"]]
@@ -194,6 +208,8 @@ def main():
           f"{med['install'] / med['unzip']:.2f} | at most 1.0 |")
     print(f"| upgrade, time per instruction | {upgrade_ms:.2f} ms | sed -i: {sed_ms:.2f} ms | "
           f"{upgrade_ms / sed_ms:.2f} | at most 1.5 |")
+    if syncs is not None:
+        print(f"| upgrade, fsync calls (strace) | {syncs} | sed -i: none | | |")
     if args.gui_probe:
         print(f"| progress dialog, new installation: longest stretch without events | {med['gui_stretch']:.1f} ms "
               f"(max {max(figures['gui_stretch']):.1f}) | | | at most 50 ms |")
