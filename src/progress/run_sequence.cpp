@@ -1,5 +1,8 @@
 #include "progress/run_sequence.h"
 
+#include <functional>
+#include <string>
+
 #include "controlfiles/fresh_control_file.h"
 #include "controlfiles/update_script.h"
 #include "platform/file_system.h"
@@ -23,15 +26,38 @@ void RemoveLeftoverTemporaryFiles(const InstallState& state) {
   }
 }
 
+// Passes the lines of a control-file step to the run log and keeps them, so that a failure can
+// also be shown where the user looks: in a message box, or on standard error.
+class ReportedLines {
+ public:
+  explicit ReportedLines(RunView& view) : view_(view) {}
+  std::function<void(std::string_view)> Sink() {
+    return [this](std::string_view line) {
+      view_.AddLogLine(line);
+      if (!text_.empty()) text_ += '\n';
+      text_ += line;
+    };
+  }
+  void Show() const {
+    if (!text_.empty()) view_.ShowMessage(text_);
+  }
+
+ private:
+  RunView& view_;
+  std::string text_;
+};
+
 RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
   fs_layer::ChangeDirectory(state.DestDir);
   view.AddLogLine("Updating CTL files ...");
+  ReportedLines reported(view);
   const bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha,
-                                       [&view](std::string_view line) { view.AddLogLine(line); },
-                                       [&view] { view.PumpEvents(); });
+                                       reported.Sink(), [&view] { view.PumpEvents(); });
   EraseFile("kelvane.upd");
   fs_layer::ChangeDirectory(state.SourceDir);
-  return updated ? RunOutcome::kUnpacked : RunOutcome::kUpdateFailed;
+  if (updated) return RunOutcome::kUnpacked;
+  reported.Show();
+  return RunOutcome::kUpdateFailed;
 }
 
 }  // namespace
@@ -81,14 +107,18 @@ bool CompleteNewInstallation(const InstallState& state, RunView& view) {
   view.AddLogLine("Updating CTL files ...");
   view.SetProgress(0);
   view.PumpEvents();
+  ReportedLines reported(view);
   const bool written = WriteFreshControlFile(
       state,
       [&view] {
         view.SetProgress(view.Progress() + 10);
         view.PumpEvents();
       },
-      [&view](std::string_view line) { view.AddLogLine(line); });
-  if (!written) return false;
+      reported.Sink());
+  if (!written) {
+    reported.Show();
+    return false;
+  }
   view.SetProgress(100);
   view.AddLogLine("Installation completed.");
   view.AddLogLine("Have a nice BBSing with Kelvane!");

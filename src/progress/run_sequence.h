@@ -9,7 +9,7 @@
 
 enum class RunOutcome {
   kUnpacked,  ///< everything unpacked; on an upgrade the update script has been applied
-  kUpdateFailed,  ///< upgrade: unpacked, but a control file could not be rewritten (logged)
+  kUpdateFailed,  ///< upgrade: unpacked, but a control file could not be rewritten (logged and shown)
   kFailed,    ///< the run stopped with an error already shown; the dialog ends with cancel
 };
 
@@ -38,5 +38,5 @@ void StoreSettings(const SettingsChoices& choices, InstallState& state);
 
 /// The writing part of OK on a new installation: logs "Updating CTL files ...", writes the
 /// control file with the gauge moving 10 per changed line, sets the gauge to 100 and logs the two
-/// closing lines. False (with a log line) when the control file could not be replaced.
+/// closing lines. False when the control file could not be replaced; the reason is logged and shown.
 bool CompleteNewInstallation(const InstallState& state, RunView& view);

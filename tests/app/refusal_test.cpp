@@ -89,7 +89,7 @@ TEST(RunErrorTest, ControlFileThatCannotBeReplacedEndsANewInstallation) {
   testing_support::MakeDirs(site.Sub("dest/kelctl.$$$"));
   const auto result = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "dest"});
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_EQ(result.err, "Installation aborted.\n");
+  EXPECT_EQ(result.err, "kelvane.ctl was not changed: cannot create kelctl.$$$: File exists\nInstallation aborted.\n");
   const auto log = Lines(result.out);
   EXPECT_THAT(log, Contains("Updating CTL files ..."));
   EXPECT_THAT(log, Not(Contains("Installation completed.")));
@@ -107,7 +107,9 @@ TEST(RunErrorTest, ControlFileThatCannotBeRewrittenEndsAnUpgrade) {
 
   const auto result = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist", "--to", "dest"});
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_EQ(result.err, "Installation aborted.\n");
+  EXPECT_TRUE(result.err.starts_with("kelvane.ctl was not changed: cannot create install.tmp: File exists\n"))
+      << result.err;
+  EXPECT_TRUE(result.err.ends_with("\nInstallation aborted.\n")) << result.err;
   const auto log = Lines(result.out);
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), "Installation started.");

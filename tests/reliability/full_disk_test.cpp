@@ -99,7 +99,8 @@ TEST(FullDiskTest, NewInstallationWhoseControlFileCannotBeRewritten) {
   const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist", "small/dest", false));
 
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_EQ(result.err, "Installation aborted.\n");
+  EXPECT_EQ(result.err, "kelvane.ctl was not changed: cannot write kelctl.$$$: No space left on device\n"
+                        "Installation aborted.\n");
   EXPECT_TRUE(LogHas(result, "kelvane.ctl was not changed: cannot write kelctl.\\$\\$\\$: No space left on device"))
       << result.out;
   const std::string installed_control = *testing_support::ReadFile(site.Sub("small/dest/KELVANE.CTL"));
@@ -149,7 +150,9 @@ TEST(FullDiskTest, UpgradeWhoseControlFileCannotBeRewritten) {
   const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist161", "small/dest", true));
 
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_EQ(result.err, "Installation aborted.\n");
+  EXPECT_TRUE(result.err.starts_with("kelvane.ctl was not changed: cannot write install.tmp: No space left on device\n"))
+      << result.err;
+  EXPECT_TRUE(result.err.ends_with("\nInstallation aborted.\n")) << result.err;
   EXPECT_TRUE(LogHas(result, "kelvane.ctl was not changed: cannot write install.tmp: No space left on device"))
       << result.out;
   EXPECT_EQ(testing_support::ReadFile(site.Sub("small/dest/KELVANE.CTL")), before.at("KELVANE.CTL"));
