@@ -241,6 +241,12 @@ bool RemoveDirectory(std::string_view path) {
   return rmdir(ResolvePath(path).c_str()) == 0;
 }
 
+bool SyncFileSystem(std::string_view path) {
+  if (path.empty()) return false;
+  FileDescriptor fd(open(ResolvePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.get() >= 0 && syncfs(fd.get()) == 0;
+}
+
 bool IsEnterableDirectory(std::string_view path) {
   if (path.empty()) return false;
   const std::string resolved = ResolvePath(path);

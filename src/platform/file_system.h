@@ -55,6 +55,9 @@ bool MakeDirectory(std::string_view path);
 /// Removes one empty directory.
 bool RemoveDirectory(std::string_view path);
 
+/// Writes everything pending on the file system that holds the directory Path to disk.
+bool SyncFileSystem(std::string_view path);
+
 /// True when Path names a directory this process may enter (search permission); never changes
 /// the current directory.
 bool IsEnterableDirectory(std::string_view path);

@@ -50,6 +50,7 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
   const std::string temp_prefix = AddBackslash(state.TempDir);
   const auto files = fs_layer::ListMatching(temp_prefix + "*.*", fs_layer::ListDirectories::kExclude);
   const auto count = static_cast<int>(files.size());
+  bool extracted_files_synced = false;
   int n = 0;
   for (const fs_layer::DirEntry& file : files) {
     ++n;
@@ -61,6 +62,12 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
       view.ShowFile(member);
       view.AddLogLine(target);
       view.PumpEvents();
+      // An installed file is replaced only by a copy that is already on disk, so a power loss
+      // cannot leave it empty; a fresh tree needs no sync.
+      if (!extracted_files_synced && target_entries.Exists(member)) {
+        fs_layer::SyncFileSystem(state.TempDir);
+        extracted_files_synced = true;
+      }
       if (const int error = PlaceFile(source, target, target_entries); error != 0) {
         const std::string text = "Cannot install " + target + ": " + std::strerror(error);
         view.AddLogLine(text);
