@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "progress/held_message_file.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -91,7 +92,7 @@ void ChooseMessageFile(const InstallState& state) {
   const std::string source = UnderDestination(state, source_name);
   // Without the chosen language's file the installed message file stays.
   if (!FileFound(source)) return;
-  const std::string message_file = UnderDestination(state, "kelvane.msg");
+  const std::string message_file = UnderDestination(state, MessageFilePlacementName(state));
   EraseFile(message_file);
   CopyFileTo(source, message_file, true);
 }

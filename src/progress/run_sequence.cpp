@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/zip_archive.h"
+#include "progress/held_message_file.h"
 #include "progress/install_schedule.h"
 #include "progress/temp_dir.h"
 #include "progress/unpack_archive.h"
@@ -20,7 +21,7 @@ namespace {
 // control-file writer or of the update script behind. The names are this program's own, so the
 // next run clears them from the destination.
 void RemoveLeftoverTemporaryFiles(const InstallState& state) {
-  for (std::string_view name : {"kelctl.$$$", "install.tmp"}) {
+  for (std::string_view name : {std::string_view("kelctl.$$$"), std::string_view("install.tmp"), kHeldMessageFile}) {
     const std::string path = AddBackslash(state.DestDir.str()) + std::string(name);
     if (FileFound(path)) fs_layer::DeleteFile(path);
   }
@@ -51,8 +52,16 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
   fs_layer::ChangeDirectory(state.DestDir);
   view.AddLogLine("Updating CTL files ...");
   ReportedLines reported(view);
-  const bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha,
-                                       reported.Sink(), [&view] { view.PumpEvents(); });
+  const auto log_line = reported.Sink();
+  bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line,
+                                 [&view] { view.PumpEvents(); });
+  if (updated && !CommitHeldMessageFile(state)) {
+    log_line(std::string(kMainMessageFile) + " was not replaced by the new release's message file");
+    updated = false;
+  }
+  // Without every change of the script the installation keeps its release, so the upgrade can
+  // be run again.
+  if (!updated) DiscardHeldMessageFile(state);
   EraseFile("kelvane.upd");
   fs_layer::ChangeDirectory(state.SourceDir);
   if (updated) return RunOutcome::kUnpacked;
@@ -79,9 +88,11 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
   try {
     RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
   } catch (const ZipError& error) {
+    DiscardHeldMessageFile(state);
     view.ShowMessage(error.what());
     return RunOutcome::kFailed;
   } catch (const PlacementError& error) {
+    DiscardHeldMessageFile(state);
     view.ShowMessage(error.what());
     return RunOutcome::kFailed;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "progress/held_message_file.h"
 #include "progress/member_filter.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
@@ -61,14 +62,17 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
       const std::string target = CutAt(AddBackslash(target_directory) + member.str(), 255);
       view.ShowFile(member);
       view.AddLogLine(target);
+      const std::string placed = IsMainMessageFile(member, state)
+                                     ? AddBackslash(target_directory) + std::string(MessageFilePlacementName(state))
+                                     : target;
       view.PumpEvents();
       // An installed file is replaced only by a copy that is already on disk, so a power loss
       // cannot leave it empty; a fresh tree needs no sync.
-      if (!extracted_files_synced && target_entries.Exists(member)) {
+      if (!extracted_files_synced && target_entries.Exists(member.str())) {
         fs_layer::SyncFileSystem(state.TempDir);
         extracted_files_synced = true;
       }
-      if (const int error = PlaceFile(source, target, target_entries); error != 0) {
+      if (const int error = PlaceFile(source, placed, target_entries); error != 0) {
         const std::string text = "Cannot install " + target + ": " + std::strerror(error);
         view.AddLogLine(text);
         throw PlacementError(text);

@@ -102,6 +102,7 @@ TEST(RunErrorTest, ControlFileThatCannotBeRewrittenEndsAnUpgrade) {
   site.AddDistribution("dist150", "1.50");
   ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist150", "--to", "dest"}).exit_status, 0);
   const auto control_file = ReadFile(site.Sub("dest/KELVANE.CTL"));
+  const auto message_file = ReadFile(site.Sub("dest/kelvane.msg"));
   // A directory in the way of the update script's temporary file.
   testing_support::MakeDirs(site.Sub("dest/install.tmp"));
 
@@ -114,6 +115,13 @@ TEST(RunErrorTest, ControlFileThatCannotBeRewrittenEndsAnUpgrade) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), "Installation started.");
   EXPECT_EQ(ReadFile(site.Sub("dest/KELVANE.CTL")), control_file);
+  // The installation keeps its release, so the upgrade can be run again once the way is clear.
+  EXPECT_EQ(ReadFile(site.Sub("dest/kelvane.msg")), message_file);
+  EXPECT_FALSE(std::filesystem::exists(site.Sub("dest/kelmsg.$$$")));
+  std::filesystem::remove(site.Sub("dest/install.tmp"));
+  EXPECT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist", "--to", "dest"}).exit_status, 0);
+  EXPECT_NE(ReadFile(site.Sub("dest/KELVANE.CTL")), control_file);
+  EXPECT_NE(ReadFile(site.Sub("dest/kelvane.msg")), message_file);
 }
 
 }  // namespace

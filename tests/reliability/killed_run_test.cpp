@@ -4,7 +4,8 @@
 // step applies the update script to two control files. After each kill every control file is
 // either the old one or the complete new one (never missing, cut short or mixed), and when a
 // temporary file of the rewrite was left behind, running the same installation again completes
-// and leaves none.
+// and leaves none. An upgrade that was killed anywhere and is run again leaves every control file
+// exactly as an upgrade that was never interrupted.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,7 +37,7 @@ const std::vector<std::string> kKillSyscalls = {"openat", "write", "fsync", "fda
                                                 "rename", "renameat", "renameat2", "link", "linkat", "unlink",
                                                 "unlinkat", "mkdir", "rmdir", "ftruncate"};
 
-const char* const kTemporaryFiles[] = {"kelctl.$$$", "install.tmp"};
+const char* const kTemporaryFiles[] = {"kelctl.$$$", "install.tmp", "kelmsg.$$$"};
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
@@ -90,6 +91,7 @@ struct Scenario {
   std::function<void()> restore;                    // the state before the run
   std::map<std::string, std::set<FileState>> allowed;  // control file -> states it may be found in
   std::string dest;
+  std::map<std::string, FileState> after_rerun = {};  // when set: every killed run is run again
 };
 
 std::map<std::string, FileState> ControlFileStates(const Scenario& scenario) {
@@ -123,7 +125,12 @@ int KillAtEveryCall(const Site& site, const Scenario& scenario) {
       for (const auto& [name, state] : ControlFileStates(scenario))
         EXPECT_TRUE(scenario.allowed.at(name).count(state)) << name << " is neither the old nor the new one";
 
-      if (!TemporaryFilesLeft(scenario.dest).empty()) {
+      if (!scenario.after_rerun.empty()) {
+        const ProgramResult again = site.Run(SETUP_BINARY, scenario.args);
+        EXPECT_EQ(again.exit_status, 0) << again.err;
+        EXPECT_EQ(TemporaryFilesLeft(scenario.dest), std::vector<std::string>{}) << "after the next run";
+        EXPECT_TRUE(ControlFileStates(scenario) == scenario.after_rerun) << "the interrupted run, run again";
+      } else if (!TemporaryFilesLeft(scenario.dest).empty()) {
         const ProgramResult again = site.Run(SETUP_BINARY, scenario.args);
         EXPECT_EQ(again.exit_status, 0) << again.err;
         EXPECT_EQ(TemporaryFilesLeft(scenario.dest), std::vector<std::string>{}) << "after the next run";
@@ -180,7 +187,7 @@ TEST(KilledRunTest, NewInstallationLeavesTheControlFileWholeAtEveryKillPoint) {
   EXPECT_GT(tried, 100);
 }
 
-TEST(KilledRunTest, UpgradeLeavesEveryControlFileOldOrNewAtEveryKillPoint) {
+TEST(KilledRunTest, UpgradeKilledAnywhereLeavesControlFilesWholeAndCompletesWhenRunAgain) {
   Site site;
   if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
   reliability::WriteDistribution(site.Sub("dist150"), reliability::Release("1.50", kAreas));
@@ -203,6 +210,7 @@ TEST(KilledRunTest, UpgradeLeavesEveryControlFileOldOrNewAtEveryKillPoint) {
   ASSERT_NE(ReadFile(dest + "/SYSTEM.CTL"), old_system);
   scenario.allowed["KELVANE.CTL"] = {old_main, ReadFile(dest + "/KELVANE.CTL")};
   scenario.allowed["SYSTEM.CTL"] = {old_system, ReadFile(dest + "/SYSTEM.CTL")};
+  scenario.after_rerun = ControlFileStates(scenario);
 
   const int tried = KillAtEveryCall(site, scenario);
   RecordProperty("kill_points", tried);

@@ -1,0 +1,32 @@
+#include "progress/held_message_file.h"
+
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "support/file_utils.h"
+#include "support/text_utils.h"
+
+namespace {
+
+std::string HeldPath(const InstallState& state) { return host::Join(state.DestDir.str(), kHeldMessageFile); }
+
+}  // namespace
+
+std::string_view MessageFilePlacementName(const InstallState& state) {
+  return state.Upgrade ? kHeldMessageFile : kMainMessageFile;
+}
+
+bool IsMainMessageFile(std::string_view member, const InstallState& state) {
+  return state.Stage == stBase && UpperStr(member) == UpperStr(kMainMessageFile);
+}
+
+bool CommitHeldMessageFile(const InstallState& state) {
+  const std::string held = HeldPath(state);
+  if (!FileFound(held)) return true;
+  fs_layer::SyncFileSystem(state.DestDir.str());
+  return fs_layer::RenameFile(held, host::Join(state.DestDir.str(), kMainMessageFile));
+}
+
+void DiscardHeldMessageFile(const InstallState& state) {
+  const std::string held = HeldPath(state);
+  if (FileFound(held)) fs_layer::DeleteFile(held);
+}
