@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures setup against Info-ZIP unzip and GNU sed on generated inputs and prints a Markdown table
-# (see docs/performance.md). Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE]
+# (see the Performance section of the README). Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE]
 # DIR needs about 1 GB and a path of at most 60 characters (the installer takes 80 at most).
 set -euo pipefail
 cd "$(dirname "$0")/.."

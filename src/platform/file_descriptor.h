@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <utility>
 
 class FileDescriptor {
@@ -21,3 +23,17 @@ class FileDescriptor {
  private:
   int fd_;
 };
+
+/// Writes all bytes, going on after partial writes and interruptions; false (errno set) on failure.
+inline bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}

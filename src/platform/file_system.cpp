@@ -68,19 +68,6 @@ std::pair<std::string, std::string> SplitLast(std::string_view path) {
   return {directory, std::string(path.substr(slash + 1))};
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 bool CopyContents(int from, int to) {
   char buffer[1 << 16];
   for (;;) {

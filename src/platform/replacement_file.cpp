@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_descriptor.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 
@@ -43,18 +44,10 @@ bool ReplacementFile::Write(std::string_view bytes) {
 }
 
 bool ReplacementFile::Flush() {
-  const char* data = buffer_.data();
-  std::size_t left = buffer_.size();
-  while (left > 0) {
-    ssize_t written = write(fd_, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error_ = "cannot write " + temp_name_ + ": " + std::strerror(errno);
-      failed_ = true;
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+  if (!WriteAll(fd_, buffer_.data(), buffer_.size())) {
+    error_ = "cannot write " + temp_name_ + ": " + std::strerror(errno);
+    failed_ = true;
+    return false;
   }
   buffer_.clear();
   return true;

@@ -117,19 +117,6 @@ bool LeadsOutside(std::string_view stored) {
   return false;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // What tells one state of a file from another: a file rewritten or replaced differs in it, as long
 // as its last change lies further back than the coarse ticks of file times.
 struct FileIdentity {
