@@ -1,8 +1,6 @@
 // Consecutive instructions for one control file are written in one pass; what they leave must be
 // exactly what carrying them out one script at a time leaves.
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <random>
@@ -11,6 +9,7 @@
 
 #include "controlfiles/update_script.h"
 #include "testing/dos_lines.h"
+#include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -102,15 +101,10 @@ TEST_F(UpdateScriptPassesTest, AFileThatCannotBeRewrittenStaysAsItWasAndEachInst
   const Strings script = {"! kelvane.ctl S K", "+ kelvane.ctl S NEW", "NEW 1",     "% KELVANE.CTL S LINE5", "LINE5 x",
                           "! ../x.ctl S K",    "! areas.ctl S K",    "! kelvane.ctl S LINE7"};
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto saved_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 100 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  testing_support::ScopedFileSizeLimit limit(100 * 1024);
+  ASSERT_TRUE(limit.active());
   const bool ok = Run(script);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, saved_handler);
+  limit.Restore();
 
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFile(dir_.Sub("KELVANE.CTL")), large);

@@ -1,7 +1,5 @@
 #include "controlfiles/update_script.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/dos_lines.h"
+#include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -174,15 +173,10 @@ TEST_F(UpdateScriptTest, RewriteFailingHalfWayKeepsTheControlFile) {
   WriteFile(dir_.Sub("KELVANE.CTL"), before);
   WriteFile(dir_.Sub("kelvane.upd"), DosLines({"! kelvane.ctl S K"}));
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto saved_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 100 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  testing_support::ScopedFileSizeLimit limit(100 * 1024);
+  ASSERT_TRUE(limit.active());
   const bool ok = Run();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, saved_handler);
+  limit.Restore();
 
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFile(dir_.Sub("KELVANE.CTL")), before);

@@ -1,12 +1,11 @@
 #include "platform/replacement_file.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -91,12 +90,8 @@ TEST_F(ReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
 
 TEST_F(ReplacementFileTest, WriteFailureLeavesTheTargetByteIdentical) {
   WriteFile(dir_.Sub("kelvane.ctl"), "old contents");
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  sighandler_t saved_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  testing_support::ScopedFileSizeLimit limit(1000);
+  ASSERT_TRUE(limit.active());
   bool committed = true;
   std::string error;
   {
@@ -105,8 +100,7 @@ TEST_F(ReplacementFileTest, WriteFailureLeavesTheTargetByteIdentical) {
     committed = file.Commit();
     error = file.Error();
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, saved_handler);
+  limit.Restore();
   EXPECT_FALSE(committed);
   EXPECT_EQ(error, "cannot write kelctl.$$$: File too large");
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"kelvane.ctl"}));

@@ -1,9 +1,7 @@
 #include "platform/zip_archive.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
 
@@ -229,15 +228,10 @@ TEST_F(ZipComponentTest, RefusesAMemberThatWouldNotFitTheFreeSpace) {
 TEST_F(ZipComponentTest, AFailedWriteEndsTheExtractionAndRemovesThePartialFile) {
   WriteArchive(archive_, {{"BIG.DAT", std::string(200000, 'b')}});
   // A file-size limit makes the write fail (EFBIG) the way a full disk would.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = 100000;
-  const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  testing_support::ScopedFileSizeLimit limit(100000);
+  ASSERT_TRUE(limit.active());
   const std::string error = ErrorOf([&] { Extract({"*.*"}); });
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, saved_handler);
+  limit.Restore();
   EXPECT_EQ(error, kFatalDllError);
   EXPECT_TRUE(ListTree(out_).empty());
   EXPECT_EQ(log_, Strings{"Cannot write " + out_ + "/BIG.DAT: File too large"});
