@@ -18,6 +18,7 @@
 #include "platform/ui/design_font.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/text_fit.h"
 #include "progress/run_sequence.h"
 
 namespace {
@@ -81,6 +82,8 @@ void TGo::BuildControls() {
   com_port_->addItems({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"});
   baud_ = Place(new QComboBox(group_box2_), "Baud", 80, 33, 54, 21);
   baud_->addItems({"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+  FitListItems(com_port_);
+  FitListItems(baud_);
   init_string_ = PlaceEdit(group_box2_, "InitString", "ATZ|", 215, 13, 140);
   answer_string_ = PlaceEdit(group_box2_, "AnswerString", "ATA|", 215, 33, 140);
 

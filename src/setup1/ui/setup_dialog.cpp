@@ -18,6 +18,7 @@
 #include "platform/ui/design_font.h"
 #include "platform/ui/directory_edit.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/text_fit.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup1/go_sequence.h"
 
@@ -74,6 +75,7 @@ void TForm1::BuildControls() {
   QFont welcome_font(QStringLiteral("Times New Roman"));
   welcome_font.setPixelSize(15);
   welcome->setFont(welcome_font);
+  FitLabelCaption(welcome);
   QPalette blue = welcome->palette();
   blue.setColor(QPalette::WindowText, Qt::blue);
   welcome->setPalette(blue);
@@ -94,6 +96,7 @@ void TForm1::BuildControls() {
                          {"English", "Russian", "German", "English + Russian + German", "English + Russian",
                           "English + German", "Russian + German"});
   UnboldChildren(language);
+  for (QComboBox* list : {lang_doc_, lang_prog_, lang_user_}) FitListItems(list);
 
   QGroupBox* paths = PlaceGroupBox(this, "GroupBox2", " Pathnames ", 6, 156, 339, 71);
   PlaceLabel(paths, "Label4", "Install from", 9, 21);
