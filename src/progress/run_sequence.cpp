@@ -89,6 +89,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
     RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
   } catch (const ZipError& error) {
     DiscardHeldMessageFile(state);
+    view.AddLogLine(error.what());
     view.ShowMessage(error.what());
     return RunOutcome::kFailed;
   } catch (const PlacementError& error) {

@@ -115,6 +115,9 @@ void TGo::FormShow() {
   const RunOutcome outcome = RunInstallation(state_, *this, upgrade_list_);
   button1_->setEnabled(true);
   if (outcome == RunOutcome::kFailed) {
+    // The log ends with the error; OK, now in view, ends the dialog.
+    ShowButtonBelowLog();
+    button1_->setFocus();
     phase_ = Phase::kFailed;
     return;
   }
@@ -126,12 +129,16 @@ void TGo::FormShow() {
     prog_bar_->SetProgress(0);
     phase_ = Phase::kSettings;
   } else {
-    SetOuterHeight(kUpgradeFinishedHeight, /*recentre=*/true);
-    button1_->move(button1_->x(), kUpgradeButtonTop);
-    group_box1_->resize(0, group_box1_->height());
-    group_box2_->resize(0, group_box2_->height());
+    ShowButtonBelowLog();
     phase_ = Phase::kFinished;
   }
+}
+
+void TGo::ShowButtonBelowLog() {
+  SetOuterHeight(kUpgradeFinishedHeight, /*recentre=*/true);
+  button1_->move(button1_->x(), kUpgradeButtonTop);
+  group_box1_->resize(0, group_box1_->height());
+  group_box2_->resize(0, group_box2_->height());
 }
 
 void TGo::Button1Click() {
