@@ -3,9 +3,9 @@
 #include "app/demo_control_files.h"
 #include "app/demo_release.h"
 #include "app/demo_texts.h"
+#include "installation/install_state.h"
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
-#include "setup1/install_state.h"
 
 namespace {
 

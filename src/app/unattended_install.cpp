@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "installation/install_state.h"
 #include "platform/text_encoding.h"
 #include "progress/run_sequence.h"
-#include "setup1/go_sequence.h"
-#include "setup1/install_state.h"
-#include "setup1/message_table.h"
+#include "progress/temp_dir.h"
+#include "setup_dialog/go_sequence.h"
+#include "setup_dialog/message_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 
 inline constexpr std::string_view kMainMessageFile = "kelvane.msg";
 inline constexpr std::string_view kHeldMessageFile = "kelmsg.$$$";

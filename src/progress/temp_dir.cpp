@@ -42,3 +42,14 @@ bool CreateTempDir(InstallState& state, const std::function<std::string()>& next
   state.TempDirCreated = true;
   return true;
 }
+
+void ClearTempDir(InstallState& state) {
+  if (!state.TempDirCreated) return;
+  const std::string temp_dir = state.TempDir.str();
+  for (const fs_layer::DirEntry& entry :
+       fs_layer::ListMatching(host::Join(temp_dir, "*"), fs_layer::ListDirectories::kExclude)) {
+    if (!entry.is_directory) fs_layer::DeleteFile(host::Join(temp_dir, entry.name));
+  }
+  fs_layer::RemoveDirectory(temp_dir);
+  state.TempDirCreated = false;
+}

@@ -1,4 +1,4 @@
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 
 #include <array>
 #include <optional>
@@ -108,15 +108,4 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     state.UseGerman = languages.german;
   }
   return GoOutcome::kReady;
-}
-
-void ClearTempDir(InstallState& state) {
-  if (!state.TempDirCreated) return;
-  const std::string temp_dir = state.TempDir.str();
-  for (const fs_layer::DirEntry& entry :
-       fs_layer::ListMatching(host::Join(temp_dir, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (!entry.is_directory) fs_layer::DeleteFile(host::Join(temp_dir, entry.name));
-  }
-  fs_layer::RemoveDirectory(temp_dir);
-  state.TempDirCreated = false;
 }

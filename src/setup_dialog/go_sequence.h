@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "setup1/install_state.h"
-#include "setup1/message_table.h"
+#include "installation/install_state.h"
+#include "setup_dialog/message_table.h"
 
 /// The choices of the setup dialog, as its controls hold them. Paths are host paths.
 struct SetupChoices {
@@ -37,7 +37,3 @@ enum class GoOutcome {
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
                         const std::function<void(std::string_view)>& show_message,
                         bool report_empty_destination = false);
-
-/// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
-/// it, but only when this run created it.
-void ClearTempDir(InstallState& state);

@@ -1,4 +1,4 @@
-#include "setup1/ui/setup_dialog.h"
+#include "setup_dialog/ui/setup_dialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -18,8 +18,9 @@
 #include "platform/ui/design_font.h"
 #include "platform/ui/directory_edit.h"
 #include "platform/ui/message_box.h"
+#include "progress/temp_dir.h"
 #include "progress/ui/progress_dialog.h"
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 
 namespace {
 
