@@ -8,6 +8,7 @@
 #include "controlfiles/dos_text.h"
 #include "controlfiles/owned_lines.h"
 #include "controlfiles/update_instruction.h"
+#include "platform/directory_index.h"
 #include "platform/file_system.h"
 #include "platform/replacement_file.h"
 #include "support/bounded_string.h"
