@@ -1,5 +1,6 @@
 #include "controlfiles/update_instruction.h"
 
+#include "installation/temporary_names.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
 
@@ -8,7 +9,6 @@ namespace {
 constexpr std::size_t kOperatorCapacity = 2;
 constexpr std::size_t kFileNameCapacity = 12;
 constexpr std::size_t kNameCapacity = 30;
-constexpr std::string_view kTempName = "install.tmp";
 
 }  // namespace
 
@@ -39,5 +39,5 @@ bool ParseUpdateInstruction(std::string_view line, UpdateInstruction& instructio
 bool IsPlainControlFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find_first_of("/\\*?") != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
-  return UpperStr(name) != UpperStr(kTempName);
+  return UpperStr(name) != UpperStr(kUpdateTempName);
 }

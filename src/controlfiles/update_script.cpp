@@ -8,6 +8,7 @@
 #include "controlfiles/dos_text.h"
 #include "controlfiles/owned_lines.h"
 #include "controlfiles/update_instruction.h"
+#include "installation/temporary_names.h"
 #include "platform/directory_index.h"
 #include "platform/file_system.h"
 #include "platform/replacement_file.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr std::size_t kScriptNameCapacity = 80;
-constexpr std::string_view kTempName = "install.tmp";
 
 // At most this many instructions, or block lines of this many bytes, wait to be written at a time.
 constexpr std::size_t kMaxPendingEdits = 64;
@@ -191,7 +191,7 @@ void UpdateRun::WritePendingEdits() {
     report_each("it cannot be read");
     return;
   }
-  ReplacementFile out(path, kTempName);
+  ReplacementFile out(path, kUpdateTempName);
   if (!out.IsOpen()) {
     report_each(out.Error());
     return;

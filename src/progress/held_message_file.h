@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "installation/install_state.h"
+#include "installation/temporary_names.h"
 
 inline constexpr std::string_view kMainMessageFile = "kelvane.msg";
-inline constexpr std::string_view kHeldMessageFile = "kelmsg.$$$";
 
 /// The name under which this run places the main message file in DestDir.
 std::string_view MessageFilePlacementName(const InstallState& state);

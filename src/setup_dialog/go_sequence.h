@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "installation/install_state.h"
+#include "installation/user_languages.h"
 #include "setup_dialog/message_table.h"
 
 /// The choices of the setup dialog, as its controls hold them. Paths are host paths.
@@ -16,7 +17,7 @@ struct SetupChoices {
   bool upgrade = false;
   int lang_doc_index = 0;   ///< 0 English, 1 Russian
   int lang_prog_index = 0;  ///< 0 English, 1 Russian, 2 German
-  int lang_user_index = 3;  ///< 0..6 as listed in the dialog
+  int lang_user_index = kDefaultUserLanguageSet;  ///< an index of kUserLanguageSets, as the dialog lists them
 };
 
 /// The free-space threshold of the destination, in bytes.
