@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "progress/ui/progress_dialog.h"
-#include "setup1/ui/setup_dialog.h"
+#include "setup_dialog/ui/setup_dialog.h"
 #include "testing/grabbed_pixels.h"
 #include "testing/test_support.h"
 
