@@ -17,7 +17,7 @@ whatever the machine is doing; the table reports the median of the rounds.
   4. peak resident memory of the unattended runs (/usr/bin/time -v).
 
 With --baseline, the new installation of a build before is compared first, byte for byte, with
-this one's: the installed tree and the run log.
+this one's: the installed tree and the run log; its time is then measured in every round too.
 """
 
 import argparse
@@ -172,7 +172,7 @@ def main():
         files, lines = compare_with_baseline(os.path.abspath(args.baseline), setup, dist, os.path.join(work, "dest"))
         print(f"same as the baseline: {files} files and directories, {lines} log lines", flush=True)
 
-    figures = {key: [] for key in ("install", "unzip", "bsdtar", "bsdtar2", "inflate", "copy", "install_rss", "unzip_rss", "upgrade_script",
+    figures = {key: [] for key in ("install", "install_baseline", "unzip", "bsdtar", "bsdtar2", "inflate", "copy", "install_rss", "unzip_rss", "upgrade_script",
                                    "upgrade_empty", "upgrade_rss", "sed", "gui_stretch", "gui_run", "gui_upgrade_stretch")}
     for round_number in range(1, args.rounds + 1):
         dest = os.path.join(work, "dest")
@@ -180,6 +180,12 @@ def main():
         wall, rss, _ = timed([setup, "--unattended", "--from", dist, "--to", dest])
         figures["install"].append(wall)
         figures["install_rss"].append(rss)
+
+        if args.baseline:
+            before = os.path.join(work, "dest-before")
+            fresh(before)
+            wall, _, _ = timed([os.path.abspath(args.baseline), "--unattended", "--from", dist, "--to", before])
+            figures["install_baseline"].append(wall)
 
         unzipped = os.path.join(work, "unzipped")
         fresh(unzipped)
@@ -274,6 +280,9 @@ def main():
     print("|---|---|---|---|---|")
     print(f"| new installation, 3 languages | {med['install']:.3f} s | unzip -qo: {med['unzip']:.3f} s | "
           f"{paired(figures['unzip']):.2f} | at most 1.0 |")
+    if args.baseline:
+        print(f"| new installation, 3 languages | {med['install']:.3f} s | the build before: "
+              f"{med['install_baseline']:.3f} s | {paired(figures['install_baseline']):.2f} | |")
     print(f"| new installation, 3 languages | {med['install']:.3f} s | bsdtar -xf, one after another: "
           f"{med['bsdtar']:.3f} s | {paired(figures['bsdtar']):.2f} | |")
     print(f"| new installation, 3 languages | {med['install']:.3f} s | two bsdtar at once (xargs -P2): "
