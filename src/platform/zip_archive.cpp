@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/directory_index.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
