@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine, when it is missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config clang libclang-rt-14-dev qt6-base-dev libzip-dev libgtest-dev python3 unzip zip strace xvfb xauth fonts-liberation)
+packages=(cmake g++ make pkg-config clang libclang-rt-14-dev qt6-base-dev libzip-dev libdeflate-dev libgtest-dev python3 unzip zip strace xvfb xauth fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

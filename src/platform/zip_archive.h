@@ -1,18 +1,14 @@
 #pragma once
-// Extraction of ZIP archives over libzip: the only file that talks to libzip is zip_archive.cpp
-// (and zip_writer.cpp, which makes archives for the demo distribution and the tests).
+// Extraction of ZIP archives over libzip. The files that talk to libzip are zip_archive.cpp (the
+// directory and the members' rules), zip_member_writers.cpp (the members' data) and zip_writer.cpp
+// (which makes archives for the demo distribution and the tests).
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/directory_index.h"
-#include "platform/file_system.h"
 
 /// Texts the component shows in a message box or raises.
 inline constexpr std::string_view kNoZipFileSpecified = "Error - no zip file specified";
@@ -42,6 +38,8 @@ struct ZipObserver {
   std::function<void(std::string_view)> log_line;      ///< a line of the run log
   std::function<void()> pump;                          ///< let pending events run
 };
+
+struct OpenZipArchive;
 
 class ZipComponent {
  public:
@@ -82,33 +80,10 @@ class ZipComponent {
   void Extract();
 
  private:
-  struct Archive;
-  void ShowMessage(std::string_view text) const;
-  void LogLine(std::string_view line) const;
-  void Pump() const;
-  /// Logs and shows Reason, then raises kFatalDllError.
-  [[noreturn]] void RaiseFatal(const std::string& reason) const;
-  static std::string CannotOpenText(std::string_view path);
-  bool MatchesSpecification(std::string_view name) const;
-  /// Why a member is not written, or nullopt when it may be.
-  std::optional<std::string> RefusalReason(std::uint64_t index, std::string_view stored, std::string_view base) const;
-  enum class MemberOutcome { kNotSelected, kDirectory, kSkipped, kWritten };
-  struct PlannedMember;
-  class MemberWriters;
-  /// What becomes of a member, decided in archive order while the members before it may still be
-  /// written; a member to be written gets its empty file at once.
-  PlannedMember PlanMember(std::uint64_t index, const std::string& base_dir);
-  /// Carries out the plan once every member before it is done: logs or raises what the plan
-  /// found, or waits for the member's data and keeps its file.
-  MemberOutcome FinishMember(PlannedMember& member, MemberWriters& writers);
-  /// One message for the members of an archive that were skipped or whose stored path led outside.
-  void ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const;
-
   ZipObserver observer_;
   std::vector<std::string> spec_args_{"*.*"};
   std::string zip_filename_;
   std::string base_dir_;
-  std::optional<fs_layer::DirectoryIndex> base_entries_;  ///< the base directory's entries during Extract
-  std::unique_ptr<Archive> archive_;
+  std::unique_ptr<OpenZipArchive> archive_;  ///< the archive set, its directory read and checked
   bool archive_missing_ = true;
 };

@@ -212,6 +212,30 @@ TEST_F(ZipComponentTest, RaisesForDamagedArchivesAndLeavesNothingBehind) {
   }
 }
 
+// Members up to a size are inflated in one piece, larger ones streamed; stored and deflated ones,
+// empty and several megabytes large, come out the same either way.
+TEST_F(ZipComponentTest, WritesEveryMemberByteForByteWhateverItsSizeAndMethod) {
+  std::string noise(300000, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) {
+    state = state * 1103515245 + 12345;
+    c = static_cast<char>(state >> 24);
+  }
+  std::string text;
+  while (text.size() < 3 * 1024 * 1024) text += "Line " + std::to_string(text.size()) + " of the large text\r\n";
+  const std::vector<ZipMember> members = {{"EMPTY.TXT", ""},
+                                          {"SMALL.TXT", text.substr(0, 5000)},
+                                          {"STORED.BIN", noise, true},
+                                          {"NOISE.BIN", noise},
+                                          {"LARGE.TXT", text},
+                                          {"LARGE.BIN", text, true},
+                                          {"EXACT.TXT", text.substr(0, 1 << 20)}};
+  WriteArchive(archive_, members);
+  Extract({"*.*"});
+  for (const ZipMember& member : members) EXPECT_TRUE(ReadFile(out_ + "/" + member.name) == member.contents) << member.name;
+  EXPECT_TRUE(log_.empty());
+}
+
 TEST_F(ZipComponentTest, CannotOpenAnArchiveThatIsNoFile) {
   MakeDirs(archive_);
   EXPECT_EQ(ErrorOf([&] { zipper_.SetZipFilename(archive_); }), "Cannot open file " + archive_);
