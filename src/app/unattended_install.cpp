@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/text_encoding.h"
+#include "progress/recorded_run.h"
 #include "progress/run_sequence.h"
 #include "setup1/go_sequence.h"
 #include "setup1/install_state.h"
@@ -44,13 +45,26 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
   if (go == GoOutcome::kStopped) return kExitRefused;
 
   view.AddLogLine("Installation started.");
-  bool completed = RunInstallation(state, view, upgrade_list) == RunOutcome::kUnpacked;
+  RecordedRun run(state, BackupOptions{options.keep_backup, options.keep_backups});
+  bool completed = run.Run(view, upgrade_list) == RunOutcome::kUnpacked;
   if (completed && !state.Upgrade) {
     StoreSettings(ToSettingsChoices(options), state);
     completed = CompleteNewInstallation(state, view);
   }
+  run.Finish(completed, view);
   if (completed) return kExitCompleted;
   view.ShowMessage("Installation aborted.");
   ClearTempDir(state);
+  return kExitRunFailed;
+}
+
+ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view) {
+  const RollbackResult result = RollBackAndRecord(options.to, [&view](std::string_view line) { view.AddLogLine(line); });
+  if (result.outcome == RollbackOutcome::kNothing) {
+    view.ShowMessage(result.refusal);
+    return kExitRefused;
+  }
+  if (result.outcome == RollbackOutcome::kRestored) return kExitCompleted;
+  view.ShowMessage("The rollback did not complete; run it again to go on.");
   return kExitRunFailed;
 }

@@ -267,9 +267,13 @@ void ApplyUpdateInstruction(const UpdateInstruction& instruction, UpdateRun& run
   if (!IsPlainControlFileName(name)) {
     WritePendingEdits(run);
     run.Report("\"" + name + "\" is not a plain file name; the instruction is not applied");
+    if (run.watch && run.watch->not_applied) run.watch->not_applied(name, "not a plain file name");
     return;
   }
-  if (!run.directory.HasVisibleFile(name)) return;
+  if (!run.directory.HasVisibleFile(name)) {
+    if (run.watch && run.watch->not_applied) run.watch->not_applied(name, "the file is missing");
+    return;
+  }
   run.control_file_existed = true;
   PendingEdit edit{instruction, {}};
   if (instruction.kind != kDeleteKey) {
@@ -322,5 +326,14 @@ void WritePendingEdits(UpdateRun& run) {
     report_each("reading it failed");
     return;
   }
-  if (!out.Commit()) report_each(out.Error());
+  if (run.watch && run.watch->before_replace && !run.watch->before_replace(path)) {
+    out.Discard();
+    report_each("its old contents could not be kept");
+    return;
+  }
+  if (!out.Commit()) {
+    report_each(out.Error());
+    return;
+  }
+  if (run.watch && run.watch->replaced) run.watch->replaced(path, edits.size());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controlfiles/dos_text.h"
+#include "controlfiles/update_script_watch.h"
 #include "platform/file_system.h"
 #include "support/string_collection.h"
 
@@ -78,6 +79,7 @@ struct UpdateRun {
   std::string edits_path;
   std::vector<PendingEdit> edits;
   std::size_t edits_block_bytes = 0;
+  const UpdateScriptWatch* watch = nullptr;
 };
 
 /// True when Name names a file of the current directory itself: not empty, not "." or "..", no

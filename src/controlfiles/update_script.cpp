@@ -43,7 +43,8 @@ void SkipToVersionLine(DosTextReader& script, const std::string& version) {
 }  // namespace
 
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
-                     const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump) {
+                     const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump,
+                     const UpdateScriptWatch* watch) {
   const std::string script = CutAt(script_name, kScriptNameCapacity);
   if (!FileFound(script)) return true;
 
@@ -52,6 +53,7 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   if (prev_version_is_alpha) AdjustAlphaVersion(script, block, target);
 
   UpdateRun run(script, block, log_line);
+  run.watch = watch;
   if (!run.script.IsOpen()) {
     run.Report(script + " cannot be read; no control file was changed");
     return false;

@@ -48,13 +48,34 @@ class ReportedLines {
   std::string text_;
 };
 
-RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
+// Lets the watcher keep each control file before the script replaces it, and hears of what the
+// script carried out and passed over.
+UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::function<void(std::string_view)>& log_line) {
+  if (!watcher) return {};
+  return {[watcher, log_line](const std::string& path) {
+            std::string error;
+            if (watcher->BeforeRewrite(path, error)) return true;
+            log_line(error);
+            return false;
+          },
+          [watcher](const std::string& path, std::size_t count) { watcher->Rewritten(path, count); },
+          [watcher](std::string_view name, std::string_view reason) { watcher->NotApplied(name, reason); }};
+}
+
+RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWatcher* watcher) {
   fs_layer::ChangeDirectory(state.DestDir);
   view.AddLogLine("Updating CTL files ...");
   ReportedLines reported(view);
   const auto log_line = reported.Sink();
+  const UpdateScriptWatch watch = WatchOfScript(watcher, log_line);
   bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line,
-                                 [&view] { view.PumpEvents(); });
+                                 [&view] { view.PumpEvents(); }, &watch);
+  const std::string main_message_file = host::Join(state.DestDir.str(), kMainMessageFile);
+  std::string refusal;
+  if (updated && watcher && HoldsMessageFile(state) && !watcher->BeforeRewrite(main_message_file, refusal)) {
+    log_line(refusal);
+    updated = false;
+  }
   if (updated && !CommitHeldMessageFile(state)) {
     log_line(std::string(kMainMessageFile) + " was not replaced by the new release's message file");
     updated = false;
@@ -71,7 +92,8 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
 
 }  // namespace
 
-RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list) {
+RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list,
+                           InstallationWatcher* watcher) {
   RemoveLeftoverTemporaryFiles(state);
   if (!CreateTempDir(state, [] { return TimeTag(); })) {
     const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
@@ -84,7 +106,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
   ZipComponent zipper(ZipObserver{[&view](std::string_view text) { view.ShowMessage(text); },
                                   [&view](std::string_view line) { view.AddLogLine(line); },
                                   [&view] { view.PumpEvents(); }});
-  UnpackContext context{state, view, zipper, upgrade_list};
+  UnpackContext context{state, view, zipper, upgrade_list, watcher};
   try {
     RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
   } catch (const ZipError& error) {
@@ -99,7 +121,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
 
   if (fs_layer::RemoveDirectory(state.TempDir)) state.TempDirCreated = false;
   view.AddLogLine("Unpack finished.");
-  if (state.Upgrade) return ApplyUpdateScript(state, view);
+  if (state.Upgrade) return ApplyUpdateScript(state, view, watcher);
   view.SetProgress(0);
   return RunOutcome::kUnpacked;
 }
