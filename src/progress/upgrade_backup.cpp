@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::string_view kManifestHeader = "Kelvane setup backup";
 constexpr std::string_view kMainMessageFile = "kelvane.msg";
+// The temporary names of the control-file writer, the update script and the held message file.
+constexpr std::string_view kRunTemporaryFiles[] = {"kelctl.$$$", "install.tmp", "kelmsg.$$$"};
 
 std::string Folded(std::string_view text) {
   std::string out(text);
@@ -60,8 +62,9 @@ bool MakeParentDirectories(const std::string& root, std::string_view relative) {
 }  // namespace
 
 bool IsProgramOwnName(std::string_view name) {
-  static constexpr std::string_view kOwnNames[] = {"setupbak",   "setup.his",   "setup.lck",  "setup.sel",
-                                                   "kelctl.$$$", "install.tmp", "kelmsg.$$$"};
+  static constexpr std::string_view kOwnNames[] = {"setupbak", "setup.his", "setup.lck", "setup.sel"};
+  if (std::find(std::begin(kRunTemporaryFiles), std::end(kRunTemporaryFiles), Folded(name)) != std::end(kRunTemporaryFiles))
+    return true;
   const std::string folded = Folded(name);
   return std::find(std::begin(kOwnNames), std::end(kOwnNames), folded) != std::end(kOwnNames);
 }
@@ -122,10 +125,10 @@ bool UpgradeBackup::Start(const std::string& dest_dir, const std::string& from, 
                           const std::string& date) {
   dest_real_ = RealPath(dest_dir);
   if (dest_real_.empty()) return Fail("cannot find " + dest_dir + ": " + std::strerror(errno));
+  RemoveUnstartedBackups(dest_dir);
   const std::string root = BackupRoot(dest_dir);
   if (!fs_layer::IsEnterableDirectory(root) && !fs_layer::MakeDirectory(root))
     return Fail("cannot make " + root + ": " + std::strerror(errno));
-
   const std::vector<std::string> backups = ListBackups(dest_dir);
   if (!backups.empty()) {
     const auto last = ReadBackupManifest(backups.back());
@@ -202,32 +205,41 @@ namespace {
 // manifest, which goes last), then the directory itself and an empty "SETUPBAK".
 void RemoveBackupDirectory(const std::string& dest_dir, const std::string& backup) {
   std::error_code ignored;
-  std::vector<std::filesystem::path> files;
+  std::vector<std::filesystem::path> entries;
   for (auto it = std::filesystem::recursive_directory_iterator(backup, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_directory(ignored) && it->path().filename() != kManifestName) files.push_back(it->path());
+    if (it->path() != std::filesystem::path(backup) / kManifestName) entries.push_back(it->path());
   }
-  for (const auto& file : files) std::filesystem::remove(file, ignored);
-  std::filesystem::remove_all(backup, ignored);
+  // Deepest first, so each directory is empty when its turn comes; the manifest last of all, so
+  // that a rollback interrupted here still finds its record.
+  std::sort(entries.begin(), entries.end(), std::greater<>());
+  for (const auto& entry : entries) std::filesystem::remove(entry, ignored);
+  std::filesystem::remove(std::filesystem::path(backup) / kManifestName, ignored);
+  std::filesystem::remove(backup, ignored);
   fs_layer::RemoveDirectory(BackupRoot(dest_dir));
 }
 
 }  // namespace
+
+void RemoveUnstartedBackups(const std::string& dest_dir) {
+  std::vector<std::string> backups = ListBackups(dest_dir);
+  while (!backups.empty() && !ReadBackupManifest(backups.back())) {
+    RemoveBackupDirectory(dest_dir, backups.back());
+    backups.pop_back();
+  }
+  fs_layer::RemoveDirectory(BackupRoot(dest_dir));
+}
 
 RollbackResult RollBackLastUpgrade(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line) {
   RollbackResult result;
   auto log = [&](const std::string& line) {
     if (log_line) log_line(line);
   };
+  RemoveUnstartedBackups(dest_dir);
   const std::vector<std::string> backups = ListBackups(dest_dir);
-  std::optional<BackupManifest> manifest;
-  std::string backup;
-  // A directory without a complete manifest header was made by a run killed before it changed
-  // anything; it holds nothing to restore.
-  for (auto it = backups.rbegin(); it != backups.rend() && !manifest; ++it) {
-    manifest = ReadBackupManifest(*it);
-    if (manifest) backup = *it;
-  }
+  const std::optional<BackupManifest> manifest =
+      backups.empty() ? std::nullopt : ReadBackupManifest(backups.back());
+  const std::string backup = backups.empty() ? std::string() : backups.back();
   if (!manifest) {
     result.refusal = "There is no upgrade to roll back in " + dest_dir + ".";
     return result;
@@ -236,8 +248,14 @@ RollbackResult RollBackLastUpgrade(const std::string& dest_dir, const std::funct
   result.from = installed.version;
   result.to = manifest->from;
   result.source = manifest->source;
-  const std::string& expected = manifest->completed ? manifest->to : manifest->from;
-  if (!manifest->rollback_started && (!installed.readable || installed.version != expected)) {
+  // An upgrade killed after it replaced the main message file names its new release, which its
+  // manifest does not know yet.
+  const bool message_file_replaced =
+      std::any_of(manifest->replaced.begin(), manifest->replaced.end(),
+                  [](const std::string& name) { return Folded(name) == kMainMessageFile; });
+  const bool fits = manifest->completed ? installed.version == manifest->to
+                                        : installed.version == manifest->from || message_file_replaced;
+  if (!manifest->rollback_started && (!installed.readable || !fits)) {
     result.refusal = ("The last backup, " + backup + ", was made by the upgrade from " + manifest->from +
         (manifest->completed ? " to " + manifest->to : std::string(", which did not complete,")) +
         " but the installed release is " + (installed.readable ? installed.version : std::string("unknown")) +
@@ -254,6 +272,11 @@ RollbackResult RollBackLastUpgrade(const std::string& dest_dir, const std::funct
   }
   log("Rolling back the upgrade from " + manifest->from + " of " + manifest->date + " (" + backup + ") ...");
 
+  // What an interrupted upgrade left of its temporary files goes too.
+  for (std::string_view name : kRunTemporaryFiles) {
+    const std::string path = fs_layer::ResolvePath(host::Join(dest_dir, name));
+    if (fs_layer::Exists(path) && fs_layer::DeleteFile(path)) log("Removed " + path);
+  }
   std::set<std::string> replaced;
   for (const std::string& name : manifest->replaced) replaced.insert(Folded(name));
   for (auto it = manifest->added.rbegin(); it != manifest->added.rend(); ++it) {

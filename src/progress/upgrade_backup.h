@@ -79,6 +79,10 @@ class UpgradeBackup {
   int kept_ = 0;
 };
 
+/// Removes the newest backup directories as long as they hold no manifest: a run killed before
+/// it changed anything made them. Then "SETUPBAK" when it is empty.
+void RemoveUnstartedBackups(const std::string& dest_dir);
+
 /// Removes all but the newest Keep backup directories of DestDir.
 void RemoveOlderBackups(const std::string& dest_dir, int keep);
 
