@@ -94,6 +94,8 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     ConsoleRunView view(stdout, stderr, log, isatty(STDERR_FILENO) == 1);
     if (command.action == CommandAction::kRollback) {
       status = RunUnattendedRollback(command.options, view);
+    } else if (command.options.dry_run) {
+      status = RunUnattendedDryRun(command.options, upgrade_list, view, stdout);
     } else {
       status = RunUnattendedInstallation(command.options, upgrade_list, view);
     }

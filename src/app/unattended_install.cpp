@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/text_encoding.h"
+#include "progress/dry_run.h"
 #include "progress/recorded_run.h"
 #include "progress/run_sequence.h"
 #include "setup1/go_sequence.h"
@@ -55,6 +56,19 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
   if (completed) return kExitCompleted;
   view.ShowMessage("Installation aborted.");
   ClearTempDir(state);
+  return kExitRunFailed;
+}
+
+ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out) {
+  const DryRunResult result = RunDryRun(ToSetupChoices(options), ToSettingsChoices(options), upgrade_list,
+                                        [&view](std::string_view message) { view.ShowMessage(message); });
+  std::fputs(result.report.c_str(), out);
+  std::fflush(out);
+  switch (result.outcome) {
+    case DryRunOutcome::kWouldComplete: return kExitCompleted;
+    case DryRunOutcome::kRefused: return kExitRefused;
+    case DryRunOutcome::kWouldFail: break;
+  }
   return kExitRunFailed;
 }
 

@@ -63,6 +63,7 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   std::string line;
   UpdateInstruction instruction;
   while (run.NextLine(line)) {
+    if (watch && watch->version_line && line.starts_with("V ")) watch->version_line(std::string_view(line).substr(2));
     if (ParseUpdateInstruction(line, instruction)) ApplyUpdateInstruction(instruction, run);
     if (pump) pump();
   }

@@ -14,4 +14,6 @@ struct UpdateScriptWatch {
   std::function<void(const std::string& path, std::size_t count)> replaced;
   /// An instruction that is not applied: its control file's name and why.
   std::function<void(std::string_view file_name, std::string_view reason)> not_applied;
+  /// A version line that the script passes after the one it started from.
+  std::function<void(std::string_view version)> version_line;
 };

@@ -23,4 +23,8 @@ class InstallationWatcher {
   virtual void PassedOver(std::string_view /*member*/, std::string_view /*reason*/) {}
   /// An instruction of the update script that is not applied, and why.
   virtual void NotApplied(std::string_view /*file_name*/, std::string_view /*reason*/) {}
+  /// The update script (its path) is about to be carried out.
+  virtual void ScriptStarts(const std::string& /*script_path*/) {}
+  /// A version line of the update script passed while it is carried out.
+  virtual void ScriptVersionLine(std::string_view /*version*/) {}
 };

@@ -49,17 +49,22 @@ class ReportedLines {
 };
 
 // Lets the watcher keep each control file before the script replaces it, and hears of what the
-// script carried out and passed over.
-UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::function<void(std::string_view)>& log_line) {
+// script carried out and passed over. The script names control files relative to DestDir.
+UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::string& dest_dir,
+                                const std::function<void(std::string_view)>& log_line) {
   if (!watcher) return {};
-  return {[watcher, log_line](const std::string& path) {
+  auto full = [dest_dir](const std::string& path) {
+    return path.starts_with(host::kDelimiter) ? path : host::Join(dest_dir, path);
+  };
+  return {[watcher, log_line, full](const std::string& path) {
             std::string error;
-            if (watcher->BeforeRewrite(path, error)) return true;
+            if (watcher->BeforeRewrite(full(path), error)) return true;
             log_line(error);
             return false;
           },
-          [watcher](const std::string& path, std::size_t count) { watcher->Rewritten(path, count); },
-          [watcher](std::string_view name, std::string_view reason) { watcher->NotApplied(name, reason); }};
+          [watcher, full](const std::string& path, std::size_t count) { watcher->Rewritten(full(path), count); },
+          [watcher](std::string_view name, std::string_view reason) { watcher->NotApplied(name, reason); },
+          [watcher](std::string_view version) { watcher->ScriptVersionLine(version); }};
 }
 
 RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWatcher* watcher) {
@@ -67,7 +72,8 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWat
   view.AddLogLine("Updating CTL files ...");
   ReportedLines reported(view);
   const auto log_line = reported.Sink();
-  const UpdateScriptWatch watch = WatchOfScript(watcher, log_line);
+  const UpdateScriptWatch watch = WatchOfScript(watcher, state.DestDir.str(), log_line);
+  if (watcher) watcher->ScriptStarts(host::Join(state.DestDir.str(), "kelvane.upd"));
   bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line,
                                  [&view] { view.PumpEvents(); }, &watch);
   const std::string main_message_file = host::Join(state.DestDir.str(), kMainMessageFile);
