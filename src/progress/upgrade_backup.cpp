@@ -35,6 +35,23 @@ std::string RealPath(const std::string& path) {
   return out;
 }
 
+// The directories below Root, relative to it, without the backups.
+std::vector<std::string> InstalledDirectories(const std::string& root) {
+  std::vector<std::string> directories;
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (!it->is_directory(ignored) || it->is_symlink(ignored)) continue;
+    const std::string relative = std::filesystem::relative(it->path(), root, ignored).string();
+    if (it.depth() == 0 && Folded(relative) == "setupbak") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    directories.push_back(relative);
+  }
+  return directories;
+}
+
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string BackupRoot(const std::string& dest_dir) {
@@ -89,6 +106,7 @@ std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_direc
     else if (key == "source") manifest.source = value;
     else if (key == "replaced") manifest.replaced.push_back(value);
     else if (key == "added") manifest.added.push_back(value);
+    else if (key == "dir") manifest.directories.push_back(value);
     else if (key == "completed") manifest.completed = true;
     else if (key == "failed") manifest.failed = true;
     else if (key == "rollback") manifest.rollback_started = true;
@@ -146,8 +164,10 @@ bool UpgradeBackup::Start(const std::string& dest_dir, const std::string& from, 
   if (!fs_layer::MakeDirectory(directory_)) return Fail("cannot make " + directory_ + ": " + std::strerror(errno));
   manifest_ = std::make_unique<AppendOnlyFile>(host::Join(directory_, kManifestName));
   if (!manifest_->IsOpen()) return Fail("cannot write " + host::Join(directory_, kManifestName) + ": " + std::strerror(errno));
-  const std::string header = std::string(kManifestHeader) + "\ndate " + EscapeForLine(date) + "\nfrom " + EscapeForLine(from) +
-                             "\nsource " + EscapeForLine(source);
+  std::string header = std::string(kManifestHeader) + "\ndate " + EscapeForLine(date) + "\nfrom " + EscapeForLine(from) +
+                       "\nsource " + EscapeForLine(source);
+  // The run may make directories of the installed tree; a rollback removes those it made.
+  for (const std::string& directory : InstalledDirectories(dest_real_)) header += "\ndir " + EscapeForLine(directory);
   if (!Append(header)) return false;
   // The manifest's name must be on disk as well before the first file changes.
   if (!SyncDirectoryEntries(directory_) || !SyncDirectoryEntries(root))
@@ -309,6 +329,15 @@ RollbackResult RollBackLastUpgrade(const std::string& dest_dir, const std::funct
     }
     log("Restored " + path);
     ++result.files;
+  }
+  const std::string dest_real = RealPath(dest_dir);
+  std::vector<std::string> made = InstalledDirectories(dest_real);
+  std::sort(made.begin(), made.end(), std::greater<>());
+  for (const std::string& directory : made) {
+    if (std::find(manifest->directories.begin(), manifest->directories.end(), directory) != manifest->directories.end())
+      continue;
+    const std::string path = host::Join(dest_real, directory);
+    if (fs_layer::RemoveDirectory(path)) log("Removed " + path);
   }
   fs_layer::SyncFileSystem(dest_dir);
   RemoveBackupDirectory(dest_dir, backup);

@@ -29,6 +29,7 @@ struct BackupManifest {
   std::string source;  ///< the distribution directory
   std::vector<std::string> replaced;  ///< relative to the destination, '/' between components
   std::vector<std::string> added;
+  std::vector<std::string> directories;  ///< the directories below the destination before the upgrade
   bool completed = false;
   bool failed = false;
   bool rollback_started = false;
