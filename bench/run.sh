@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Measures setup against Info-ZIP unzip and GNU sed on generated inputs and prints a Markdown table
-# (see the Performance section of the README). Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE]
+# (see the Performance section of the README).
+# Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE] [--upgrade-only]
 # DIR needs about 1 GB and a path of at most 60 characters (the installer takes 80 at most).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=5
 work="${TMPDIR:-/tmp}/kelvane-bench"
 json=()
+only=()
 while (($#)); do
   case "$1" in
+    --upgrade-only) only=(--upgrade-only); shift ;;
     --rounds) rounds="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --json) json=(--json "$2"); shift 2 ;;
-    *) echo "usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE]" >&2; exit 2 ;;
+    *) echo "usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE] [--upgrade-only]" >&2; exit 2 ;;
   esac
 done
 
@@ -31,4 +34,4 @@ fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-bench --target setup gui-probe -j"$(nproc)" >/dev/null
 python3 bench/run_bench.py --setup build-bench/setup --gui-probe build-bench/gui-probe \
-  --work "$work" --rounds "$rounds" "${json[@]}"
+  --work "$work" --rounds "$rounds" "${json[@]}" "${only[@]}"
