@@ -11,6 +11,7 @@
 
 #include "testing/program_runner.h"
 #include "testing/test_support.h"
+#include "testing/tree_state.h"
 
 namespace app_testing {
 
@@ -56,10 +57,10 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-/// Every file below Root by relative path, with its contents.
+/// Every file below Root by relative path, with its contents; the program's own records aside.
 inline std::map<std::string, std::string> Snapshot(const std::string& root) {
   std::map<std::string, std::string> files;
-  for (const std::string& path : testing_support::ListTree(root))
+  for (const std::string& path : testing_support::InstalledTree(root))
     if (!path.ends_with("/")) files[path] = *testing_support::ReadFile(root + "/" + path);
   return files;
 }

@@ -12,6 +12,7 @@
 #include "testing/dos_lines.h"
 #include "testing/program_runner.h"
 #include "testing/test_support.h"
+#include "testing/tree_state.h"
 #include "testing/zip_fixture.h"
 
 namespace reliability {
@@ -85,11 +86,12 @@ inline void WriteDistribution(const std::string& directory, const Distribution& 
   for (const auto& [archive, members] : distribution) testing_support::WriteArchive(directory + "/" + archive, members);
 }
 
-/// Every file below Root (relative path, contents), directories as "DIR/" with no contents.
+/// Every file below Root (relative path, contents), directories as "DIR/" with no contents; the
+/// program's own records aside.
 inline std::map<std::string, std::string> Snapshot(const std::string& root) {
   std::map<std::string, std::string> files;
   if (!std::filesystem::exists(root)) return files;
-  for (const std::string& path : testing_support::ListTree(root))
+  for (const std::string& path : testing_support::InstalledTree(root))
     files[path] = path.ends_with("/") ? std::string() : testing_support::ReadFile(root + "/" + path).value_or("");
   return files;
 }
@@ -121,11 +123,12 @@ inline const std::vector<std::string> kInstalledDirectories = {
     "",        "MENUS/",   "MENUS/ENGLISH/", "MENUS/RUSSIAN/", "MENUS/GERMAN/", "TXTFILE/", "TXTFILE/ENGLISH/",
     "TXTFILE/RUSSIAN/", "TXTFILE/GERMAN/", "UTIL/", "DOC/", "USERTAG/"};
 
-/// Entries below Destination that lie outside the installed tree's directories.
+/// Entries below Destination that lie outside the installed tree's directories, the program's own
+/// records aside.
 inline std::vector<std::string> StrayEntries(const std::string& destination) {
   std::vector<std::string> stray;
   if (!std::filesystem::exists(destination)) return stray;
-  for (const std::string& path : testing_support::ListTree(destination)) {
+  for (const std::string& path : testing_support::InstalledTree(destination)) {
     const bool is_directory = path.ends_with("/");
     const std::string parent =
         std::filesystem::path(is_directory ? path.substr(0, path.size() - 1) : path).parent_path().string();

@@ -8,10 +8,25 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "testing/test_support.h"
 
 namespace testing_support {
+
+/// True for a relative path below a destination that is one of the program's own records (the
+/// history, the backups), not part of the installation.
+inline bool IsProgramRecord(const std::string& path) {
+  return path == "setup.his" || path == "SETUPBAK/" || path.starts_with("SETUPBAK/");
+}
+
+/// ListTree of a destination without the program's own records.
+inline std::vector<std::string> InstalledTree(const std::string& root) {
+  std::vector<std::string> paths;
+  for (std::string& path : ListTree(root))
+    if (!IsProgramRecord(path)) paths.push_back(std::move(path));
+  return paths;
+}
 
 /// Entries below Root, directories as "NAME/"; entries whose first component is in Excluded
 /// (names exactly as stored) are left out, with everything below them.
