@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "installation/install_state.h"
 #include "platform/zip_archive.h"
 #include "progress/installation_watcher.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
 
 struct UnpackContext {
   InstallState& state;

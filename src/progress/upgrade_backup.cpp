@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "controlfiles/installed_version.h"
+#include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "support/line_escape.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::string_view kManifestHeader = "Kelvane setup backup";
 constexpr std::string_view kMainMessageFile = "kelvane.msg";
-// The temporary names of the control-file writer, the update script and the held message file.
-constexpr std::string_view kRunTemporaryFiles[] = {"kelctl.$$$", "install.tmp", "kelmsg.$$$"};
 
 std::string Folded(std::string_view text) {
   std::string out(text);
@@ -80,7 +79,7 @@ bool MakeParentDirectories(const std::string& root, std::string_view relative) {
 
 bool IsProgramOwnName(std::string_view name) {
   static constexpr std::string_view kOwnNames[] = {"setupbak", "setup.his", "setup.lck", "setup.sel"};
-  if (std::find(std::begin(kRunTemporaryFiles), std::end(kRunTemporaryFiles), Folded(name)) != std::end(kRunTemporaryFiles))
+  if (std::find(std::begin(kDestinationTempFiles), std::end(kDestinationTempFiles), Folded(name)) != std::end(kDestinationTempFiles))
     return true;
   const std::string folded = Folded(name);
   return std::find(std::begin(kOwnNames), std::end(kOwnNames), folded) != std::end(kOwnNames);
@@ -293,7 +292,7 @@ RollbackResult RollBackLastUpgrade(const std::string& dest_dir, const std::funct
   log("Rolling back the upgrade from " + manifest->from + " of " + manifest->date + " (" + backup + ") ...");
 
   // What an interrupted upgrade left of its temporary files goes too.
-  for (std::string_view name : kRunTemporaryFiles) {
+  for (std::string_view name : kDestinationTempFiles) {
     const std::string path = fs_layer::ResolvePath(host::Join(dest_dir, name));
     if (fs_layer::Exists(path) && fs_layer::DeleteFile(path)) log("Removed " + path);
   }

@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "installation/install_state.h"
 #include "progress/recorded_run.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
 
 class QComboBox;
 class QGroupBox;

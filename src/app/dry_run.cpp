@@ -1,4 +1,4 @@
-#include "progress/dry_run.h"
+#include "app/dry_run.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,8 @@
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
 #include "progress/upgrade_backup.h"
-#include "setup1/message_table.h"
+#include "setup_dialog/message_table.h"
+#include "progress/temp_dir.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
 #include "support/unified_diff.h"

@@ -10,7 +10,7 @@
 
 #include "progress/run_sequence.h"
 #include "progress/upgrade_list.h"
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 
 enum class DryRunOutcome {
   kWouldComplete,  ///< the run would complete
