@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures setup against Info-ZIP unzip, bsdtar, the machine's floor and GNU sed on generated inputs
 # and prints a Markdown table (see the Performance section of the README).
-# Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE] [--baseline SETUP]
+# Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE] [--baseline SETUP] [--upgrade-only]
 # DIR needs about 1 GB and a path of at most 60 characters (the installer takes 80 at most);
 # SETUP is a setup program built before, whose installed tree and run log must be the same.
 set -euo pipefail
@@ -10,13 +10,15 @@ rounds=7
 work="${TMPDIR:-/tmp}/kelvane-bench"
 json=()
 baseline=()
+only=()
 while (($#)); do
   case "$1" in
+    --upgrade-only) only=(--upgrade-only); shift ;;
     --rounds) rounds="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --json) json=(--json "$2"); shift 2 ;;
     --baseline) baseline=(--baseline "$2"); shift 2 ;;
-    *) echo "usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE] [--baseline SETUP]" >&2; exit 2 ;;
+    *) echo "usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE] [--baseline SETUP] [--upgrade-only]" >&2; exit 2 ;;
   esac
 done
 
@@ -35,4 +37,4 @@ fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-bench --target setup gui-probe inflate-all -j"$(nproc)" >/dev/null
 python3 bench/run_bench.py --setup build-bench/setup --gui-probe build-bench/gui-probe \
-  --inflate-all build-bench/inflate-all --work "$work" --rounds "$rounds" "${json[@]}" "${baseline[@]}"
+  --inflate-all build-bench/inflate-all --work "$work" --rounds "$rounds" "${json[@]}" "${baseline[@]}" "${only[@]}"

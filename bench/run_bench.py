@@ -62,19 +62,19 @@ def restore(template, path):
     subprocess.run(["sync"], check=True)
 
 
-def prepare_inputs(work):
+def prepare_inputs(work, kinds=("full", "upgrade")):
     """Generates the inputs once per version of the generator."""
     generator = os.path.join(HERE, "make_distribution.py")
     with open(generator, "rb") as source:
         stamp = hashlib.sha256(source.read()).hexdigest()
-    stamp_file = os.path.join(work, "inputs.stamp")
+    stamp_file = os.path.join(work, "inputs-" + "-".join(kinds) + ".stamp")
     if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
         return
-    for sub in ("dist", "up"):
-        shutil.rmtree(os.path.join(work, sub), ignore_errors=True)
     print("generating the inputs ...", flush=True)
-    subprocess.run([sys.executable, generator, "full", os.path.join(work, "dist")], check=True)
-    subprocess.run([sys.executable, generator, "upgrade", os.path.join(work, "up")], check=True)
+    for kind, sub in (("full", "dist"), ("upgrade", "up")):
+        if kind in kinds:
+            shutil.rmtree(os.path.join(work, sub), ignore_errors=True)
+            subprocess.run([sys.executable, generator, kind, os.path.join(work, sub)], check=True)
     with open(stamp_file, "w") as out:
         out.write(stamp)
 
@@ -159,10 +159,11 @@ def main():
     parser.add_argument("--work", required=True, help="scratch directory (about 1 GB)")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--json", help="also write every figure to this file")
+    parser.add_argument("--upgrade-only", action="store_true", help="measure the upgrade (item 2) alone")
     args = parser.parse_args()
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
-    prepare_inputs(work)
+    prepare_inputs(work, ("upgrade",) if args.upgrade_only else ("full", "upgrade"))
     dist, up = os.path.join(work, "dist"), os.path.join(work, "up")
     instructions = int(open(os.path.join(up, "instructions")).read())
     setup = os.path.abspath(args.setup)
@@ -172,9 +173,37 @@ def main():
         files, lines = compare_with_baseline(os.path.abspath(args.baseline), setup, dist, os.path.join(work, "dest"))
         print(f"same as the baseline: {files} files and directories, {lines} log lines", flush=True)
 
-    figures = {key: [] for key in ("install", "install_baseline", "unzip", "bsdtar", "bsdtar2", "inflate", "copy", "install_rss", "unzip_rss", "upgrade_script",
-                                   "upgrade_empty", "upgrade_rss", "sed", "gui_stretch", "gui_run", "gui_upgrade_stretch")}
+    figures = {key: [] for key in ("install", "install_baseline", "unzip", "bsdtar", "bsdtar2", "inflate", "copy",
+                                   "install_rss", "unzip_rss", "upgrade_script", "upgrade_empty",
+                                   "upgrade_script_nobackup", "upgrade_empty_nobackup", "upgrade_rss", "sed",
+                                   "gui_stretch", "gui_run", "gui_upgrade_stretch")}
     for round_number in range(1, args.rounds + 1):
+        # An upgrade keeps what it replaces; it is measured with and without that, in turns.
+        backup_modes = [("", []), ("_nobackup", ["--no-backup"])]
+        if round_number % 2 == 0:
+            backup_modes.reverse()
+        for suffix, options in backup_modes:
+            for variant in ("script", "empty"):
+                target = os.path.join(up, "dest-" + variant)
+                restore(os.path.join(up, "installed"), target)
+                wall, rss, _ = timed([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-" + variant),
+                                      "--to", target] + options)
+                figures["upgrade_" + variant + suffix].append(wall)
+                figures["upgrade_rss"].append(rss)
+
+        restore(os.path.join(up, "installed"), os.path.join(up, "sed"))
+        wall, _, _ = timed(["sh", os.path.join(up, "sed-edits.sh")])
+        figures["sed"].append(wall)
+        if round_number == 1:
+            for name in CONTROL_FILES:
+                if not filecmp.cmp(os.path.join(up, "dest-script", name), os.path.join(up, "sed", name), shallow=False):
+                    sys.exit(f"the upgrade and the sed edits disagree on {name}")
+        if args.upgrade_only:
+            print(f"round {round_number}: upgrade {figures['upgrade_script'][-1]:.3f} s / "
+                  f"{figures['upgrade_empty'][-1]:.3f} s, without backup {figures['upgrade_script_nobackup'][-1]:.3f} s / "
+                  f"{figures['upgrade_empty_nobackup'][-1]:.3f} s, sed {figures['sed'][-1]:.3f} s", flush=True)
+            continue
+
         dest = os.path.join(work, "dest")
         fresh(dest)
         wall, rss, _ = timed([setup, "--unattended", "--from", dist, "--to", dest])
@@ -216,22 +245,6 @@ def main():
         wall, _, _ = timed(["cp", "-r", dest, copied])
         figures["copy"].append(wall)
 
-        for variant in ("script", "empty"):
-            target = os.path.join(up, "dest-" + variant)
-            restore(os.path.join(up, "installed"), target)
-            wall, rss, _ = timed([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-" + variant),
-                                  "--to", target])
-            figures["upgrade_" + variant].append(wall)
-            figures["upgrade_rss"].append(rss)
-
-        restore(os.path.join(up, "installed"), os.path.join(up, "sed"))
-        wall, _, _ = timed(["sh", os.path.join(up, "sed-edits.sh")])
-        figures["sed"].append(wall)
-        if round_number == 1:
-            for name in CONTROL_FILES:
-                if not filecmp.cmp(os.path.join(up, "dest-script", name), os.path.join(up, "sed", name), shallow=False):
-                    sys.exit(f"the upgrade and the sed edits disagree on {name}")
-
         if args.gui_probe:
             gui_dest = os.path.join(work, "gui")
             fresh(gui_dest)
@@ -259,11 +272,28 @@ def main():
     syncs = fsync_calls([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-script"), "--to", target])
     med = {key: statistics.median(values) for key, values in figures.items() if values}
     per_instruction = [(s - e) / instructions * 1000 for s, e in zip(figures["upgrade_script"], figures["upgrade_empty"])]
+    per_instruction_nobackup = [(s - e) / instructions * 1000
+                                for s, e in zip(figures["upgrade_script_nobackup"], figures["upgrade_empty_nobackup"])]
     sed_per_instruction = [s / instructions * 1000 for s in figures["sed"]]
     upgrade_ms = statistics.median(per_instruction)
+    upgrade_nobackup_ms = statistics.median(per_instruction_nobackup)
     sed_ms = statistics.median(sed_per_instruction)
-    members, size = distribution_size(dist)
     cpu, cores, memory = machine()
+    upgrade_rows = (f"| upgrade, time per instruction | {upgrade_ms:.2f} ms | sed -i: {sed_ms:.2f} ms | "
+                    f"{upgrade_ms / sed_ms:.2f} | at most 1.5 |\n"
+                    f"| the same with --no-backup | {upgrade_nobackup_ms:.2f} ms | sed -i: {sed_ms:.2f} ms | "
+                    f"{upgrade_nobackup_ms / sed_ms:.2f} | at most 1.5 |")
+    if args.upgrade_only:
+        print()
+        print(f"Machine: {cpu}, {cores} cores, {memory} MiB RAM; update script: {instructions} instructions over "
+              f"{len(CONTROL_FILES)} control files of 20,000 lines. Medians of {args.rounds} rounds.")
+        print()
+        print("| Measure | setup | reference | ratio | goal |")
+        print("|---|---|---|---|---|")
+        print(upgrade_rows)
+        print(f"| upgrade, fsync calls (strace) | {syncs} | sed -i: none | | |")
+        return
+    members, size = distribution_size(dist)
 
     def paired(reference):
         return statistics.median(a / b for a, b in zip(figures["install"], reference))
@@ -290,8 +320,7 @@ def main():
     print(f"| new installation, 3 languages | {med['install']:.3f} s | floor, the better of inflate-all "
           f"({med['inflate']:.3f} s) and cp -r ({med['copy']:.3f} s): {statistics.median(floor):.3f} s | "
           f"{paired(floor):.2f} | at most 1.2 |")
-    print(f"| upgrade, time per instruction | {upgrade_ms:.2f} ms | sed -i: {sed_ms:.2f} ms | "
-          f"{upgrade_ms / sed_ms:.2f} | at most 1.5 |")
+    print(upgrade_rows)
     if syncs is not None:
         print(f"| upgrade, fsync calls (strace) | {syncs} | sed -i: none | | |")
     if args.gui_probe:
@@ -306,6 +335,7 @@ def main():
     if args.json:
         with open(args.json, "w") as out:
             json.dump({"figures": figures, "per_instruction_ms": per_instruction,
+                       "per_instruction_no_backup_ms": per_instruction_nobackup,
                        "sed_per_instruction_ms": sed_per_instruction}, out, indent=1)
 
 

@@ -16,6 +16,7 @@
 #include "app/unattended_install.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "progress/run_history.h"
 
 namespace {
 
@@ -49,6 +50,16 @@ std::FILE* OpenLogFile(const std::string& path) {
   return file;
 }
 
+int PrintHistory(const std::string& dest_dir) {
+  const auto entries = ReadHistory(dest_dir);
+  if (!entries) {
+    std::fputs(("There is no history of runs in " + dest_dir + ".\n").c_str(), stderr);
+    return kExitRefused;
+  }
+  std::fputs(HistoryTable(*entries).c_str(), stdout);
+  return kExitCompleted;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
@@ -64,7 +75,10 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
       return kExitCompleted;
     case CommandAction::kUsageError:
       return UsageError(program, command.error);
+    case CommandAction::kHistory:
+      return PrintHistory(command.options.to);
     case CommandAction::kUnattended:
+    case CommandAction::kRollback:
       break;
   }
 
@@ -78,7 +92,13 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   ExitStatus status;
   {
     ConsoleRunView view(stdout, stderr, log, isatty(STDERR_FILENO) == 1);
-    status = RunUnattendedInstallation(command.options, upgrade_list, view);
+    if (command.action == CommandAction::kRollback) {
+      status = RunUnattendedRollback(command.options, view);
+    } else if (command.options.dry_run) {
+      status = RunUnattendedDryRun(command.options, upgrade_list, view, stdout);
+    } else {
+      status = RunUnattendedInstallation(command.options, upgrade_list, view);
+    }
   }
   if (log) std::fclose(log);
   return status;

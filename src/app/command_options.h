@@ -26,9 +26,12 @@ struct UnattendedOptions {
   std::string init_string{kDefaultInitString};
   std::string answer_string{kDefaultAnswerString};
   std::string log_file;  ///< empty: no log file
+  bool dry_run = false;   ///< check and show what the run would do; change nothing
+  bool keep_backup = true;  ///< off: --no-backup
+  int keep_backups = 3;
 };
 
-enum class CommandAction { kUnattended, kHelp, kVersion, kUsageError };
+enum class CommandAction { kUnattended, kRollback, kHistory, kHelp, kVersion, kUsageError };
 
 struct ParsedCommand {
   CommandAction action = CommandAction::kUsageError;
@@ -41,6 +44,7 @@ struct ParsedCommand {
 /// the current directory; --from defaults to CurrentDirectory and --to to DefaultDestination. The first
 /// --help or --version ends parsing with that action; any unknown option, missing or invalid
 /// value, repeated option, stray argument, or option given without --unattended is a usage error.
+/// --rollback (with --unattended) and --history take only --to (and --rollback also --log).
 ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::string_view current_directory,
                                std::string_view default_destination);
 

@@ -5,6 +5,8 @@
 #include "installation/install_state.h"
 #include "installation/settings_defaults.h"
 #include "platform/text_encoding.h"
+#include "app/dry_run.h"
+#include "progress/recorded_run.h"
 #include "progress/run_sequence.h"
 #include "progress/temp_dir.h"
 #include "setup_dialog/go_sequence.h"
@@ -46,13 +48,39 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
   if (go == GoOutcome::kStopped) return kExitRefused;
 
   view.AddLogLine("Installation started.");
-  bool completed = RunInstallation(state, view, upgrade_list) == RunOutcome::kUnpacked;
+  RecordedRun run(state, BackupOptions{options.keep_backup, options.keep_backups});
+  bool completed = run.Run(view, upgrade_list) == RunOutcome::kUnpacked;
   if (completed && !state.Upgrade) {
     StoreSettings(ToSettingsChoices(options), state);
     completed = CompleteNewInstallation(state, view);
   }
+  run.Finish(completed, view);
   if (completed) return kExitCompleted;
   view.ShowMessage("Installation aborted.");
   ClearTempDir(state);
+  return kExitRunFailed;
+}
+
+ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out) {
+  const DryRunResult result = RunDryRun(ToSetupChoices(options), ToSettingsChoices(options), upgrade_list,
+                                        [&view](std::string_view message) { view.ShowMessage(message); });
+  std::fputs(result.report.c_str(), out);
+  std::fflush(out);
+  switch (result.outcome) {
+    case DryRunOutcome::kWouldComplete: return kExitCompleted;
+    case DryRunOutcome::kRefused: return kExitRefused;
+    case DryRunOutcome::kWouldFail: break;
+  }
+  return kExitRunFailed;
+}
+
+ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view) {
+  const RollbackResult result = RollBackAndRecord(options.to, [&view](std::string_view line) { view.AddLogLine(line); });
+  if (result.outcome == RollbackOutcome::kNothing) {
+    view.ShowMessage(result.refusal);
+    return kExitRefused;
+  }
+  if (result.outcome == RollbackOutcome::kRestored) return kExitCompleted;
+  view.ShowMessage("The rollback did not complete; run it again to go on.");
   return kExitRunFailed;
 }

@@ -49,13 +49,40 @@ class ReportedLines {
   std::string text_;
 };
 
-RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
+// Lets the watcher keep each control file before the script replaces it, and hears of what the
+// script carried out and passed over. The script names control files relative to DestDir.
+UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::string& dest_dir,
+                                const std::function<void(std::string_view)>& log_line) {
+  if (!watcher) return {};
+  auto full = [dest_dir](const std::string& path) {
+    return path.starts_with(host::kDelimiter) ? path : host::Join(dest_dir, path);
+  };
+  return {[watcher, log_line, full](const std::string& path) {
+            std::string error;
+            if (watcher->BeforeRewrite(full(path), error)) return true;
+            log_line(error);
+            return false;
+          },
+          [watcher, full](const std::string& path, std::size_t count) { watcher->Rewritten(full(path), count); },
+          [watcher](std::string_view name, std::string_view reason) { watcher->NotApplied(name, reason); },
+          [watcher](std::string_view version) { watcher->ScriptVersionLine(version); }};
+}
+
+RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWatcher* watcher) {
   fs_layer::ChangeDirectory(state.DestDir);
   view.AddLogLine("Updating CTL files ...");
   ReportedLines reported(view);
   const auto log_line = reported.Sink();
+  const UpdateScriptWatch watch = WatchOfScript(watcher, state.DestDir.str(), log_line);
+  if (watcher) watcher->ScriptStarts(host::Join(state.DestDir.str(), "kelvane.upd"));
   bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line,
-                                 [&view] { view.PumpEvents(); });
+                                 [&view] { view.PumpEvents(); }, &watch);
+  const std::string main_message_file = host::Join(state.DestDir.str(), kMainMessageFile);
+  std::string refusal;
+  if (updated && watcher && HoldsMessageFile(state) && !watcher->BeforeRewrite(main_message_file, refusal)) {
+    log_line(refusal);
+    updated = false;
+  }
   if (updated && !CommitHeldMessageFile(state)) {
     log_line(std::string(kMainMessageFile) + " was not replaced by the new release's message file");
     updated = false;
@@ -72,7 +99,8 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
 
 }  // namespace
 
-RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list) {
+RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list,
+                           InstallationWatcher* watcher) {
   RemoveLeftoverTemporaryFiles(state);
   if (!CreateTempDir(state, [] { return TimeTag(); })) {
     const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
@@ -85,7 +113,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
   ZipComponent zipper(ZipObserver{[&view](std::string_view text) { view.ShowMessage(text); },
                                   [&view](std::string_view line) { view.AddLogLine(line); },
                                   [&view] { view.PumpEvents(); }});
-  UnpackContext context{state, view, zipper, upgrade_list};
+  UnpackContext context{state, view, zipper, upgrade_list, watcher};
   try {
     RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
   } catch (const ZipError& error) {
@@ -101,7 +129,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
 
   if (fs_layer::RemoveDirectory(state.TempDir)) state.TempDirCreated = false;
   view.AddLogLine("Unpack finished.");
-  if (state.Upgrade) return ApplyUpdateScript(state, view);
+  if (state.Upgrade) return ApplyUpdateScript(state, view, watcher);
   view.SetProgress(0);
   return RunOutcome::kUnpacked;
 }

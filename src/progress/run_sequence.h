@@ -4,6 +4,7 @@
 #include <string>
 
 #include "installation/install_state.h"
+#include "progress/installation_watcher.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
 
@@ -19,8 +20,11 @@ enum class RunOutcome {
 /// DestDir and makes SourceDir current (upgrade). An archive error, a member that cannot be
 /// placed, or a TempDir that cannot be created anywhere, is shown through the view and ends the
 /// run with kFailed; after an archive or placement error TempDir stays for the cancel path to
-/// clear.
-RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list);
+/// clear. Watcher (may be null) is told of every change to the destination before it is made,
+/// and may refuse it: a refused placement ends the run as a failed one, a refused rewrite leaves
+/// the control file and the installed release as they were (kUpdateFailed).
+RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list,
+                           InstallationWatcher* watcher = nullptr);
 
 /// The settings form, as its controls hold them (texts in CP866).
 struct SettingsChoices {

@@ -59,7 +59,8 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
     BoundedString<80> member(file.name);
     view.SetProgress(n * 100 / count);
     const std::string source = temp_prefix + file.name;
-    if (FilterMember(member, state, context.upgrade_list)) {
+    std::string_view passed_over_because;
+    if (FilterMember(member, state, context.upgrade_list, &passed_over_because)) {
       const std::string target = CutAt(AddBackslash(target_directory) + member.str(), 255);
       const bool main_message_file = IsMainMessageFile(member, state);
       view.ShowFile(member);
@@ -74,12 +75,20 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
         fs_layer::SyncFileSystem(state.TempDir);
         extracted_files_synced = true;
       }
+      std::string refusal;
+      if (context.watcher && !context.watcher->BeforePlacement(target, placed, refusal)) {
+        fs_layer::DeleteFile(source);
+        const std::string text = "Cannot install " + target + ": " + refusal;
+        view.AddLogLine(text);
+        throw PlacementError(text);
+      }
       if (const int error = PlaceFile(source, placed, target_entries); error != 0) {
         const std::string text = "Cannot install " + target + ": " + std::strerror(error);
         view.AddLogLine(text);
         throw PlacementError(text);
       }
     } else {
+      if (context.watcher) context.watcher->PassedOver(file.name, passed_over_because);
       fs_layer::DeleteFile(source);
       view.PumpEvents();
     }

@@ -33,7 +33,7 @@ int DocLanguageOf(int index) { return index == 0 ? kEnglish : kRussian; }
 
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
                         const std::function<void(std::string_view)>& show_message,
-                        bool report_empty_destination) {
+                        bool report_empty_destination, bool create_destination) {
   const std::string dest_dir = WithoutTrailingDelimiter(choices.inst_to);
   state.DestDir = dest_dir;
   state.SourceDir = choices.inst_from;
@@ -73,10 +73,16 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   for (const char* archive : kCheckedArchives)
     if (!FileFound(source_prefix + archive)) return refuse(kMsgNoInstallFiles);
 
-  if (!IsDirectory(state.DestDir) && !fs_layer::MakeDirectory(state.DestDir)) return refuse(kMsgBadDestination);
-  fs_layer::ChangeDirectory(state.DestDir);
+  std::string measured = state.DestDir.str();
+  if (create_destination) {
+    if (!IsDirectory(state.DestDir) && !fs_layer::MakeDirectory(state.DestDir)) return refuse(kMsgBadDestination);
+    fs_layer::ChangeDirectory(state.DestDir);
+  } else if (!IsDirectory(state.DestDir)) {
+    measured = host::DirectoryOf(state.DestDir.str());
+    if (!IsDirectory(measured) || fs_layer::Exists(state.DestDir.str())) return refuse(kMsgBadDestination);
+  }
 
-  const std::optional<std::uint64_t> free_space = fs_layer::FreeSpace(state.DestDir);
+  const std::optional<std::uint64_t> free_space = fs_layer::FreeSpace(measured);
   if (free_space && *free_space < kRequiredFreeSpace) {
     const std::string text = std::string(active_table[kMsgNoDiskSpace].str()) +
                              NumStr(static_cast<std::int32_t>(kRequiredFreeSpace)) +

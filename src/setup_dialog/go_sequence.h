@@ -34,7 +34,9 @@ enum class GoOutcome {
 /// call, and are stored absolute. Each refusal shows its message through ShowMessage (line breaks
 /// already applied): a destination or source path longer than its 80-character field, and an
 /// upgrade whose destination holds no readable message file, are refused before anything is made.
-/// An empty destination stops silently unless report_empty_destination.
+/// An empty destination stops silently unless report_empty_destination. Without
+/// create_destination (a preview) nothing is made and the current directory stays: a missing
+/// destination passes when its parent directory exists, and the free space is that of the parent.
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
                         const std::function<void(std::string_view)>& show_message,
-                        bool report_empty_destination = false);
+                        bool report_empty_destination = false, bool create_destination = true);

@@ -149,7 +149,7 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
   EXPECT_EQ(result.err, "");
 
   const std::vector<Placed> placed = PlacedFiles(c.user_languages, c.doc_digit, c.message_member);
-  EXPECT_EQ(ListTree(dest), ExpectedTree(placed, c.user_languages));
+  EXPECT_EQ(testing_support::InstalledTree(dest), ExpectedTree(placed, c.user_languages));
   const auto distribution = DemoDistribution("1.61");
   for (const Placed& file : placed)
     EXPECT_EQ(ReadFile(dest + "/" + file.path), DemoMember(distribution, file.archive, file.member)) << file.path;
@@ -189,7 +189,7 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
   std::copy_if(log.begin(), log.end(), std::back_inserter(placed_lines),
                [&](const std::string& line) { return line.starts_with(dest + "/"); });
   std::vector<std::string> expected_lines;
-  for (const std::string& path : ListTree(dest))
+  for (const std::string& path : testing_support::InstalledTree(dest))
     if (!path.ends_with("/")) expected_lines.push_back(dest + "/" + path);
   std::sort(placed_lines.begin(), placed_lines.end());
   EXPECT_EQ(placed_lines, expected_lines);

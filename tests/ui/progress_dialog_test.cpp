@@ -15,6 +15,7 @@
 #include "setup_dialog/go_sequence.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
+#include "testing/tree_state.h"
 #include "testing/ui_test_support.h"
 
 using testing_support::MessageBoxRecorder;
@@ -262,6 +263,34 @@ class ProgressDialogTest : public QObject {
     QCOMPARE(message_files, QStringList{placed});
     QVERIFY(testing_support::ReadFile(tmp_->Sub("dest/" + placed.toStdString())).value_or("").find("1.61beta4") !=
             std::string::npos);
+  }
+
+  void failedUpgradeOffersToRestore_data() {
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+  }
+  void failedUpgradeOffersToRestore() {
+    QFETCH(bool, restore);
+    testing_support::WriteFile(tmp_->Sub("dist/KCTL.ZIP"), std::string("PK\x03\x04", 4) + "damaged");
+    QStringList questions;
+    SetYesNoQuestionHandler([&](const QString& text) {
+      questions << text;
+      return restore;
+    });
+    Prepare(/*upgrade=*/true);
+    const auto before = testing_support::TreeState(tmp_->Sub("dest"), {"setup.his"});
+    go_->show();
+    QTRY_VERIFY(go_->phase() == Phase::kFailed);
+    SetYesNoQuestionHandler({});
+    QCOMPARE(questions, QStringList{"Restore the installation as it was before this upgrade?"});
+    const QString log = Memo()->toPlainText();
+    QVERIFY(log.contains("The installation can be restored as it was before this upgrade with: "
+                         "setup --unattended --rollback --to " + QString::fromStdString(tmp_->Sub("dest"))));
+    QCOMPARE(log.contains("Rollback completed"), restore);
+    QCOMPARE(testing_support::TreeState(tmp_->Sub("dest"), {"setup.his"}) == before, restore);
+    QVERIFY(testing_support::ReadFile(tmp_->Sub("dest/setup.his"))->find("\trollback\t") != std::string::npos ||
+            !restore);
   }
 
  private:

@@ -58,6 +58,8 @@ TGo::TGo(InstallState& state, UpgradeList upgrade_list, QWidget* parent)
   BuildControls();
 }
 
+TGo::~TGo() = default;
+
 void TGo::BuildControls() {
   memo_ = Place(new QPlainTextEdit(this), "Memo1", 8, 8, 361, 89);
   memo_->setReadOnly(true);
@@ -115,7 +117,10 @@ void TGo::showEvent(QShowEvent* event) {
 void TGo::FormShow() {
   SetOuterHeight(kRunningHeight, /*recentre=*/false);
   phase_ = Phase::kRunning;
-  const RunOutcome outcome = RunInstallation(state_, *this, upgrade_list_);
+  record_ = std::make_unique<RecordedRun>(state_, BackupOptions{});
+  const RunOutcome outcome = record_->Run(*this, upgrade_list_);
+  if (outcome != RunOutcome::kUnpacked || state_.Upgrade) FinishRecord(outcome == RunOutcome::kUnpacked);
+  if (outcome != RunOutcome::kUnpacked) OfferRollback();
   button1_->setEnabled(true);
   if (outcome == RunOutcome::kFailed) {
     // The log ends with the error; OK, now in view, ends the dialog.
@@ -173,13 +178,34 @@ void TGo::Button1Click() {
   SetCaption(label1_, QStringLiteral("Updating CTL files ..."));
   button1_->setEnabled(false);
   phase_ = Phase::kWriting;
-  if (CompleteNewInstallation(state_, *this)) {
+  const bool written = CompleteNewInstallation(state_, *this);
+  FinishRecord(written);
+  if (written) {
     accept();
     return;
   }
   // The log tells why the control file was not written; the user reads it and ends with OK.
   phase_ = Phase::kFinished;
   button1_->setEnabled(true);
+}
+
+void TGo::FinishRecord(bool completed) {
+  if (recorded_ || !record_) return;
+  recorded_ = true;
+  record_->Finish(completed, *this);
+}
+
+void TGo::OfferRollback() {
+  if (!record_ || !record_->CanRollBack()) return;
+  if (!AskYesNoQuestion(QStringLiteral("Restore the installation as it was before this upgrade?"))) return;
+  const RollbackResult result =
+      RollBackAndRecord(state_.DestDir.str(), [this](std::string_view line) { AddLogLine(line); });
+  if (result.outcome == RollbackOutcome::kNothing) {
+    AddLogLine(result.refusal);
+    ShowMessage(result.refusal);
+  } else if (result.outcome == RollbackOutcome::kFailed) {
+    ShowMessage("The rollback did not complete; run " + RollbackCommand(state_.DestDir.str()) + " to go on.");
+  }
 }
 
 void TGo::reject() {
@@ -194,6 +220,8 @@ void TGo::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The settings form closed without OK: the control file was never written.
+  FinishRecord(false);
   event->accept();
   done(QDialog::Rejected);
 }
