@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/text_encoding.h"
+#include "progress/run_messages.h"
 #include "progress/run_sequence.h"
 #include "setup1/go_sequence.h"
 #include "setup1/install_state.h"
@@ -38,8 +39,11 @@ SettingsChoices ToSettingsChoices(const UnattendedOptions& options) {
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view) {
   InstallState state;
   MessageTable active_table;
+  // A refusal and the abort end the run; they are logged like the run's messages, but no warnings.
+  int ending_messages = 0;
+  RunMessages logged(view, ending_messages);
   const GoOutcome go = RunGoSequence(ToSetupChoices(options), state, active_table,
-                                     [&view](std::string_view message) { view.ShowMessage(message); },
+                                     [&logged](std::string_view message) { logged.ShowMessage(message); },
                                      /*report_empty_destination=*/true);
   if (go == GoOutcome::kStopped) return kExitRefused;
 
@@ -49,8 +53,8 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
     StoreSettings(ToSettingsChoices(options), state);
     completed = CompleteNewInstallation(state, view);
   }
-  if (completed) return kExitCompleted;
-  view.ShowMessage("Installation aborted.");
+  if (completed) return state.Warnings > 0 ? kExitWarnings : kExitCompleted;
+  logged.ShowMessage("Installation aborted.");
   ClearTempDir(state);
   return kExitRunFailed;
 }

@@ -21,6 +21,7 @@
 #include "platform/file_descriptor.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -100,6 +101,14 @@ std::string_view BaseName(std::string_view stored) {
   while (!stored.empty() && (stored.back() == '/' || stored.back() == '\\')) stored.remove_suffix(1);
   const auto cut = stored.find_last_of("/\\");
   return cut == std::string_view::npos ? stored : stored.substr(cut + 1);
+}
+
+// A stored name as the run log shows it: the archives' names are DOS names in code page 866.
+std::string Shown(std::string_view stored) { return Cp866ToUtf8(stored); }
+
+// A file of the extraction directory as the run log shows it: a host path, then a stored name.
+std::string ShownTarget(std::string_view base_dir, std::string_view base) {
+  return host::Join(base_dir, Shown(base));
 }
 
 // True when a stored name climbs out of the directory it would be extracted into: it starts at a
@@ -378,16 +387,37 @@ std::string ZipComponent::CannotOpenText(std::string_view path) {
   return text;
 }
 
-bool ZipComponent::MatchesSpecification(std::string_view name) const {
-  for (const std::string& spec : spec_args_) {
+bool ZipComponent::MatchesAny(const std::vector<std::string>& specifications, std::string_view name) {
+  for (const std::string& spec : specifications) {
     if (fs_layer::WildcardMatch(spec, name)) return true;
   }
   return false;
 }
 
+bool ZipComponent::MatchesSpecification(std::string_view name) const { return MatchesAny(spec_args_, name); }
+
+std::vector<ArchiveMember> ListArchiveMembers(std::string_view path) {
+  std::vector<ArchiveMember> members;
+  int error = 0;
+  ZipHandle zip(zip_open(fs_layer::ResolvePath(path).c_str(), ZIP_RDONLY, &error));
+  if (!zip) return members;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    zip_stat_t info;
+    zip_stat_init(&info);
+    const auto i = static_cast<zip_uint64_t>(index);
+    const char* name = zip_get_name(zip.get(), i, ZIP_FL_ENC_RAW);
+    if (!name || zip_stat_index(zip.get(), i, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) continue;
+    const std::string_view stored(name);
+    if (stored.empty() || stored.back() == '/' || stored.back() == '\\') continue;
+    members.push_back(ArchiveMember{std::string(BaseName(stored)), info.size});
+  }
+  return members;
+}
+
 void ZipComponent::Extract() {
   if (archive_missing_) {
-    ShowMessage(kNoZipFileSpecified);
+    ShowMessage(std::string(kNoZipFileSpecified) + "\n" + zip_filename_ + " was not found.");
   } else if (archive_) {
     if (fs_layer::IsEnterableDirectory(base_dir_)) {
       const std::string base_dir = fs_layer::ResolvePath(base_dir_);
@@ -478,7 +508,7 @@ ZipComponent::PlannedMember ZipComponent::PlanMember(std::uint64_t index, const 
     return member;
   }
   if (const auto reason = RefusalReason(index, stored, base)) {
-    member.log_line = "Skipped " + stored + ": " + *reason;
+    member.log_line = "Skipped " + Shown(stored) + ": " + *reason;
     if (*reason == kDirectoryReason) member.outcome = MemberOutcome::kDirectory;
     return member;
   }
@@ -491,7 +521,7 @@ ZipComponent::PlannedMember ZipComponent::PlanMember(std::uint64_t index, const 
   }
   const std::uint64_t declared = info.size;
   if (const auto free_space = fs_layer::FreeSpace(base_dir); free_space && declared > *free_space) {
-    member.fatal = "Cannot extract " + stored + ": " + std::to_string(declared) + " bytes needed, " +
+    member.fatal = "Cannot extract " + Shown(stored) + ": " + std::to_string(declared) + " bytes needed, " +
                    std::to_string(*free_space) + " bytes free in " + base_dir;
     return member;
   }
@@ -499,11 +529,11 @@ ZipComponent::PlannedMember ZipComponent::PlanMember(std::uint64_t index, const 
   const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (out < 0) {
     if (errno == EEXIST) {
-      member.log_line = "Skipped " + stored + ": " + std::string(base) + " exists";
+      member.log_line = "Skipped " + Shown(stored) + ": " + Shown(base) + " exists";
     } else if (errno == ENAMETOOLONG) {
-      member.log_line = "Skipped " + stored + ": name too long";
+      member.log_line = "Skipped " + Shown(stored) + ": name too long";
     } else {
-      member.fatal = "Cannot write " + target + ": " + std::strerror(errno);
+      member.fatal = "Cannot write " + ShownTarget(base_dir, base) + ": " + std::strerror(errno);
     }
     return member;
   }
@@ -527,7 +557,9 @@ ZipComponent::MemberOutcome ZipComponent::FinishMember(PlannedMember& member, Me
     writers.WriteHere(archive_->zip.get(), data, pump);
   if (data.result == MemberData::Result::kDamaged) Raise(data.damage);
   if (data.result != MemberData::Result::kWritten)
-    RaiseFatal("Cannot write " + data.target + ": " + std::strerror(data.write_error));
+    RaiseFatal("Cannot write " + ShownTarget(host::DirectoryOf(data.target), BaseName(data.target)) + ": " +
+               std::strerror(data.write_error));
   data.partial.Keep();
+  if (extracted_) extracted_(data.declared);
   return member.outcome;
 }

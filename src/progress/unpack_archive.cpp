@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "progress/held_message_file.h"
 #include "progress/member_filter.h"
 #include "support/bounded_string.h"
@@ -59,9 +60,13 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
     view.SetProgress(n * 100 / count);
     const std::string source = temp_prefix + file.name;
     if (FilterMember(member, state, context.upgrade_list)) {
-      const std::string target = CutAt(AddBackslash(target_directory) + member.str(), 255);
-      view.ShowFile(member);
-      view.AddLogLine(target);
+      const std::string directory_prefix = AddBackslash(target_directory);
+      const std::string target = CutAt(directory_prefix + member.str(), 255);
+      // The log shows the host path as it is and the member's DOS name converted from code page 866.
+      const std::string shown_target =
+          directory_prefix + Cp866ToUtf8(std::string_view(target).substr(directory_prefix.size()));
+      view.ShowFile(Cp866ToUtf8(member.str()));
+      view.AddLogLine(shown_target);
       const std::string placed = IsMainMessageFile(member, state)
                                      ? AddBackslash(target_directory) + std::string(MessageFilePlacementName(state))
                                      : target;
@@ -73,7 +78,7 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
         extracted_files_synced = true;
       }
       if (const int error = PlaceFile(source, placed, target_entries); error != 0) {
-        const std::string text = "Cannot install " + target + ": " + std::strerror(error);
+        const std::string text = "Cannot install " + shown_target + ": " + std::strerror(error);
         view.AddLogLine(text);
         throw PlacementError(text);
       }
