@@ -54,7 +54,10 @@ const ReportCase kReportCases[] = {
      "Error - no zip file specified\n{root}/dist/KUTIL.ZIP was not found.\n", "Completed with 1 warning."},
     {"KbaseEmpty", [](const DemoSite& s) { WriteFile(s.Sub("dist/KBASE.ZIP"), ""); }, Unattended(), 4,
      "No valid zip entries found\n", "Completed with 1 warning."},
-    {"LanguageDirectoriesCannotBeMade", [](const DemoSite& s) { WriteFile(s.Sub("dest/MENUS"), "in the way"); },
+    {"LanguageDirectoriesCannotBeMade", [](const DemoSite& s) {
+       MakeDirs(s.Sub("dest"));
+       WriteFile(s.Sub("dest/MENUS"), "in the way");
+     },
      Unattended({"--user-langs", "en,de"}), 4,
      "Skipped KMISC.ZIP: cannot enter {root}/dest/MENUS/ENGLISH\n"
      "Skipped KMISC.ZIP: cannot enter {root}/dest/MENUS/GERMAN\n",
@@ -101,8 +104,11 @@ TEST_P(RunReportTest, SaysWhatHappenedAndExitsWithItsStatus) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), Expand(c.last_log_line, site));
   // Every message is in the log too.
-  for (const std::string& line : Lines(Expand(c.err, site)))
-    if (!line.starts_with("Cannot write the log file")) EXPECT_THAT(log, Contains(line));
+  for (const std::string& line : Lines(Expand(c.err, site))) {
+    if (!line.starts_with("Cannot write the log file")) {
+      EXPECT_THAT(log, Contains(line));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, RunReportTest, testing::ValuesIn(kReportCases),

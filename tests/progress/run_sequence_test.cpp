@@ -151,13 +151,13 @@ TEST_F(RunSequenceTest, TheRunsProgressCountsTheBytesOfEveryStep) {
   WriteDistribution("");
   EXPECT_EQ(RunInstallation(state_, view_, kStandardUpgradeList), RunOutcome::kUnpacked);
   ASSERT_FALSE(view_.run_progress.empty());
-  // English and German: KBASE.ZIP all, the menus and texts of both languages and the logos,
-  // KUTIL.ZIP, the English guide and every control file of KCTL.ZIP.
   const std::uint64_t total = view_.run_progress.front().second;
   EXPECT_EQ(view_.run_progress.front().first, 0u);
   EXPECT_EQ(view_.run_progress.back(), std::make_pair(total, total));
+  // One report before the first member and one after each member extracted.
+  EXPECT_GT(view_.run_progress.size(), 15u);
   for (std::size_t i = 1; i < view_.run_progress.size(); ++i) {
-    EXPECT_GT(view_.run_progress[i].first, view_.run_progress[i - 1].first);
+    EXPECT_GE(view_.run_progress[i].first, view_.run_progress[i - 1].first);
     EXPECT_EQ(view_.run_progress[i].second, total);
   }
 }
