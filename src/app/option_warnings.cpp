@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/text_encoding.h"
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 
 namespace {
 

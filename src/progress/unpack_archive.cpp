@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/directory_index.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "progress/held_message_file.h"
