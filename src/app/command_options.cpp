@@ -113,6 +113,7 @@ class Parser {
       if (spec->id == OptionId::kHelp) return Done(CommandAction::kHelp);
       if (spec->id == OptionId::kVersion) return Done(CommandAction::kVersion);
       if (!seen_.insert(spec->id).second) return Fail("option " + std::string(spec->name) + " given twice");
+      result_.given.emplace_back(spec->name);
       if (!spec->takes_value) {
         if (inline_value) return Fail("option " + std::string(spec->name) + " takes no value");
         if (spec->id == OptionId::kUnattended) unattended = true;
@@ -299,8 +300,11 @@ std::string HelpText(std::string_view program) {
          "Language names also accept en, ru and de, in any case. An option's value may follow\n"
          "as the next argument or after \"=\".\n"
          "\n"
-         "The run log goes to standard output, messages to standard error.\n"
+         "The run log goes to standard output (and is appended to the --log file), messages\n"
+         "to standard error; every message is in the log too.\n"
          "Exit status: 0 completed, 1 refused by a check (the message says why),\n"
-         "2 usage error (nothing was touched), 3 the run ended with an error.\n"
+         "2 usage error (nothing was touched; also: no display for the setup dialog),\n"
+         "3 the run ended with an error, 4 completed with warnings (the log's last line\n"
+         "says how many; also when the --log file could not be written).\n"
          "A rollback exits 1 when there is nothing to roll back.\n";
 }

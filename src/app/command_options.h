@@ -37,6 +37,7 @@ struct ParsedCommand {
   CommandAction action = CommandAction::kUsageError;
   UnattendedOptions options;
   std::string error;  ///< for kUsageError: what was wrong, one line
+  std::vector<std::string> given;  ///< the options given, by name ("--sysop"), in order
 };
 
 /// Parses the arguments after the program name. --from, --to and --log paths are made absolute

@@ -7,6 +7,7 @@
 #include "platform/text_encoding.h"
 #include "app/dry_run.h"
 #include "progress/recorded_run.h"
+#include "progress/run_messages.h"
 #include "progress/run_sequence.h"
 #include "progress/temp_dir.h"
 #include "setup_dialog/go_sequence.h"
@@ -42,8 +43,11 @@ SettingsChoices ToSettingsChoices(const UnattendedOptions& options) {
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view) {
   InstallState state;
   MessageTable active_table;
+  // A refusal and the abort end the run; they are logged like the run's messages, but no warnings.
+  int ending_messages = 0;
+  RunMessages logged(view, ending_messages);
   const GoOutcome go = RunGoSequence(ToSetupChoices(options), state, active_table,
-                                     [&view](std::string_view message) { view.ShowMessage(message); },
+                                     [&logged](std::string_view message) { logged.ShowMessage(message); },
                                      /*report_empty_destination=*/true);
   if (go == GoOutcome::kStopped) return kExitRefused;
 
@@ -55,8 +59,8 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
     completed = CompleteNewInstallation(state, view);
   }
   run.Finish(completed, view);
-  if (completed) return kExitCompleted;
-  view.ShowMessage("Installation aborted.");
+  if (completed) return state.Warnings > 0 ? kExitWarnings : kExitCompleted;
+  logged.ShowMessage("Installation aborted.");
   ClearTempDir(state);
   return kExitRunFailed;
 }

@@ -13,12 +13,14 @@ enum ExitStatus : int {
   kExitRefused = 1,     ///< a check of the Go sequence refused, with its message
   kExitUsageError = 2,  ///< the command line was wrong; nothing was touched
   kExitRunFailed = 3,   ///< the run ended with an error; TempDir cleared, "Installation aborted."
+  kExitWarnings = 4,    ///< completed, but the run showed messages (or its log could not be written)
 };
 
 /// Runs the Go sequence on the options (an empty destination is refused), then the installation
 /// run, then on a new installation stores the settings (typed texts converted to CP866) and
 /// writes the control file. The log starts with "Installation started." once the checks passed.
-/// A run that ends with an error clears TempDir and shows "Installation aborted.". An upgrade
+/// A run that ends with an error clears TempDir and shows "Installation aborted.". Every message
+/// is also logged; a run that completes after showing messages returns kExitWarnings. An upgrade
 /// keeps what it replaces unless the options say not to; every run that got past the checks
 /// leaves a line in the destination's history.
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view);

@@ -20,6 +20,7 @@
 #include "platform/host_path.h"
 #include "platform/libzip_handle.h"
 #include "platform/member_name.h"
+#include "platform/text_encoding.h"
 #include "platform/zip_file_source.h"
 #include "platform/zip_member_writers.h"
 #include "platform/zip_reading_error.h"
@@ -92,18 +93,27 @@ struct OpenZipArchive {
 
 namespace {
 
+// A stored name as the run log shows it: the archives' names are DOS names in code page 866.
+std::string Shown(std::string_view stored) { return Cp866ToUtf8(stored); }
+
+// A file of the extraction directory as the run log shows it: a host path, then a stored name.
+std::string ShownTarget(std::string_view base_dir, std::string_view base) {
+  return host::Join(base_dir, Shown(base));
+}
+
 // One Extract: decides about every member in archive order and finishes the members in that order
 // while the writers write the data of the next ones.
 class Extraction {
  public:
   Extraction(const ZipObserver& observer, OpenZipArchive& archive, const std::vector<std::string>& specs,
-             std::string_view archive_name, std::string base_dir)
+             std::string_view archive_name, std::string base_dir, const std::function<void(std::uint64_t)>& extracted)
       : observer_(observer),
         archive_(archive),
         specs_(specs),
         archive_name_(member_name::BaseName(archive_name)),
         base_dir_(std::move(base_dir)),
-        base_entries_(base_dir_) {}
+        base_entries_(base_dir_),
+        extracted_(extracted) {}
 
   void Run();
 
@@ -156,6 +166,7 @@ class Extraction {
   fs_layer::DirectoryIndex base_entries_;
   // The base directory's free space as last asked, less what the members planned since then take.
   std::optional<std::uint64_t> free_space_;
+  const std::function<void(std::uint64_t)>& extracted_;
 };
 
 void Extraction::Run() {
@@ -192,12 +203,37 @@ void Extraction::Run() {
   ShowIrregularMembers(skipped, flattened);
 }
 
-bool Extraction::MatchesSpecification(std::string_view name) const {
-  for (const std::string& spec : specs_) {
+bool Extraction::MatchesSpecification(std::string_view name) const { return ZipComponent::MatchesAny(specs_, name); }
+
+}  // namespace
+
+bool ZipComponent::MatchesAny(const std::vector<std::string>& specifications, std::string_view name) {
+  for (const std::string& spec : specifications) {
     if (fs_layer::WildcardMatch(spec, name)) return true;
   }
   return false;
 }
+
+std::vector<ArchiveMember> ListArchiveMembers(std::string_view path) {
+  std::vector<ArchiveMember> members;
+  int error = 0;
+  ZipHandle zip(zip_open(fs_layer::ResolvePath(path).c_str(), ZIP_RDONLY, &error));
+  if (!zip) return members;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    zip_stat_t info;
+    zip_stat_init(&info);
+    const auto i = static_cast<zip_uint64_t>(index);
+    const char* name = zip_get_name(zip.get(), i, ZIP_FL_ENC_RAW);
+    if (!name || zip_stat_index(zip.get(), i, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) continue;
+    const std::string_view stored(name);
+    if (stored.empty() || stored.back() == '/' || stored.back() == '\\') continue;
+    members.push_back(ArchiveMember{std::string(member_name::BaseName(stored)), info.size});
+  }
+  return members;
+}
+
+namespace {
 
 void Extraction::ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const {
   std::string text;
@@ -261,7 +297,7 @@ Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
     return member;
   }
   if (const auto reason = RefusalReason(index, stored, base)) {
-    member.log_line = "Skipped " + stored + ": " + *reason;
+    member.log_line = "Skipped " + Shown(stored) + ": " + *reason;
     if (*reason == kDirectoryReason) member.outcome = MemberOutcome::kDirectory;
     return member;
   }
@@ -274,7 +310,7 @@ Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
   }
   const std::uint64_t declared = info.size;
   if (std::uint64_t free = 0; !Fits(declared, free)) {
-    member.fatal = "Cannot extract " + stored + ": " + std::to_string(declared) + " bytes needed, " +
+    member.fatal = "Cannot extract " + Shown(stored) + ": " + std::to_string(declared) + " bytes needed, " +
                    std::to_string(free) + " bytes free in " + base_dir_;
     return member;
   }
@@ -282,11 +318,11 @@ Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
   const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (out < 0) {
     if (errno == EEXIST) {
-      member.log_line = "Skipped " + stored + ": " + std::string(base) + " exists";
+      member.log_line = "Skipped " + Shown(stored) + ": " + Shown(base) + " exists";
     } else if (errno == ENAMETOOLONG) {
-      member.log_line = "Skipped " + stored + ": name too long";
+      member.log_line = "Skipped " + Shown(stored) + ": name too long";
     } else {
-      member.fatal = "Cannot write " + target + ": " + std::strerror(errno);
+      member.fatal = "Cannot write " + ShownTarget(base_dir_, base) + ": " + std::strerror(errno);
     }
     return member;
   }
@@ -310,8 +346,10 @@ Extraction::MemberOutcome Extraction::FinishMember(PlannedMember& member, Member
     writers.WriteHere(data, pump);
   if (data.result == MemberData::Result::kDamaged) Raise(data.damage);
   if (data.result != MemberData::Result::kWritten)
-    RaiseFatal("Cannot write " + data.target + ": " + std::strerror(data.write_error));
+    RaiseFatal("Cannot write " + ShownTarget(host::DirectoryOf(data.target), member_name::BaseName(data.target)) + ": " +
+               std::strerror(data.write_error));
   data.partial.Keep();
+  if (extracted_) extracted_(data.declared);
   return member.outcome;
 }
 
@@ -363,10 +401,11 @@ void ZipComponent::SetZipFilename(std::string_view path) {
 
 void ZipComponent::Extract() {
   if (archive_missing_) {
-    if (observer_.show_message) observer_.show_message(kNoZipFileSpecified);
+    if (observer_.show_message)
+      observer_.show_message(std::string(kNoZipFileSpecified) + "\n" + zip_filename_ + " was not found.");
   } else if (archive_) {
     if (fs_layer::IsEnterableDirectory(base_dir_)) {
-      Extraction(observer_, *archive_, spec_args_, zip_filename_, fs_layer::ResolvePath(base_dir_)).Run();
+      Extraction(observer_, *archive_, spec_args_, zip_filename_, fs_layer::ResolvePath(base_dir_), extracted_).Run();
     } else if (observer_.log_line) {
       observer_.log_line("Cannot extract " + zip_filename_ + ": " + base_dir_ + " is not a directory");
     }

@@ -36,10 +36,22 @@ class ZipError : public std::runtime_error {
 struct ZipObserver {
   std::function<void(std::string_view)> show_message;  ///< a message box with OK
   std::function<void(std::string_view)> log_line;      ///< a line of the run log
+  // Both texts are UTF-8: host paths as they are, stored names converted from code page 866.
   std::function<void()> pump;                          ///< let pending events run
 };
 
 struct OpenZipArchive;
+
+/// A member of an archive, for planning a run: its base name (the stored name after its last
+/// "/" or "\") and its declared size.
+struct ArchiveMember {
+  std::string base_name;
+  std::uint64_t size = 0;
+};
+
+/// The members of the archive at Path (looked up ignoring case) that are not directories; empty
+/// when it cannot be read. Reads the archive's directory only.
+std::vector<ArchiveMember> ListArchiveMembers(std::string_view path);
 
 class ZipComponent {
  public:
@@ -51,6 +63,9 @@ class ZipComponent {
   /// Member specifications ("*" any run, "?" any one character, ASCII case ignored).
   std::vector<std::string>& FSpecArgs() { return spec_args_; }
 
+  /// Whether Name matches one of the member specifications.
+  static bool MatchesAny(const std::vector<std::string>& specifications, std::string_view name);
+
   /// Sets the archive (looked up ignoring case) and reads its directory at once; the same file set
   /// again, unchanged since then and last changed more than a second before, keeps the directory
   /// read. A missing file passes silently (Extract reports it). A file without entries, or
@@ -61,6 +76,9 @@ class ZipComponent {
 
   void SetExtrBaseDir(std::string_view directory) { base_dir_ = directory; }
 
+  /// Called with a member's size once Extract has written it, for a progress display.
+  void SetExtractedObserver(std::function<void(std::uint64_t)> extracted) { extracted_ = std::move(extracted); }
+
   /// Writes every member whose base name matches a specification into the base directory under
   /// that base name (the stored name after its last "/" or "\"), never overwriting an existing
   /// file (names compared ignoring case) and never writing outside the base directory. Matching
@@ -69,7 +87,8 @@ class ZipComponent {
   /// nothing is written. After the members, one message says how many matching members were
   /// skipped (directories aside) and how many were stored with a path leading outside (a root, a
   /// drive or "..") and so were extracted under their base names.
-  /// A missing archive shows kNoZipFileSpecified and extracts nothing. Damaged member data (bad
+  /// A missing archive shows kNoZipFileSpecified, with the archive's path on a second line, and
+  /// extracts nothing. Damaged member data (bad
   /// CRC, more bytes than declared, unsupported method) raises ZipError; a member that would not
   /// fit the free space or cannot be written logs and shows the reason and raises
   /// ZipError(kFatalDllError).
@@ -81,6 +100,7 @@ class ZipComponent {
 
  private:
   ZipObserver observer_;
+  std::function<void(std::uint64_t)> extracted_;
   std::vector<std::string> spec_args_{"*.*"};
   std::string zip_filename_;
   std::string base_dir_;

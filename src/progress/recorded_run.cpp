@@ -52,7 +52,8 @@ void RecordedRun::Finish(bool completed, RunView& view) {
   }
   HistoryEntry entry{HistoryTimestamp(), state_.Upgrade ? "upgrade" : "new", from_,
                      installed.readable ? installed.version : std::string(), state_.SourceDir.str(),
-                     completed ? "completed" : "failed", files_placed_, instructions_applied_, 0};
+                     completed ? (state_.Warnings > 0 ? "warnings" : "completed") : "failed", files_placed_,
+                     instructions_applied_, state_.Warnings};
   if (!AppendHistory(dest_dir, entry)) view.AddLogLine("The run could not be added to the history in " + dest_dir + ".");
 }
 

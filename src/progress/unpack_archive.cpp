@@ -6,6 +6,7 @@
 
 #include "platform/directory_index.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "progress/held_message_file.h"
 #include "progress/member_filter.h"
 #include "support/bounded_string.h"
@@ -61,13 +62,18 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
     const std::string source = temp_prefix + file.name;
     std::string_view passed_over_because;
     if (FilterMember(member, state, context.upgrade_list, &passed_over_because)) {
-      const std::string target = CutAt(AddBackslash(target_directory) + member.str(), 255);
+      const std::string directory_prefix = AddBackslash(target_directory);
+      const std::string target = CutAt(directory_prefix + member.str(), 255);
       const bool main_message_file = IsMainMessageFile(member, state);
-      view.ShowFile(member);
-      // The main message file is logged under the name the installation holds it by.
-      view.AddLogLine(main_message_file ? target_entries.Resolve(kMainMessageFile) : target);
+      // The log shows the host path as it is and the member's DOS name converted from code page 866;
+      // the main message file under the name the installation holds it by.
+      const std::string shown_target =
+          main_message_file ? target_entries.Resolve(kMainMessageFile)
+                            : directory_prefix + Cp866ToUtf8(std::string_view(target).substr(directory_prefix.size()));
+      view.ShowFile(Cp866ToUtf8(member.str()));
+      view.AddLogLine(shown_target);
       const std::string placed =
-          main_message_file ? AddBackslash(target_directory) + std::string(MessageFilePlacementName(state)) : target;
+          main_message_file ? directory_prefix + std::string(MessageFilePlacementName(state)) : target;
       view.PumpEvents();
       // An installed file is replaced only by a copy that is already on disk, so a power loss
       // cannot leave it empty; a fresh tree needs no sync.
@@ -83,7 +89,7 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
         throw PlacementError(text);
       }
       if (const int error = PlaceFile(source, placed, target_entries); error != 0) {
-        const std::string text = "Cannot install " + target + ": " + std::strerror(error);
+        const std::string text = "Cannot install " + shown_target + ": " + std::strerror(error);
         view.AddLogLine(text);
         throw PlacementError(text);
       }

@@ -109,7 +109,8 @@ TEST(DryRunTest, RefusalsExitAsTheRealRunsChecksDo) {
   const auto before = TreeState(site.root());
   const auto no_archives = site.Run(SETUP_BINARY, {"--unattended", "--from", ".", "--to", "board", "--dry-run"});
   EXPECT_EQ(no_archives.exit_status, 1);
-  EXPECT_EQ(no_archives.err, "Can't locate installation files.\n");
+  EXPECT_EQ(no_archives.err, "Can't locate installation files.\nMissing from " + site.root() +
+                                 ": KBASE.ZIP, KCTL.ZIP, KDOC.ZIP, KMISC.ZIP\n");
   const auto no_installation = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist", "--to", "board", "--dry-run"});
   EXPECT_EQ(no_installation.exit_status, 1);
   const auto no_parent = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "missing/board", "--dry-run"});

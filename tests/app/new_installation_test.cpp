@@ -146,7 +146,11 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
   const std::string dest = site.Sub("inst");
   const auto result = site.Run(SETUP_BINARY, c.options, c.run_in);
   ASSERT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  // The values cut at 36 characters are warned about before the run; nothing else is said.
+  const std::vector<std::string> said = app_testing::Lines(result.err);
+  for (const std::string& line : said)
+    EXPECT_TRUE(line.starts_with("Warning: ") && line.find("longer than the 36 characters stored") != std::string::npos)
+        << line;
 
   const std::vector<Placed> placed = PlacedFiles(c.user_languages, c.doc_digit, c.message_member);
   EXPECT_EQ(testing_support::InstalledTree(dest), ExpectedTree(placed, c.user_languages));
@@ -196,7 +200,12 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
 
   EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
   if (std::find(c.options.begin(), c.options.end(), "--log") != c.options.end()) {
-    EXPECT_EQ(ReadFile(site.Sub("run.log")), result.out);
+    // The file has the run's header line and the warnings said before the run, then the log.
+    const std::string file = ReadFile(site.Sub("run.log")).value_or("");
+    std::string before_run = "=== ";
+    for (const std::string& line : said) before_run += line + "\n";
+    EXPECT_TRUE(file.starts_with("=== ")) << file;
+    EXPECT_EQ(file.substr(file.find('\n') + 1), before_run.substr(4) + result.out);
   }
 }
 

@@ -137,6 +137,7 @@ TEST_F(ZipComponentTest, ShowsWhenThereIsNothingToExtract) {
        {std::string(kNoValidZipEntries)}},
       {"end record only", [](const std::string& p) { WriteArchive(p, {}); }, {std::string(kNoValidZipEntries)}},
   };
+  cases[0].shown[0] += "\n" + archive_ + " was not found.";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(archive_);

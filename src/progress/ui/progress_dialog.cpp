@@ -41,7 +41,6 @@ void SetCaption(QLabel* label, const QString& caption) {
   label->adjustSize();
 }
 
-QString FromCp866(std::string_view text) { return QString::fromStdString(Cp866ToUtf8(text)); }
 std::string ToCp866(const QString& text) { return Utf8ToCp866(text.toStdString()); }
 
 }  // namespace
@@ -234,11 +233,11 @@ void TGo::SetOuterHeight(int outer, bool recentre) {
   setFixedHeight(outer - kFrameAllowance);
 }
 
-void TGo::AddLogLine(std::string_view line) { memo_->appendPlainText(FromCp866(line)); }
+void TGo::AddLogLine(std::string_view line) { memo_->appendPlainText(FromUtf8(line)); }
 
-void TGo::ShowArchive(std::string_view name) { SetCaption(archive_, FromCp866(name)); }
+void TGo::ShowArchive(std::string_view name) { SetCaption(archive_, FromUtf8(name)); }
 
-void TGo::ShowFile(std::string_view name) { SetCaption(file_name_, FromCp866(name)); }
+void TGo::ShowFile(std::string_view name) { SetCaption(file_name_, FromUtf8(name)); }
 
 void TGo::SetProgress(int percent) { prog_bar_->SetProgress(percent); }
 
@@ -246,4 +245,4 @@ int TGo::Progress() const { return prog_bar_->Progress(); }
 
 void TGo::PumpEvents() { QCoreApplication::processEvents(); }
 
-void TGo::ShowMessage(std::string_view text) { ShowMessageBox(FromCp866(text)); }
+void TGo::ShowMessage(std::string_view text) { ShowMessageBox(FromUtf8(text)); }

@@ -14,7 +14,6 @@
 #include "installation/user_languages.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
-#include "platform/text_encoding.h"
 #include "platform/ui/control_placement.h"
 #include "platform/ui/design_font.h"
 #include "platform/ui/directory_edit.h"
@@ -148,7 +147,7 @@ void TForm1::Button1Click() {
   choices.lang_prog_index = lang_prog_->currentIndex();
   choices.lang_user_index = lang_user_->currentIndex();
   const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, [](std::string_view text) {
-    ShowMessageBox(QString::fromStdString(Cp866ToUtf8(text)));
+    ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   });
   if (outcome != GoOutcome::kReady) return;
 
