@@ -54,7 +54,7 @@ std::FILE* OpenLogFile(const std::string& path) {
 int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ParsedCommand command = ParseCommandLine(args, fs_layer::CurrentDirectory(), host::DefaultDestination());
+  ParsedCommand command = ParseCommandLine(args, fs_layer::CurrentDirectory(), host::DefaultDestination());
   switch (command.action) {
     case CommandAction::kHelp:
       std::fputs(HelpText(program).c_str(), stdout);
@@ -67,6 +67,7 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     case CommandAction::kUnattended:
       break;
   }
+  if (const auto error = TakeRecordedChoices(command.options)) return UsageError(program, *error);
 
   std::FILE* log = nullptr;
   if (!command.options.log_file.empty()) {

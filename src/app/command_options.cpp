@@ -8,7 +8,7 @@
 namespace {
 
 enum class OptionId {
-  kUnattended, kHelp, kVersion, kFrom, kTo, kUpgrade, kDocLang, kMsgLang, kUserLangs,
+  kUnattended, kHelp, kVersion, kFrom, kTo, kUpgrade, kOverwriteInstallation, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
 };
 
@@ -27,7 +27,7 @@ constexpr OptionSpec kOptions[] = {
     {"--bbs-name", OptionId::kBbsName, true},       {"--location", OptionId::kLocation, true},
     {"--port", OptionId::kPort, true},              {"--baud", OptionId::kBaud, true},
     {"--init-string", OptionId::kInitString, true}, {"--answer-string", OptionId::kAnswerString, true},
-    {"--log", OptionId::kLog, true},
+    {"--log", OptionId::kLog, true},                {"--overwrite-installation", OptionId::kOverwriteInstallation, false},
 };
 
 constexpr std::string_view kBaudRates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
@@ -132,6 +132,7 @@ class Parser {
         if (inline_value) return Fail("option " + std::string(spec->name) + " takes no value");
         if (spec->id == OptionId::kUnattended) unattended = true;
         if (spec->id == OptionId::kUpgrade) result_.options.upgrade = true;
+        if (spec->id == OptionId::kOverwriteInstallation) result_.options.overwrite_installation = true;
         continue;
       }
       std::string_view value;
@@ -145,6 +146,8 @@ class Parser {
       if (!Apply(*spec, value)) return result_;
     }
     if (!unattended) return Fail("the options work only with --unattended");
+    if (result_.options.upgrade && result_.options.overwrite_installation)
+      return Fail("--overwrite-installation is for a new installation, not with --upgrade");
     return Done(CommandAction::kUnattended);
   }
 
@@ -185,18 +188,21 @@ class Parser {
         const auto language = ParseLanguage(value);
         if (!language || *language == kGermanBit) return Invalid(spec, value, "english or russian");
         o.lang_doc_index = *language == kEnglishBit ? 0 : 1;
+        o.doc_lang_given = true;
         return true;
       }
       case OptionId::kMsgLang: {
         const auto language = ParseLanguage(value);
         if (!language) return Invalid(spec, value, "english, russian or german");
         o.lang_prog_index = *language == kEnglishBit ? 0 : (*language == kRussianBit ? 1 : 2);
+        o.msg_lang_given = true;
         return true;
       }
       case OptionId::kUserLangs: {
         const auto index = ParseUserLanguages(value);
         if (!index) return Invalid(spec, value, "a comma-separated list of english, russian, german");
         o.lang_user_index = *index;
+        o.user_langs_given = true;
         return true;
       }
       case OptionId::kPort:
@@ -260,10 +266,14 @@ std::string HelpText(std::string_view program) {
          "  --to DIR               destination (default: $HOME/KELVANE)\n"
          "  --upgrade              upgrade the installation in the destination\n"
          "                         (default: new installation)\n"
-         "  --doc-lang LANG        english | russian (default english)\n"
-         "  --msg-lang LANG        english | russian | german (default english)\n"
+         "  --overwrite-installation  let a new installation replace the one in the\n"
+         "                         destination (its users, settings and control files)\n"
+         "  --doc-lang LANG        english | russian (default english; on an upgrade the\n"
+         "                         installation's own, and required where it has no record)\n"
+         "  --msg-lang LANG        english | russian | german (default english; on an upgrade\n"
+         "                         as for --doc-lang)\n"
          "  --user-langs LIST      comma-separated non-empty subset of english,russian,german\n"
-         "                         (default all three)\n"
+         "                         (default all three; on an upgrade the installation's own)\n"
          "  --sysop TEXT           (default \"Orrin Valecroft\")\n"
          "  --bbs-name TEXT        (default \"Morrow BBS\")\n"
          "  --location TEXT        (default \"Norhaven\")\n"

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "controlfiles/installed_version.h"
 #include "platform/text_encoding.h"
+#include "progress/destination_lock.h"
+#include "progress/recorded_choices.h"
 #include "progress/run_sequence.h"
 #include "setup1/go_sequence.h"
 #include "setup1/install_state.h"
@@ -10,7 +13,7 @@
 
 namespace {
 
-SetupChoices ToSetupChoices(const UnattendedOptions& options) {
+SetupChoices ToSetupChoices(const UnattendedOptions& options, UpgradeList upgrade_list) {
   SetupChoices choices;
   choices.inst_to = options.to;
   choices.inst_from = options.from;
@@ -18,6 +21,7 @@ SetupChoices ToSetupChoices(const UnattendedOptions& options) {
   choices.lang_doc_index = options.lang_doc_index;
   choices.lang_prog_index = options.lang_prog_index;
   choices.lang_user_index = options.lang_user_index;
+  choices.upgrade_list = upgrade_list;
   return choices;
 }
 
@@ -35,12 +39,33 @@ SettingsChoices ToSettingsChoices(const UnattendedOptions& options) {
 
 }  // namespace
 
+std::optional<std::string> TakeRecordedChoices(UnattendedOptions& options) {
+  if (!options.upgrade || options.to.empty() || !ReadInstalledVersion(options.to).readable) return std::nullopt;
+  const std::optional<RecordedChoices> record = ReadRecordedChoices(options.to);
+  if (!record) {
+    if (options.doc_lang_given && options.msg_lang_given) return std::nullopt;
+    return options.to +
+           " holds no record of the installation's languages; give --doc-lang and --msg-lang for its upgrade";
+  }
+  if (!options.doc_lang_given) options.lang_doc_index = DocLanguageIndex(record->doc_language);
+  if (!options.msg_lang_given) options.lang_prog_index = MsgLanguageIndex(record->msg_language);
+  if (!options.user_langs_given)
+    options.lang_user_index = UserLanguagesIndex(record->english, record->russian, record->german);
+  return std::nullopt;
+}
+
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view) {
   InstallState state;
   MessageTable active_table;
-  const GoOutcome go = RunGoSequence(ToSetupChoices(options), state, active_table,
-                                     [&view](std::string_view message) { view.ShowMessage(message); },
-                                     /*report_empty_destination=*/true);
+  DestinationLock lock;
+  const GoOutcome go = RunGoSequence(
+      ToSetupChoices(options, upgrade_list), state, active_table, lock, [&view](std::string_view message) { view.ShowMessage(message); },
+      [&](std::string_view) {
+        if (options.overwrite_installation) return true;
+        view.ShowMessage(ReplaceInstallationRefusal(state.DestDir, ReadInstalledVersion(state.DestDir).header));
+        return false;
+      },
+      /*report_empty_destination=*/true);
   if (go == GoOutcome::kStopped) return kExitRefused;
 
   view.AddLogLine("Installation started.");

@@ -1,6 +1,9 @@
 #pragma once
 // The installation without windows: the dialogs' checks and run, driven by the command line.
 
+#include <optional>
+#include <string>
+
 #include "app/command_options.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
@@ -12,6 +15,11 @@ enum ExitStatus : int {
   kExitUsageError = 2,  ///< the command line was wrong; nothing was touched
   kExitRunFailed = 3,   ///< the run ended with an error; TempDir cleared, "Installation aborted."
 };
+
+/// On an upgrade of a destination that holds an installation, takes the languages the command
+/// line did not give from the installation's record. Without a record the documentation and
+/// message languages must be given: the usage error says so; nullopt when all is well.
+std::optional<std::string> TakeRecordedChoices(UnattendedOptions& options);
 
 /// Runs the Go sequence on the options (an empty destination is refused), then the installation
 /// run, then on a new installation stores the settings (typed texts converted to CP866) and

@@ -255,6 +255,11 @@ void UpdateRun::Report(std::string_view text) {
   if (log_line) log_line(text);
 }
 
+void UpdateRun::PassOver(std::string_view text) {
+  if (log_line) log_line(text);
+  if (warn) warn(text);
+}
+
 bool IsPlainControlFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find_first_of("/\\*?") != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
@@ -266,7 +271,7 @@ void ApplyUpdateInstruction(const UpdateInstruction& instruction, UpdateRun& run
   const std::string& name = instruction.file_name;
   if (!IsPlainControlFileName(name)) {
     WritePendingEdits(run);
-    run.Report("\"" + name + "\" is not a plain file name; the instruction is not applied");
+    run.PassOver("\"" + name + "\" is not a plain file name; the instruction is not applied");
     return;
   }
   if (!run.directory.HasVisibleFile(name)) return;

@@ -64,6 +64,9 @@ struct UpdateRun {
   bool NextLine(std::string& line);
   /// Reports a refusal or failure and remembers that one happened.
   void Report(std::string_view text);
+  /// Reports an instruction that is passed over while the rest of the script is applied: a log
+  /// line and a warning, not a failure.
+  void PassOver(std::string_view text);
 
   DosTextReader script;
   std::string pending;
@@ -71,6 +74,7 @@ struct UpdateRun {
   bool control_file_existed = false;
   OwnedLines& block;
   const std::function<void(std::string_view)>& log_line;
+  std::function<void(std::string_view)> warn;  ///< may be empty
   bool any_failure = false;
   /// The current directory, which holds the control files; the run is the only one to change it.
   fs_layer::DirectoryIndex directory{""};
@@ -85,8 +89,8 @@ struct UpdateRun {
 bool IsPlainControlFileName(std::string_view name);
 
 /// Carries out one instruction on its control file in the current directory through
-/// "install.tmp". A missing file or a name that is not plain skips the instruction (its block
-/// stays in the script for the loop to pass over); otherwise the block of an add or replace is
+/// "install.tmp". A missing file or a name that is not plain (empty, a path, a wildcard) skips
+/// the instruction, the latter with PassOver (its block stays in the script for the loop to pass over); otherwise the block of an add or replace is
 /// read from the script first. Consecutive instructions for the same file are written together,
 /// in one pass, when an instruction for another file comes, before a refusal is reported, and by
 /// WritePendingEdits; the file then holds exactly what carrying them out one by one gives. The

@@ -72,6 +72,10 @@ bool CopyFile(std::string_view source, std::string_view target, bool fail_if_exi
 
 bool DeleteFile(std::string_view path);
 
+/// Gives the regular file To the permission bits of the regular file From; false when either is
+/// missing or the change fails.
+bool CopyPermissionBits(std::string_view from, std::string_view to);
+
 /// Renames From to To, replacing an existing To.
 bool RenameFile(std::string_view from, std::string_view to);
 

@@ -2,10 +2,26 @@
 // The stage schedule and the directory tree under the destination.
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "progress/run_view.h"
 #include "setup1/install_state.h"
+
+/// One of the eleven steps: whether it runs, the stage and stage language it sets (none: kept as
+/// they are), the directory it unpacks into and the archive.
+struct ScheduleStep {
+  bool runs;
+  std::optional<InstallStage> stage;
+  std::optional<int> language;
+  std::string directory;
+  std::string_view archive;
+};
+
+/// The steps for State's languages, in order.
+std::vector<ScheduleStep> ScheduleSteps(const InstallState& state);
 
 using UnpackArchiveFn = std::function<void(std::string_view archive_name)>;
 
@@ -14,6 +30,10 @@ using UnpackArchiveFn = std::function<void(std::string_view archive_name)>;
 /// makes SourceDir current. A step whose directory cannot be made current is skipped with a log
 /// line. ZipError from UnpackArchive passes through and ends the schedule.
 void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& state, RunView& view);
+
+/// The directory in which a stage places its members (Language: the stage language, 0 to 2, of the
+/// per-language stages).
+std::string StageDirectory(const InstallState& state, InstallStage stage, int language);
 
 /// Puts the message file of MsgLanguage in place as "kelvane.msg"; keeps the existing one when
 /// the chosen language's file is missing.

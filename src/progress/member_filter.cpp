@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host_path.h"
+#include "progress/install_schedule.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
 
@@ -26,10 +28,9 @@ bool IsLanguageStage(InstallStage stage) {
 
 std::string MemberExtension(std::string_view name) { return UpperStr(ExtensionOf(name)); }
 
-bool FoundInDestination(const InstallState& state, std::string_view name) {
-  Text path = AddBackslash(state.DestDir);
-  path += name;
-  return FileFound(path);
+// Whether an installed file would be replaced: looked up where the stage places the member.
+bool FoundWherePlaced(const InstallState& state, std::string_view name) {
+  return FileFound(host::Join(StageDirectory(state, state.Stage, state.StageLanguage), name));
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeLis
     if (!state.UseEnglish && name == "ENGLISH.LNG") return false;
     if (!state.UseGerman && name == "GERMAN.LNG") return false;
     if (!state.UseRussian && name == "RUSSIAN.LNG") return false;
-    if (extension == "KEL" && !FoundInDestination(state, name) && state.Upgrade) return true;
+    if (extension == "KEL" && !FoundWherePlaced(state, name) && state.Upgrade) return true;
   }
   if (stage == stCommonText && !state.Upgrade) return name == "LOGO.ANS" || name == "LOGO.ASC" || name == "LOGO.AVT";
 
@@ -66,7 +67,7 @@ bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeLis
   }
   if (std::find(upgrade_list.begin(), upgrade_list.end(), final_extension) != upgrade_list.end()) return true;
   if (final_extension == "UPD") return true;
-  if (final_extension == "CTL") return !FoundInDestination(state, name);
+  if (final_extension == "CTL") return !FoundWherePlaced(state, name);
   return false;
 }
 

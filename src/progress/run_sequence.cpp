@@ -10,6 +10,7 @@
 #include "platform/zip_archive.h"
 #include "progress/held_message_file.h"
 #include "progress/install_schedule.h"
+#include "progress/recorded_choices.h"
 #include "progress/temp_dir.h"
 #include "progress/unpack_archive.h"
 #include "support/file_utils.h"
@@ -48,13 +49,24 @@ class ReportedLines {
   std::string text_;
 };
 
+// The next upgrade defaults to the languages of this run. Without the record it would fall back
+// to the defaults, so a failure is worth a warning but does not undo a completed run.
+void RecordChoices(const InstallState& state, RunView& view) {
+  std::string error;
+  if (WriteRecordedChoices(state.DestDir, ChoicesOf(state), error)) return;
+  const std::string text = "The languages of this installation were not recorded: " + error;
+  view.AddLogLine(text);
+  view.ShowMessage(text);
+}
+
 RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
   fs_layer::ChangeDirectory(state.DestDir);
   view.AddLogLine("Updating CTL files ...");
   ReportedLines reported(view);
   const auto log_line = reported.Sink();
-  bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line,
-                                 [&view] { view.PumpEvents(); });
+  bool updated = RunUpdateScript(
+      "kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line, [&view] { view.PumpEvents(); },
+      [&view](std::string_view warning) { view.ShowMessage(warning); });
   if (updated && !CommitHeldMessageFile(state)) {
     log_line(std::string(kMainMessageFile) + " was not replaced by the new release's message file");
     updated = false;
@@ -64,7 +76,10 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
   if (!updated) DiscardHeldMessageFile(state);
   EraseFile("kelvane.upd");
   fs_layer::ChangeDirectory(state.SourceDir);
-  if (updated) return RunOutcome::kUnpacked;
+  if (updated) {
+    RecordChoices(state, view);
+    return RunOutcome::kUnpacked;
+  }
   reported.Show();
   return RunOutcome::kUpdateFailed;
 }
@@ -130,6 +145,7 @@ bool CompleteNewInstallation(const InstallState& state, RunView& view) {
     reported.Show();
     return false;
   }
+  RecordChoices(state, view);
   view.SetProgress(100);
   view.AddLogLine("Installation completed.");
   view.AddLogLine("Have a nice BBSing with Kelvane!");

@@ -68,10 +68,13 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
       view.PumpEvents();
       // An installed file is replaced only by a copy that is already on disk, so a power loss
       // cannot leave it empty; a fresh tree needs no sync.
-      if (!extracted_files_synced && target_entries.Exists(member.str())) {
+      const bool replaces = target_entries.Exists(member.str());
+      if (!extracted_files_synced && replaces) {
         fs_layer::SyncFileSystem(state.TempDir);
         extracted_files_synced = true;
       }
+      // A replaced file keeps what its owner allowed (a 0600 file stays private).
+      if (replaces) fs_layer::CopyPermissionBits(target_entries.Resolve(member.str()), source);
       if (const int error = PlaceFile(source, placed, target_entries); error != 0) {
         const std::string text = "Cannot install " + target + ": " + std::strerror(error);
         view.AddLogLine(text);

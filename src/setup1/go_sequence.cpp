@@ -7,6 +7,8 @@
 #include "controlfiles/installed_version.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "progress/space_needed.h"
+#include "setup1/upgrade_reach.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
 
@@ -45,10 +47,19 @@ std::string Absolute(std::string_view path) {
 
 int DocLanguageOf(int index) { return index == 0 ? kEnglish : kRussian; }
 
+void SetUserLanguages(const SetupChoices& choices, InstallState& state) {
+  if (choices.lang_user_index < 0 || choices.lang_user_index >= static_cast<int>(kUserLanguagesByIndex.size())) return;
+  const UserLanguages& languages = kUserLanguagesByIndex[static_cast<std::size_t>(choices.lang_user_index)];
+  state.UseEnglish = languages.english;
+  state.UseRussian = languages.russian;
+  state.UseGerman = languages.german;
+}
+
 }  // namespace
 
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
-                        const std::function<void(std::string_view)>& show_message,
+                        DestinationLock& lock, const std::function<void(std::string_view)>& show_message,
+                        const std::function<bool(std::string_view)>& ask_question,
                         bool report_empty_destination) {
   const std::string dest_dir = WithoutTrailingDelimiter(choices.inst_to);
   state.DestDir = dest_dir;
@@ -89,7 +100,32 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   for (const char* archive : kCheckedArchives)
     if (!FileFound(source_prefix + archive)) return refuse(kMsgNoInstallFiles);
 
+  if (state.Upgrade) {
+    if (const auto refusal = CheckUpgradeReach(state.SourceDir, ReadInstalledVersion(state.DestDir))) {
+      show_message(*refusal);
+      return GoOutcome::kStopped;
+    }
+  }
+
+  // A new installation replaces the user base, the settings and the control files; over a board
+  // that is a decision the user makes, never a default.
+  if (!state.Upgrade) {
+    const InstalledVersion installed = ReadInstalledVersion(state.DestDir);
+    if (installed.readable && !ask_question(ReplaceInstallationQuestion(state.DestDir, installed.header)))
+      return GoOutcome::kStopped;
+  }
+
   if (!IsDirectory(state.DestDir) && !fs_layer::MakeDirectory(state.DestDir)) return refuse(kMsgBadDestination);
+  switch (lock.Acquire(state.DestDir)) {
+    case DestinationLock::Result::kHeld:
+      break;
+    case DestinationLock::Result::kBusy:
+      show_message(DestinationBusyText(state.DestDir));
+      return GoOutcome::kStopped;
+    case DestinationLock::Result::kCannotLock:
+      show_message("Cannot lock " + state.DestDir.str() + ": " + lock.Error());
+      return GoOutcome::kStopped;
+  }
   fs_layer::ChangeDirectory(state.DestDir);
 
   const std::optional<std::uint64_t> free_space = fs_layer::FreeSpace(state.DestDir);
@@ -97,17 +133,56 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     const std::string text = std::string(active_table[kMsgNoDiskSpace].str()) +
                              NumStr(static_cast<std::int32_t>(kRequiredFreeSpace)) +
                              active_table[kMsgBytesNeeded].str();
+    lock.Release();
     show_message(MessageText(text));
     return GoOutcome::kStopped;
   }
 
-  if (choices.lang_user_index >= 0 && choices.lang_user_index < static_cast<int>(kUserLanguagesByIndex.size())) {
-    const UserLanguages& languages = kUserLanguagesByIndex[static_cast<std::size_t>(choices.lang_user_index)];
-    state.UseEnglish = languages.english;
-    state.UseRussian = languages.russian;
-    state.UseGerman = languages.german;
+  // The flags are set only once every check has passed; the room check needs them first.
+  InstallState planned = state;
+  SetUserLanguages(choices, planned);
+  if (free_space) {
+    const std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list);
+    if (*free_space < needed) {
+      lock.Release();
+      show_message("There is not enough disk space for this installation on this drive.\n" + std::to_string(needed) +
+                   " bytes are needed, " + std::to_string(*free_space) + " bytes are free.");
+      return GoOutcome::kStopped;
+    }
   }
+  SetUserLanguages(choices, state);
   return GoOutcome::kReady;
+}
+
+int DocLanguageIndex(int language) { return language == kRussian ? 1 : 0; }
+
+int MsgLanguageIndex(int language) { return language == kRussian ? 1 : (language == kGerman ? 2 : 0); }
+
+int UserLanguagesIndex(bool english, bool russian, bool german) {
+  for (std::size_t i = 0; i < kUserLanguagesByIndex.size(); ++i) {
+    const UserLanguages& listed = kUserLanguagesByIndex[i];
+    if (listed.english == english && listed.russian == russian && listed.german == german) return static_cast<int>(i);
+  }
+  return 3;
+}
+
+std::string ExistingInstallationText(std::string_view destination, std::string_view release) {
+  return std::string(destination) + " holds an installation of Kelvane " + std::string(release) +
+         ".\nA new installation replaces its user base, its settings and its control files.";
+}
+
+std::string ReplaceInstallationQuestion(std::string_view destination, std::string_view release) {
+  return ExistingInstallationText(destination, release) + "\n\nReplace this installation?";
+}
+
+std::string ReplaceInstallationRefusal(std::string_view destination, std::string_view release) {
+  return ExistingInstallationText(destination, release) +
+         "\nAdd --upgrade to upgrade it, or --overwrite-installation to replace it.";
+}
+
+std::string DestinationBusyText(std::string_view destination) {
+  return "Another installation program is working on " + std::string(destination) +
+         ".\nTry again when it has finished.";
 }
 
 void ClearTempDir(InstallState& state) {

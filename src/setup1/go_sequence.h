@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "progress/destination_lock.h"
+#include "progress/recorded_choices.h"
+#include "progress/upgrade_list.h"
 #include "setup1/install_state.h"
 #include "setup1/message_table.h"
 
@@ -17,6 +20,7 @@ struct SetupChoices {
   int lang_doc_index = 0;   ///< 0 English, 1 Russian
   int lang_prog_index = 0;  ///< 0 English, 1 Russian, 2 German
   int lang_user_index = 3;  ///< 0..6 as listed in the dialog
+  UpgradeList upgrade_list = kStandardUpgradeList;  ///< what an upgrade of this program replaces
 };
 
 /// The free-space threshold of the destination, in bytes.
@@ -28,16 +32,37 @@ enum class GoOutcome {
 };
 
 /// The Go button up to showing the progress dialog: fills InstallState from the choices, reads the installed
-/// version on an upgrade, checks the archives, creates the destination one level deep, makes it
-/// current and checks its free space. Relative paths are taken from the directory current at the
+/// version on an upgrade, checks the archives, creates the destination one level deep, takes its
+/// lock into Lock (held until the caller releases it or ends; released again when a later check
+/// refuses), makes it current and checks its free space. A destination that another run holds
+/// is refused with a message naming it. Relative paths are taken from the directory current at the
 /// call, and are stored absolute. Each refusal shows its message through ShowMessage (line breaks
 /// already applied): a destination or source path longer than its 80-character field, and an
 /// upgrade whose destination holds no readable message file, are refused before anything is made.
+/// An upgrade that the distribution's update script cannot carry is refused with CheckUpgradeReach's text.
+/// A new installation into a destination that holds a readable message file first asks
+/// ReplaceInstallationQuestion through AskQuestion; false stops the sequence with nothing touched.
 /// An empty destination stops silently unless report_empty_destination.
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
-                        const std::function<void(std::string_view)>& show_message,
+                        DestinationLock& lock, const std::function<void(std::string_view)>& show_message,
+                        const std::function<bool(std::string_view)>& ask_question,
                         bool report_empty_destination = false);
 
 /// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
 /// it, but only when this run created it.
 void ClearTempDir(InstallState& state);
+
+/// The refusal of a destination that another run holds.
+std::string DestinationBusyText(std::string_view destination);
+
+/// The question asked before a new installation replaces the installation of Release in Destination.
+std::string ReplaceInstallationQuestion(std::string_view destination, std::string_view release);
+
+/// What the unattended mode says instead of asking that question.
+std::string ReplaceInstallationRefusal(std::string_view destination, std::string_view release);
+
+/// The item of each language list that shows a recorded choice.
+int DocLanguageIndex(int language);
+int MsgLanguageIndex(int language);
+/// The item of the user-language list for the three flags; 3 (all three) when none is set.
+int UserLanguagesIndex(bool english, bool russian, bool german);

@@ -126,7 +126,7 @@ TEST_F(UpdateScriptPassesTest, EventsRunAfterEachInstructionAndRemark) {
 TEST_F(UpdateScriptPassesTest, ANameWithANulByteIsNoPlainFileName) {
   WriteFile(dir_.Sub("KEL"), kAreasFile);
   const std::string name("kel\0.ctl", 8);
-  EXPECT_FALSE(Run({"! " + name + " S K"}));
+  EXPECT_TRUE(Run({"! " + name + " S K"}));
   EXPECT_EQ(ReadFile(dir_.Sub("KEL")), kAreasFile);
   EXPECT_EQ(log_, Strings{"\"" + name + "\" is not a plain file name; the instruction is not applied"});
 }

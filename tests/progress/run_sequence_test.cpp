@@ -131,12 +131,20 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
     std::string script;
     RunOutcome outcome;
     std::string control;
+    Strings messages = {};
   } cases[] = {
       {"script applies", DosLines({"V 1.50", "+ kelvane.ctl SYSTEM OLDKEY", "OLDKEY 1", "V 1.60",
                                    "+ kelvane.ctl SYSTEM NEWKEY", "NEWKEY yes"}),
        RunOutcome::kUnpacked, DosLines({"[System]", "SYSOP Me", "NEWKEY yes"})},
-      {"script names a path", DosLines({"V 1.60", "! ../kelvane.ctl SYSTEM SYSOP"}), RunOutcome::kUpdateFailed,
-       DosLines({"[System]", "SYSOP Me"})},
+      // An instruction for no plain file is passed over with a warning; the rest is applied.
+      {"script names a path", DosLines({"V 1.60", "! ../kelvane.ctl SYSTEM SYSOP", "+ kelvane.ctl SYSTEM NEWKEY",
+                                        "NEWKEY yes"}),
+       RunOutcome::kUnpacked, DosLines({"[System]", "SYSOP Me", "NEWKEY yes"}),
+       {"\"../kelvane.c\" is not a plain file name; the instruction is not applied"}},  // names are cut at 12
+      {"script holds ruler lines", DosLines({"V 1.60", "!!!!!!", "+ kelvane.ctl SYSTEM NEWKEY", "NEWKEY yes", "+-----+"}),
+       RunOutcome::kUnpacked, DosLines({"[System]", "SYSOP Me", "NEWKEY yes"}),
+       {"\"\" is not a plain file name; the instruction is not applied",
+        "\"\" is not a plain file name; the instruction is not applied"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,6 +154,7 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
     WriteFile(dest_ + "/MAIN.EXE", "old exe");
     WriteFile(dest_ + "/USERS.DAT", "my users");
     WriteFile(dest_ + "/KELVANE.CTL", DosLines({"[System]", "SYSOP Me"}));
+    WriteFile(dest_ + "/kelvane.msg", "installed messages");
     WriteDistribution(c.script);
     ResetState();
     state_.Upgrade = true;
@@ -156,6 +165,10 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
     EXPECT_EQ(ReadFile(dest_ + "/MAIN.EXE"), "new exe");
     EXPECT_EQ(ReadFile(dest_ + "/USERS.DAT"), "my users");
     EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), c.control);
+    EXPECT_EQ(view_.messages, c.messages);
+    for (const std::string& message : c.messages)
+      EXPECT_NE(std::find(view_.log.begin(), view_.log.end(), message), view_.log.end()) << message;
+    EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), c.outcome == RunOutcome::kUnpacked ? "german messages" : "installed messages");
     EXPECT_TRUE(fs_layer::Exists(dest_ + "/AREAS.KEL"));
     EXPECT_FALSE(fs_layer::Exists(dest_ + "/kelvane.upd"));
     EXPECT_FALSE(fs_layer::Exists(dest_ + "/MENUS/ENGLISH/MAIN.MNU"));

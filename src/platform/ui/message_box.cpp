@@ -10,6 +10,11 @@ MessageBoxHandler& Handler() {
   return handler;
 }
 
+QuestionHandler& Questions() {
+  static QuestionHandler handler;
+  return handler;
+}
+
 }  // namespace
 
 void ShowMessageBox(const QString& text) {
@@ -23,3 +28,14 @@ void ShowMessageBox(const QString& text) {
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
+
+bool AskYesNoQuestion(const QString& text) {
+  if (Questions()) return Questions()(text);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), text,
+                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void SetQuestionHandler(QuestionHandler handler) { Questions() = std::move(handler); }
