@@ -14,6 +14,7 @@
 #include "app/command_options.h"
 #include "app/console_run_view.h"
 #include "app/unattended_install.h"
+#include "progress/interruption.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 
@@ -76,6 +77,7 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   }
   // A reader of the log that goes away (setup ... | head) must not kill a half-done installation.
   std::signal(SIGPIPE, SIG_IGN);
+  WatchInterruptions();
   ExitStatus status;
   {
     ConsoleRunView view(stdout, stderr, log, isatty(STDERR_FILENO) == 1);

@@ -5,6 +5,7 @@
 #include "controlfiles/installed_version.h"
 #include "platform/text_encoding.h"
 #include "progress/destination_lock.h"
+#include "progress/interruption.h"
 #include "progress/recorded_choices.h"
 #include "progress/run_sequence.h"
 #include "setup1/go_sequence.h"
@@ -69,13 +70,20 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
   if (go == GoOutcome::kStopped) return kExitRefused;
 
   view.AddLogLine("Installation started.");
-  bool completed = RunInstallation(state, view, upgrade_list) == RunOutcome::kUnpacked;
-  if (completed && !state.Upgrade) {
-    StoreSettings(ToSettingsChoices(options), state);
-    completed = CompleteNewInstallation(state, view);
+  try {
+    bool completed = RunInstallation(state, view, upgrade_list) == RunOutcome::kUnpacked;
+    if (completed && !state.Upgrade) {
+      StopIfInterrupted();
+      StoreSettings(ToSettingsChoices(options), state);
+      completed = CompleteNewInstallation(state, view);
+    }
+    if (completed) return kExitCompleted;
+    view.ShowMessage("Installation aborted.");
+    ClearTempDir(state);
+    return kExitRunFailed;
+  } catch (const RunInterrupted& interrupted) {
+    view.ShowMessage("Installation aborted.");
+    ClearTempDir(state);
+    return static_cast<ExitStatus>(128 + interrupted.SignalNumber());
   }
-  if (completed) return kExitCompleted;
-  view.ShowMessage("Installation aborted.");
-  ClearTempDir(state);
-  return kExitRunFailed;
 }

@@ -24,5 +24,6 @@ std::optional<std::string> TakeRecordedChoices(UnattendedOptions& options);
 /// Runs the Go sequence on the options (an empty destination is refused), then the installation
 /// run, then on a new installation stores the settings (typed texts converted to CP866) and
 /// writes the control file. The log starts with "Installation started." once the checks passed.
-/// A run that ends with an error clears TempDir and shows "Installation aborted.".
+/// A run that ends with an error clears TempDir and shows "Installation aborted."; so does a run
+/// stopped by a watched signal, which returns 128 + the signal.
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view);

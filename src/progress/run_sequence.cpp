@@ -10,6 +10,7 @@
 #include "platform/zip_archive.h"
 #include "progress/held_message_file.h"
 #include "progress/install_schedule.h"
+#include "progress/interruption.h"
 #include "progress/recorded_choices.h"
 #include "progress/temp_dir.h"
 #include "progress/unpack_archive.h"
@@ -88,6 +89,8 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
 
 RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list) {
   RemoveLeftoverTemporaryFiles(state);
+  RemoveAbandonedTempDirs(state.SourceDir);
+  RemoveAbandonedTempDirs(host::SystemTempDirectory());
   if (!CreateTempDir(state, [] { return TimeTag(); })) {
     const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
                              host::SystemTempDirectory() + ".";
@@ -98,10 +101,17 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
 
   ZipComponent zipper(ZipObserver{[&view](std::string_view text) { view.ShowMessage(text); },
                                   [&view](std::string_view line) { view.AddLogLine(line); },
-                                  [&view] { view.PumpEvents(); }});
+                                  [&view] {
+                                    view.PumpEvents();
+                                    StopIfInterrupted();
+                                  }});
   UnpackContext context{state, view, zipper, upgrade_list};
   try {
     RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
+    StopIfInterrupted();
+  } catch (const RunInterrupted&) {
+    DiscardHeldMessageFile(state);
+    throw;
   } catch (const ZipError& error) {
     DiscardHeldMessageFile(state);
     view.ShowMessage(error.what());
@@ -112,6 +122,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
     return RunOutcome::kFailed;
   }
 
+  fs_layer::DeleteFile(host::Join(state.TempDir.str(), kTempDirMarker));
   if (fs_layer::RemoveDirectory(state.TempDir)) state.TempDirCreated = false;
   view.AddLogLine("Unpack finished.");
   if (state.Upgrade) return ApplyUpdateScript(state, view);

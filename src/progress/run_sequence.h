@@ -20,6 +20,11 @@ enum class RunOutcome {
 /// placed, or a TempDir that cannot be created anywhere, is shown through the view and ends the
 /// run with kFailed; after an archive or placement error TempDir stays for the cancel path to
 /// clear.
+/// Before anything else it removes the temporary directories that killed runs left beside the
+/// distribution and in the system's temporary directory (RemoveAbandonedTempDirs). A watched
+/// signal (see interruption.h) stops the run between members or before the update script:
+/// RunInterrupted passes through, the held message file discarded and TempDir left for the
+/// cancel path to clear.
 RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list);
 
 /// The settings form, as its controls hold them (texts in CP866).

@@ -6,7 +6,9 @@
 
 #include "platform/file_system.h"
 #include "progress/held_message_file.h"
+#include "progress/interruption.h"
 #include "progress/member_filter.h"
+#include "progress/temp_dir.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
 
@@ -55,6 +57,9 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
   int n = 0;
   for (const fs_layer::DirEntry& file : files) {
     ++n;
+    if (file.name == kTempDirMarker) continue;
+    // Between two members nothing is half done: an interruption stops the run here.
+    StopIfInterrupted();
     BoundedString<80> member(file.name);
     view.SetProgress(n * 100 / count);
     const std::string source = temp_prefix + file.name;

@@ -1,6 +1,11 @@
 #include "progress/run_sequence.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <optional>
 
 #include <deque>
 #include <filesystem>
@@ -8,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "progress/interruption.h"
 #include "progress/temp_dir.h"
+#include "setup1/go_sequence.h"
 #include "testing/dos_lines.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
@@ -189,9 +196,56 @@ TEST_F(RunSequenceTest, ADamagedArchiveEndsTheRunWithItsMessage) {
   EXPECT_EQ(std::count(view_.log.begin(), view_.log.end(), "Unpack finished."), 0);
   EXPECT_TRUE(state_.TempDirCreated);
   EXPECT_TRUE(fs_layer::IsEnterableDirectory(state_.TempDir));
-  EXPECT_TRUE(ListTree(state_.TempDir.str()).empty());
+  EXPECT_EQ(ListTree(state_.TempDir.str()), Strings{"setup.pid"});
   EXPECT_TRUE(fs_layer::Exists(dest_ + "/TXTFILE/LOGO.ANS"));
   EXPECT_FALSE(fs_layer::Exists(dest_ + "/DOC/GUIDE.DOC"));
+}
+
+// A view that receives a signal when a given log line comes, as a run does from Ctrl-C.
+class SignallingView : public RecordingRunView {
+ public:
+  SignallingView(std::string at_line, int signal_number) : at_line_(std::move(at_line)), signal_(signal_number) {}
+  void AddLogLine(std::string_view line) override {
+    RecordingRunView::AddLogLine(line);
+    if (line == at_line_) std::raise(signal_);
+  }
+
+ private:
+  std::string at_line_;
+  int signal_;
+};
+
+TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone) {
+  WatchInterruptions();
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    std::filesystem::remove_all(dest_);
+    MakeDirs(dest_);
+    WriteFile(dest_ + "/KELVANE.CTL", DosLines({"[System]", "SYSOP Me"}));
+    WriteFile(dest_ + "/kelvane.msg", "installed messages");
+    WriteDistribution(DosLines({"V 1.60", "+ kelvane.ctl SYSTEM NEWKEY", "NEWKEY yes"}));
+    ResetState();
+    state_.Upgrade = true;
+    state_.PrevVersion = "1.60";
+    SignallingView view("Unpacking KMISC.ZIP ...", signal_number);
+    try {
+      RunInstallation(state_, view, kStandardUpgradeList);
+      ADD_FAILURE() << "not interrupted";
+    } catch (const RunInterrupted& interrupted) {
+      EXPECT_EQ(interrupted.SignalNumber(), signal_number);
+    }
+    ClearInterruption();
+    EXPECT_EQ(ReadFile(dest_ + "/MAIN.EXE"), "new exe");  // the archive before was placed
+    EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), "installed messages");
+    EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), DosLines({"[System]", "SYSOP Me"}));
+    EXPECT_FALSE(fs_layer::Exists(dest_ + "/kelmsg.$$$"));
+    EXPECT_FALSE(fs_layer::Exists(dest_ + "/MENUS/ENGLISH/MAIN.MNU"));
+    ClearTempDir(state_);
+    EXPECT_EQ(ListTree(source_), kArchives) << "TempDir removed";
+  }
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
 }
 
 class TempDirTest : public ::testing::Test {
@@ -230,7 +284,36 @@ TEST_F(TempDirTest, TakesANameThatThisRunCreates) {
   ASSERT_TRUE(CreateTempDir(state_, Tags({"5723", "5723", "5724", "5725"})));
   EXPECT_EQ(state_.TempDir.str(), dir_.Sub("DIST/TMP5725"));
   EXPECT_TRUE(state_.TempDirCreated);
-  EXPECT_TRUE(ListTree(dir_.Sub("DIST/TMP5725")).empty());
+  // Only the marker that names this process as its owner.
+  EXPECT_EQ(ListTree(dir_.Sub("DIST/TMP5725")), Strings{"setup.pid"});
+  EXPECT_EQ(ReadFile(dir_.Sub("DIST/TMP5725/setup.pid")), OwnerMarkerText());
+  EXPECT_TRUE(OwnerMarkerText().starts_with(std::to_string(getpid()) + " "));
+}
+
+TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const struct {
+    const char* name;
+    std::optional<std::string> marker;
+    bool removed;
+  } cases[] = {
+      {"TMP1", std::to_string(child) + " 12345\n", true},              // the process has ended
+      {"TMP2", std::to_string(getpid()) + " 1\n", true},               // the id now names another process
+      {"TMP3", OwnerMarkerText(), false},                              // this very run
+      {"TMP4", std::nullopt, false},                                   // not this program's
+      {"TMP5", "not a marker\n", false},
+      {"OTHER6", std::to_string(child) + " 12345\n", false},          // not a temporary directory's name
+  };
+  for (const auto& c : cases) {
+    MakeDirs(dir_.Sub("DIST/") + c.name);
+    WriteFile(dir_.Sub("DIST/") + c.name + "/KELVANE.EXE", "extracted");
+    if (c.marker) WriteFile(dir_.Sub("DIST/") + c.name + "/setup.pid", *c.marker);
+  }
+  RemoveAbandonedTempDirs(dir_.Sub("DIST"));
+  for (const auto& c : cases) EXPECT_EQ(!std::filesystem::exists(dir_.Sub("DIST/") + c.name), c.removed) << c.name;
 }
 
 TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {
