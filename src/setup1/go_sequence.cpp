@@ -88,8 +88,8 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   state.DestDir = absolute_dest;
   state.SourceDir = absolute_source;
 
+  const InstalledVersion installed = ReadInstalledVersion(state.DestDir);
   if (state.Upgrade) {
-    const InstalledVersion installed = ReadInstalledVersion(state.DestDir);
     state.PrevVersion = installed.version;
     state.PrevVersionIsAlpha = installed.is_alpha;
     // Without the installed version the update script would be applied from a guess.
@@ -101,18 +101,14 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     if (!FileFound(source_prefix + archive)) return refuse(kMsgNoInstallFiles);
 
   if (state.Upgrade) {
-    if (const auto refusal = CheckUpgradeReach(state.SourceDir, ReadInstalledVersion(state.DestDir))) {
+    if (const auto refusal = CheckUpgradeReach(state.SourceDir, installed)) {
       show_message(*refusal);
       return GoOutcome::kStopped;
     }
-  }
-
-  // A new installation replaces the user base, the settings and the control files; over a board
-  // that is a decision the user makes, never a default.
-  if (!state.Upgrade) {
-    const InstalledVersion installed = ReadInstalledVersion(state.DestDir);
-    if (installed.readable && !ask_question(ReplaceInstallationQuestion(state.DestDir, installed.header)))
-      return GoOutcome::kStopped;
+  } else if (installed.readable && !ask_question(ReplaceInstallationQuestion(state.DestDir, installed.header))) {
+    // A new installation replaces the user base, the settings and the control files; over a
+    // board that is a decision the user makes, never a default.
+    return GoOutcome::kStopped;
   }
 
   if (!IsDirectory(state.DestDir) && !fs_layer::MakeDirectory(state.DestDir)) return refuse(kMsgBadDestination);

@@ -162,6 +162,7 @@ void TForm1::Button1Click() {
     ShowMessageBox(QStringLiteral("Installation aborted."));
     ClearTempDir(state_);
   }
+  lock_.Release();
   done(QDialog::Accepted);
 }
 

@@ -47,7 +47,7 @@ class TForm1 : public QDialog {
   InstallState& state_;
   UpgradeList upgrade_list_;
   MessageTable active_messages_;
-  /// Held from a Go that passed its checks until the program ends.
+  /// Held from a Go that passed its checks until the run has ended.
   DestinationLock lock_;
   TGo* go_ = nullptr;
 
