@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "installation/install_state.h"
 #include "progress/run_view.h"
-#include "setup1/install_state.h"
 
 /// One of the eleven steps: whether it runs, the stage and stage language it sets (none: kept as
 /// they are), the directory it unpacks into and the archive.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 
 /// The record's name in the destination.
 inline constexpr std::string_view kRecordedChoicesFile = "setup.sel";

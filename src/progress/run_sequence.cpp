@@ -5,6 +5,7 @@
 
 #include "controlfiles/fresh_control_file.h"
 #include "controlfiles/update_script.h"
+#include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/zip_archive.h"
@@ -23,7 +24,7 @@ namespace {
 // control-file writer or of the update script behind. The names are this program's own, so the
 // next run clears them from the destination.
 void RemoveLeftoverTemporaryFiles(const InstallState& state) {
-  for (std::string_view name : {std::string_view("kelctl.$$$"), std::string_view("install.tmp"), kHeldMessageFile}) {
+  for (std::string_view name : kDestinationTempFiles) {
     const std::string path = AddBackslash(state.DestDir.str()) + std::string(name);
     if (FileFound(path)) fs_layer::DeleteFile(path);
   }
@@ -114,6 +115,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
     throw;
   } catch (const ZipError& error) {
     DiscardHeldMessageFile(state);
+    view.AddLogLine(error.what());
     view.ShowMessage(error.what());
     return RunOutcome::kFailed;
   } catch (const PlacementError& error) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 
 /// The bytes by which the run's placed members grow the destination: for every step of the
 /// schedule, each member of its archive that its specifications select and FilterMember keeps,

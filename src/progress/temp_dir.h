@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 
 /// Makes TempDir: SourceDir followed by "/TMP" (cut at 84 characters) and a tag from NextTag.
 /// Only a directory this call creates is taken: while the name exists, further tags are tried.
@@ -24,3 +24,6 @@ std::string OwnerMarkerText();
 /// is gone: their files, then the directory. A directory without the marker, or whose process
 /// still runs, is left alone.
 void RemoveAbandonedTempDirs(std::string_view parent);
+/// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
+/// it, but only when this run created it.
+void ClearTempDir(InstallState& state);

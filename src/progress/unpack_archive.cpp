@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/directory_index.h"
 #include "platform/file_system.h"
 #include "progress/held_message_file.h"
 #include "progress/interruption.h"
@@ -65,11 +66,12 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
     const std::string source = temp_prefix + file.name;
     if (FilterMember(member, state, context.upgrade_list)) {
       const std::string target = CutAt(AddBackslash(target_directory) + member.str(), 255);
+      const bool main_message_file = IsMainMessageFile(member, state);
       view.ShowFile(member);
-      view.AddLogLine(target);
-      const std::string placed = IsMainMessageFile(member, state)
-                                     ? AddBackslash(target_directory) + std::string(MessageFilePlacementName(state))
-                                     : target;
+      // The main message file is logged under the name the installation holds it by.
+      view.AddLogLine(main_message_file ? target_entries.Resolve(kMainMessageFile) : target);
+      const std::string placed =
+          main_message_file ? AddBackslash(target_directory) + std::string(MessageFilePlacementName(state)) : target;
       view.PumpEvents();
       // An installed file is replaced only by a copy that is already on disk, so a power loss
       // cannot leave it empty; a fresh tree needs no sync.

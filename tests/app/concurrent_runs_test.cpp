@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "testing/tree_snapshot.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using testing_support::ProgramResult;
 
 std::map<std::string, std::string> ControlFiles(const std::string& board) {
   std::map<std::string, std::string> files;
-  for (const auto& [path, contents] : app_testing::Snapshot(board))
+  for (const auto& [path, contents] : testing_support::Snapshot(board))
     if (path.ends_with(".CTL")) files[path] = contents;
   return files;
 }

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "testing/tree_snapshot.h"
 #include "testing/zip_fixture.h"
 
 namespace {
 
 using app_testing::DemoSite;
-using app_testing::TempDirsLeftIn;
+using testing_support::TempDirsLeftIn;
 
 // Members that do not compress, so that unpacking them takes a while.
 std::vector<ZipMember> ManyUtilities() {
@@ -44,7 +45,7 @@ Stopped RunAndSignal(const DemoSite& site, const std::vector<std::string>& args,
   const int err_fd = memfd_create("stderr", MFD_CLOEXEC);
   auto marked_dirs = [&site] {
     std::size_t marked = 0;
-    for (const std::string& dir : TempDirsLeftIn(site.Sub("dist"))) marked += std::filesystem::exists(dir + "/setup.pid");
+    for (const std::string& dir : TempDirsLeftIn(site.Sub("dist"))) marked += std::filesystem::exists(site.Sub("dist/" + dir + "/setup.pid"));
     return marked;
   };
   const std::size_t present = marked_dirs();
@@ -103,7 +104,7 @@ TEST(InterruptedRunTest, TheNextRunRemovesWhatAKilledRunLeft) {
 
   const auto next = site.Run(SETUP_BINARY, {"--unattended", "--overwrite-installation", "--from", "dist", "--to", "other"});
   EXPECT_EQ(next.exit_status, 0) << next.err;
-  EXPECT_EQ(TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{site.Sub("dist/TMP999")});
+  EXPECT_EQ(TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{"TMP999"});
   EXPECT_EQ(testing_support::ReadFile(site.Sub("dist/TMP999/NOTES.TXT")), "someone's");
 }
 

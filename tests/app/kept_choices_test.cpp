@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_distribution.h"
+#include "demo/demo_distribution.h"
 #include "app_test_support.h"
+#include "testing/tree_snapshot.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(KeptChoicesTest, LanguagesGivenOnTheCommandLineWinAndAreRecorded) {
 
 TEST_F(KeptChoicesTest, WithoutARecordAnUpgradeNeedsBothLanguages) {
   std::filesystem::remove(site_.Sub("board/setup.sel"));
-  const auto board = app_testing::Snapshot(site_.Sub("board"));
+  const auto board = testing_support::Snapshot(site_.Sub("board"));
   for (const auto& given : std::vector<std::vector<std::string>>{{}, {"--doc-lang", "ru"}, {"--msg-lang", "ru"}}) {
     const auto refused = site_.Run(SETUP_BINARY, Upgrade(given));
     EXPECT_EQ(refused.exit_status, 2);
@@ -60,7 +61,7 @@ TEST_F(KeptChoicesTest, WithoutARecordAnUpgradeNeedsBothLanguages) {
                                         " holds no record of the installation's languages; give --doc-lang and "
                                         "--msg-lang for its upgrade\n"))
         << refused.err;
-    EXPECT_EQ(app_testing::Snapshot(site_.Sub("board")), board);
+    EXPECT_EQ(testing_support::Snapshot(site_.Sub("board")), board);
   }
   const auto result = site_.Run(SETUP_BINARY, Upgrade({"--doc-lang", "ru", "--msg-lang", "ru"}));
   EXPECT_EQ(result.exit_status, 0) << result.err;

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_distribution.h"
 #include "app_test_support.h"
+#include "testing/tree_snapshot.h"
+#include "demo/demo_distribution.h"
 #include "platform/zip_archive.h"
 #include "testing/zip_fixture.h"
 
@@ -18,11 +19,11 @@ namespace {
 
 using app_testing::DemoSite;
 using app_testing::Lines;
-using app_testing::TempDirsLeftIn;
 using testing::Contains;
 using testing::Not;
 using testing_support::ListTree;
 using testing_support::ReadFile;
+using testing_support::TempDirsLeftIn;
 using testing_support::WriteFile;
 
 struct RefusalCase {
@@ -67,7 +68,7 @@ TEST(ExistingInstallationTest, NewInstallationOverABoardNeedsItsOwnOption) {
   site.AddDistribution("dist150", "1.50");
   ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist150", "--to", "board"}).exit_status, 0);
   WriteFile(site.Sub("board/USERS.DAT"), "the board's callers");
-  const auto board = app_testing::Snapshot(site.Sub("board"));
+  const auto board = testing_support::Snapshot(site.Sub("board"));
   const auto tree = ListTree(site.root());
 
   const auto refused = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "board"});
@@ -78,12 +79,12 @@ TEST(ExistingInstallationTest, NewInstallationOverABoardNeedsItsOwnOption) {
                              "Add --upgrade to upgrade it, or --overwrite-installation to replace it.\n");
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(ListTree(site.root()), tree);
-  EXPECT_EQ(app_testing::Snapshot(site.Sub("board")), board);
+  EXPECT_EQ(testing_support::Snapshot(site.Sub("board")), board);
 
   const auto both = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--overwrite-installation", "--from", "dist",
                                             "--to", "board"});
   EXPECT_EQ(both.exit_status, 2);
-  EXPECT_EQ(app_testing::Snapshot(site.Sub("board")), board);
+  EXPECT_EQ(testing_support::Snapshot(site.Sub("board")), board);
 
   const auto replaced =
       site.Run(SETUP_BINARY, {"--unattended", "--overwrite-installation", "--from", "dist", "--to", "board"});
@@ -99,14 +100,14 @@ TEST(UnreachableUpgradeTest, AReleaseTheScriptCannotCarryIsRefusedUntouched) {
     SCOPED_TRACE(header);
     WriteFile(site.Sub("board/kelvane.msg"), static_cast<char>(header.size()) + header + std::string(60, ' '));
     const auto before = ListTree(site.root());
-    const auto board = app_testing::Snapshot(site.Sub("board"));
+    const auto board = testing_support::Snapshot(site.Sub("board"));
     const auto result = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist", "--to", "board"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "The installation is of release " + header +
                               ", which the update script of this distribution cannot upgrade.\n"
                               "It upgrades from release 1.40, 1.50, 1.55, 1.60, 1.61.\n");
     EXPECT_EQ(ListTree(site.root()), before);
-    EXPECT_EQ(app_testing::Snapshot(site.Sub("board")), board);
+    EXPECT_EQ(testing_support::Snapshot(site.Sub("board")), board);
   }
 }
 

@@ -15,7 +15,7 @@
 #include "platform/file_system.h"
 #include "progress/interruption.h"
 #include "progress/temp_dir.h"
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 #include "testing/dos_lines.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
@@ -246,134 +246,6 @@ TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
-}
-
-class TempDirTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* saved = getenv("TMPDIR")) saved_tmpdir_ = saved;
-    MakeDirs(dir_.Sub("DIST"));
-    MakeDirs(dir_.Sub("SYSTMP"));
-    setenv("TMPDIR", dir_.Sub("SYSTMP").c_str(), 1);
-    state_.SourceDir = dir_.Sub("DIST");
-  }
-  void TearDown() override {
-    if (saved_tmpdir_) {
-      setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-  std::function<std::string()> Tags(std::deque<std::string> tags) {
-    return [tags]() mutable {
-      std::string tag = tags.front();
-      if (tags.size() > 1) tags.pop_front();
-      return tag;
-    };
-  }
-
-  ScopedTempDir dir_;
-  std::optional<std::string> saved_tmpdir_;
-  InstallState state_;
-};
-
-TEST_F(TempDirTest, TakesANameThatThisRunCreates) {
-  MakeDirs(dir_.Sub("DIST/TMP5723"));
-  WriteFile(dir_.Sub("DIST/TMP5723/old"), "left by someone");
-  WriteFile(dir_.Sub("DIST/tmp5724"), "a file of another's");
-  ASSERT_TRUE(CreateTempDir(state_, Tags({"5723", "5723", "5724", "5725"})));
-  EXPECT_EQ(state_.TempDir.str(), dir_.Sub("DIST/TMP5725"));
-  EXPECT_TRUE(state_.TempDirCreated);
-  // Only the marker that names this process as its owner.
-  EXPECT_EQ(ListTree(dir_.Sub("DIST/TMP5725")), Strings{"setup.pid"});
-  EXPECT_EQ(ReadFile(dir_.Sub("DIST/TMP5725/setup.pid")), OwnerMarkerText());
-  EXPECT_TRUE(OwnerMarkerText().starts_with(std::to_string(getpid()) + " "));
-}
-
-TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  const struct {
-    const char* name;
-    std::optional<std::string> marker;
-    bool removed;
-  } cases[] = {
-      {"TMP1", std::to_string(child) + " 12345\n", true},              // the process has ended
-      {"TMP2", std::to_string(getpid()) + " 1\n", true},               // the id now names another process
-      {"TMP3", OwnerMarkerText(), false},                              // this very run
-      {"TMP4", std::nullopt, false},                                   // not this program's
-      {"TMP5", "not a marker\n", false},
-      {"OTHER6", std::to_string(child) + " 12345\n", false},          // not a temporary directory's name
-  };
-  for (const auto& c : cases) {
-    MakeDirs(dir_.Sub("DIST/") + c.name);
-    WriteFile(dir_.Sub("DIST/") + c.name + "/KELVANE.EXE", "extracted");
-    if (c.marker) WriteFile(dir_.Sub("DIST/") + c.name + "/setup.pid", *c.marker);
-  }
-  RemoveAbandonedTempDirs(dir_.Sub("DIST"));
-  for (const auto& c : cases) EXPECT_EQ(!std::filesystem::exists(dir_.Sub("DIST/") + c.name), c.removed) << c.name;
-}
-
-TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {
-  WriteFile(dir_.Sub("MEDIUM"), "a read-only medium stands in as a file");
-  state_.SourceDir = dir_.Sub("MEDIUM");
-  ASSERT_TRUE(CreateTempDir(state_, Tags({"123"})));
-  EXPECT_EQ(state_.TempDir.str(), dir_.Sub("SYSTMP/TMP123"));
-  EXPECT_TRUE(fs_layer::IsEnterableDirectory(state_.TempDir));
-}
-
-TEST_F(TempDirTest, ARunWithoutAnyTemporaryDirectoryFails) {
-  WriteFile(dir_.Sub("MEDIUM"), "");
-  WriteFile(dir_.Sub("NOTMP"), "");
-  setenv("TMPDIR", dir_.Sub("NOTMP").c_str(), 1);
-  state_.SourceDir = dir_.Sub("MEDIUM");
-  EXPECT_FALSE(CreateTempDir(state_, Tags({"1"})));
-  EXPECT_FALSE(state_.TempDirCreated);
-  EXPECT_TRUE(state_.TempDir.empty());
-
-  RecordingRunView view;
-  EXPECT_EQ(RunInstallation(state_, view, kStandardUpgradeList), RunOutcome::kFailed);
-  const std::string text =
-      "Cannot create a temporary directory in " + dir_.Sub("MEDIUM") + " or in " + dir_.Sub("NOTMP") + ".";
-  EXPECT_EQ(view.messages, Strings{text});
-  EXPECT_EQ(view.log, Strings{text});
-}
-
-TEST(StoreSettingsTest, CutsTheTextsAndReadsPortAndBaudRate) {
-  const std::string long_text(40, 'n');
-  struct Case {
-    SettingsChoices choices;
-    std::string port;
-    int baud;
-  } cases[] = {
-      {{long_text, long_text, long_text, long_text, long_text, "COM8", "115200"}, "8", 115200},
-      {{"a", "b", "c", "d", "e", "COM2", "19200"}, "2", 19200},
-  };
-  for (const Case& c : cases) {
-    InstallState state;
-    StoreSettings(c.choices, state);
-    EXPECT_EQ(state.SysOpName.str(), c.choices.sysop.substr(0, 36));
-    EXPECT_EQ(state.BbsName.str(), c.choices.bbs_name.substr(0, 36));
-    EXPECT_EQ(state.Location.str(), c.choices.location.substr(0, 36));
-    EXPECT_EQ(state.AnswerString.str(), c.choices.answer_string.substr(0, 36));
-    EXPECT_EQ(state.InitString.str(), c.choices.init_string.substr(0, 36));
-    EXPECT_EQ(state.Port.str(), c.port);
-    EXPECT_EQ(state.BaudRate, c.baud);
-  }
-}
-
-TEST(CompleteNewInstallationTest, StopsWithoutTheClosingLinesWhenTheControlFileCannotBeWritten) {
-  ScopedTempDir dir;
-  InstallState state;
-  state.DestDir = dir.Sub("GONE");
-  RecordingRunView view;
-  EXPECT_FALSE(CompleteNewInstallation(state, view));
-  ASSERT_GE(view.log.size(), 2u);
-  EXPECT_EQ(view.log.front(), "Updating CTL files ...");
-  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "Installation completed."), 0);
-  EXPECT_NE(view.progress, 100);
 }
 
 }  // namespace

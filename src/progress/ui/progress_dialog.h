@@ -4,9 +4,9 @@
 
 #include <QDialog>
 
+#include "installation/install_state.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
 
 class QComboBox;
 class QGroupBox;
@@ -23,7 +23,7 @@ class TGo : public QDialog, public RunView {
   enum class Phase {
     kWaiting,   ///< not yet activated
     kRunning,   ///< the run works; OK, Enter, Esc and close requests do nothing
-    kFailed,    ///< the run stopped with an error; OK, Enter and Esc end with the cancel result
+    kFailed,    ///< the run stopped; the log ends with the error, OK, Enter and Esc end with the cancel result
     kSettings,  ///< new installation: the settings form shows; OK writes the control file
     kWriting,   ///< the control file is written; nothing ends the dialog
     kFinished,  ///< upgrade done, or the control file could not be written: OK ends
@@ -59,6 +59,8 @@ class TGo : public QDialog, public RunView {
   void FormShow();
   /// The OK handler.
   void Button1Click();
+  /// Grows the dialog to show Button1 under the gauge, with the settings form out of sight.
+  void ShowButtonBelowLog();
   /// Makes the dialog Outer pixels high (outer height); with Recentre it moves up by half the growth.
   void SetOuterHeight(int outer, bool recentre);
   bool Busy() const { return phase_ == Phase::kRunning || phase_ == Phase::kWriting || phase_ == Phase::kWaiting; }

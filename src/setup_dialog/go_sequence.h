@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "installation/install_state.h"
+#include "installation/user_languages.h"
 #include "progress/destination_lock.h"
 #include "progress/recorded_choices.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
-#include "setup1/message_table.h"
+#include "setup_dialog/message_table.h"
 
 /// The choices of the setup dialog, as its controls hold them. Paths are host paths.
 struct SetupChoices {
@@ -19,7 +20,7 @@ struct SetupChoices {
   bool upgrade = false;
   int lang_doc_index = 0;   ///< 0 English, 1 Russian
   int lang_prog_index = 0;  ///< 0 English, 1 Russian, 2 German
-  int lang_user_index = 3;  ///< 0..6 as listed in the dialog
+  int lang_user_index = kDefaultUserLanguageSet;  ///< an index of kUserLanguageSets, as the dialog lists them
   UpgradeList upgrade_list = kStandardUpgradeList;  ///< what an upgrade of this program replaces
 };
 
@@ -47,10 +48,6 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
                         DestinationLock& lock, const std::function<void(std::string_view)>& show_message,
                         const std::function<bool(std::string_view)>& ask_question,
                         bool report_empty_destination = false);
-
-/// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
-/// it, but only when this run created it.
-void ClearTempDir(InstallState& state);
 
 /// The refusal of a destination that another run holds.
 std::string DestinationBusyText(std::string_view destination);

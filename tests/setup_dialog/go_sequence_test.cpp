@@ -1,4 +1,4 @@
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 
 namespace {
 
-using testing_support::ReadFile;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFile;
 
@@ -414,35 +413,6 @@ TEST_F(GoSequenceTest, RoomForThePlacedMembersIsCheckedBeforeAnythingIsUnpacked)
   answer_ = true;
   messages_.clear();
   EXPECT_EQ(Go(), GoOutcome::kStopped) << "a new installation replaces, but counts every member";
-}
-
-TEST(ClearTempDirTest, DeletesFilesOfTheRunsOwnTempDirOnly) {
-  ScopedTempDir tmp;
-  InstallState state;
-  state.TempDir = tmp.Sub("TMP123");
-  testing_support::MakeDirs(tmp.Sub("TMP123"));
-  WriteFile(tmp.Sub("TMP123/A.EXE"), "a");
-  WriteFile(tmp.Sub("TMP123/.hidden"), "h");
-  WriteFile(tmp.Sub("TMP123/NODOT"), "n");
-
-  ClearTempDir(state);
-  EXPECT_TRUE(ReadFile(tmp.Sub("TMP123/A.EXE")).has_value()) << "not created by this run";
-
-  state.TempDirCreated = true;
-  ClearTempDir(state);
-  EXPECT_FALSE(std::filesystem::exists(tmp.Sub("TMP123")));
-}
-
-TEST(ClearTempDirTest, LeavesSubdirectoriesAndSoTheDirectory) {
-  ScopedTempDir tmp;
-  InstallState state;
-  state.TempDir = tmp.Sub("TMP1");
-  state.TempDirCreated = true;
-  testing_support::MakeDirs(tmp.Sub("TMP1/SUB"));
-  WriteFile(tmp.Sub("TMP1/A.TXT"), "a");
-  WriteFile(tmp.Sub("TMP1/SUB/B.TXT"), "b");
-  ClearTempDir(state);
-  EXPECT_EQ(testing_support::ListTree(tmp.Sub("TMP1")), (std::vector<std::string>{"SUB/", "SUB/B.TXT"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "setup1/upgrade_reach.h"
+#include "setup_dialog/upgrade_reach.h"
 
 #include <vector>
 
