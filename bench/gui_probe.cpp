@@ -100,7 +100,12 @@ int main(int argc, char** argv) {
   InstallState state;
   MessageTable table;
   auto refuse = [](std::string_view text) { std::fprintf(stderr, "refused: %.*s\n", int(text.size()), text.data()); };
-  if (RunGoSequence(choices, state, table, refuse) != GoOutcome::kReady) return 1;
+  DestinationLock lock;
+  auto decline = [](std::string_view text) {
+    std::fprintf(stderr, "declined: %.*s\n", int(text.size()), text.data());
+    return false;
+  };
+  if (RunGoSequence(choices, state, table, lock, refuse, decline) != GoOutcome::kReady) return 1;
 
   TGo go(state, kStandardUpgradeList);
   PumpClock clock(go.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")));

@@ -16,6 +16,7 @@
 #include "app/console_run_view.h"
 #include "app/option_warnings.h"
 #include "app/unattended_install.h"
+#include "progress/interruption.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "progress/run_history.h"
@@ -79,7 +80,7 @@ std::string ProgramName(const char* argv0) {
 int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ParsedCommand command = ParseCommandLine(args, fs_layer::CurrentDirectory(), host::DefaultDestination());
+  ParsedCommand command = ParseCommandLine(args, fs_layer::CurrentDirectory(), host::DefaultDestination());
   switch (command.action) {
     case CommandAction::kHelp:
       std::fputs(HelpText(program).c_str(), stdout);
@@ -95,6 +96,7 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     case CommandAction::kRollback:
       break;
   }
+  if (const auto error = TakeRecordedChoices(command.options)) return UsageError(program, *error);
 
   std::FILE* log = nullptr;
   if (!command.options.log_file.empty()) {
@@ -103,6 +105,7 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   }
   // A reader of the log that goes away (setup ... | head) must not kill a half-done installation.
   std::signal(SIGPIPE, SIG_IGN);
+  WatchInterruptions();
   ExitStatus status;
   {
     ConsoleRunView view(stdout, stderr, log, isatty(STDERR_FILENO) == 1, command.options.log_file);

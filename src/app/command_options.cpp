@@ -10,7 +10,7 @@
 namespace {
 
 enum class OptionId {
-  kUnattended, kHelp, kVersion, kFrom, kTo, kUpgrade, kDocLang, kMsgLang, kUserLangs,
+  kUnattended, kHelp, kVersion, kFrom, kTo, kUpgrade, kOverwriteInstallation, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
   kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory,
 };
@@ -30,7 +30,7 @@ constexpr OptionSpec kOptions[] = {
     {"--bbs-name", OptionId::kBbsName, true},       {"--location", OptionId::kLocation, true},
     {"--port", OptionId::kPort, true},              {"--baud", OptionId::kBaud, true},
     {"--init-string", OptionId::kInitString, true}, {"--answer-string", OptionId::kAnswerString, true},
-    {"--log", OptionId::kLog, true},
+    {"--log", OptionId::kLog, true},                {"--overwrite-installation", OptionId::kOverwriteInstallation, false},
     {"--dry-run", OptionId::kDryRun, false},        {"--rollback", OptionId::kRollback, false},
     {"--no-backup", OptionId::kNoBackup, false},    {"--keep-backups", OptionId::kKeepBackups, true},
     {"--history", OptionId::kHistory, false},
@@ -120,6 +120,7 @@ class Parser {
         if (spec->id == OptionId::kUpgrade) result_.options.upgrade = true;
         if (spec->id == OptionId::kDryRun) result_.options.dry_run = true;
         if (spec->id == OptionId::kNoBackup) result_.options.keep_backup = false;
+        if (spec->id == OptionId::kOverwriteInstallation) result_.options.overwrite_installation = true;
         continue;
       }
       std::string_view value;
@@ -142,6 +143,8 @@ class Parser {
         return Fail("--rollback takes only --to and --log");
       return Done(CommandAction::kRollback);
     }
+    if (result_.options.upgrade && result_.options.overwrite_installation)
+      return Fail("--overwrite-installation is for a new installation, not with --upgrade");
     return Done(CommandAction::kUnattended);
   }
 
@@ -194,18 +197,21 @@ class Parser {
         const auto language = ParseLanguage(value);
         if (!language || *language == kGermanBit) return Invalid(spec, value, "english or russian");
         o.lang_doc_index = *language == kEnglishBit ? 0 : 1;
+        o.doc_lang_given = true;
         return true;
       }
       case OptionId::kMsgLang: {
         const auto language = ParseLanguage(value);
         if (!language) return Invalid(spec, value, "english, russian or german");
         o.lang_prog_index = *language == kEnglishBit ? 0 : (*language == kRussianBit ? 1 : 2);
+        o.msg_lang_given = true;
         return true;
       }
       case OptionId::kUserLangs: {
         const auto index = ParseUserLanguages(value);
         if (!index) return Invalid(spec, value, "a comma-separated list of english, russian, german");
         o.lang_user_index = *index;
+        o.user_langs_given = true;
         return true;
       }
       case OptionId::kPort:
@@ -277,10 +283,14 @@ std::string HelpText(std::string_view program) {
          "  --to DIR               destination (default: $HOME/KELVANE)\n"
          "  --upgrade              upgrade the installation in the destination\n"
          "                         (default: new installation)\n"
-         "  --doc-lang LANG        english | russian (default english)\n"
-         "  --msg-lang LANG        english | russian | german (default english)\n"
+         "  --overwrite-installation  let a new installation replace the one in the\n"
+         "                         destination (its users, settings and control files)\n"
+         "  --doc-lang LANG        english | russian (default english; on an upgrade the\n"
+         "                         installation's own, and required where it has no record)\n"
+         "  --msg-lang LANG        english | russian | german (default english; on an upgrade\n"
+         "                         as for --doc-lang)\n"
          "  --user-langs LIST      comma-separated non-empty subset of english,russian,german\n"
-         "                         (default all three)\n"
+         "                         (default all three; on an upgrade the installation's own)\n"
          "  --sysop TEXT           (default \"" + std::string(kDefaultSysOp) + "\")\n"
          "  --bbs-name TEXT        (default \"" + std::string(kDefaultBbsName) + "\")\n"
          "  --location TEXT        (default \"" + std::string(kDefaultLocation) + "\")\n"

@@ -15,9 +15,12 @@ struct UnattendedOptions {
   std::string from;
   std::string to;
   bool upgrade = false;
+  bool overwrite_installation = false;  ///< a new installation may replace an installed board
   int lang_doc_index = 0;   ///< langDoc: 0 English, 1 Russian
   int lang_prog_index = 0;  ///< langProg: 0 English, 1 Russian, 2 German
   int lang_user_index = kDefaultUserLanguageSet;  ///< langUser: an index of kUserLanguageSets
+  /// Which languages the command line gave; an upgrade takes the others from the installation's record.
+  bool doc_lang_given = false, msg_lang_given = false, user_langs_given = false;
   std::string sysop{kDefaultSysOp};
   std::string bbs_name{kDefaultBbsName};
   std::string location{kDefaultLocation};

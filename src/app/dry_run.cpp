@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
+#include "progress/destination_lock.h"
 #include "progress/upgrade_backup.h"
 #include "setup_dialog/message_table.h"
 #include "progress/temp_dir.h"
@@ -147,12 +148,15 @@ void Section(std::string& report, const std::string& heading, const std::vector<
 }  // namespace
 
 DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& settings, UpgradeList upgrade_list,
-                       const std::function<void(std::string_view)>& show_message) {
+                       const std::function<void(std::string_view)>& show_message,
+                       const std::function<bool(std::string_view)>& ask_question) {
   DryRunResult result;
   InstallState real;
   MessageTable table;
   const std::string current = fs_layer::CurrentDirectory();
-  if (RunGoSequence(choices, real, table, show_message, /*report_empty_destination=*/true,
+  // A preview takes no lock: it changes nothing that another run could see.
+  DestinationLock unused_lock;
+  if (RunGoSequence(choices, real, table, unused_lock, show_message, ask_question, /*report_empty_destination=*/true,
                     /*create_destination=*/false) == GoOutcome::kStopped)
     return result;
 
@@ -222,6 +226,7 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   Section(report, "Instructions that would not apply:", recorder.not_applied);
   Section(report, "Messages the run would show:", recorder.messages);
   if (outcome == RunOutcome::kUnpacked) result.outcome = DryRunOutcome::kWouldComplete;
+  result.warnings = state.Warnings;
   report += outcome == RunOutcome::kUnpacked ? "\nThe run would complete.\n" : "\nThe run would end with an error.\n";
   return result;
 }

@@ -24,8 +24,13 @@ struct DryRunResult {
   /// the control files the script changes (or the new installation's control file), the
   /// instructions not applied, and the messages the run would show.
   std::string report;
+  /// The messages the run would show and go on after: the real run would exit with warnings.
+  int warnings = 0;
 };
 
-/// Settings are used on a new installation only. ShowMessage gets a refusal of the checks (CP866).
+/// Settings are used on a new installation only. ShowMessage gets a refusal of the checks, and
+/// AskQuestion the question the Go sequence asks (a new installation over an existing one), as the
+/// real run gets them.
 DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& settings, UpgradeList upgrade_list,
-                       const std::function<void(std::string_view)>& show_message);
+                       const std::function<void(std::string_view)>& show_message,
+                       const std::function<bool(std::string_view)>& ask_question);

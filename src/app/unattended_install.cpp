@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "controlfiles/installed_version.h"
 #include "installation/install_state.h"
 #include "installation/settings_defaults.h"
 #include "platform/text_encoding.h"
 #include "app/dry_run.h"
 #include "progress/recorded_run.h"
 #include "progress/run_messages.h"
+#include "progress/destination_lock.h"
+#include "progress/interruption.h"
+#include "progress/recorded_choices.h"
 #include "progress/run_sequence.h"
 #include "progress/temp_dir.h"
 #include "setup_dialog/go_sequence.h"
@@ -15,7 +19,7 @@
 
 namespace {
 
-SetupChoices ToSetupChoices(const UnattendedOptions& options) {
+SetupChoices ToSetupChoices(const UnattendedOptions& options, UpgradeList upgrade_list) {
   SetupChoices choices;
   choices.inst_to = options.to;
   choices.inst_from = options.from;
@@ -23,6 +27,7 @@ SetupChoices ToSetupChoices(const UnattendedOptions& options) {
   choices.lang_doc_index = options.lang_doc_index;
   choices.lang_prog_index = options.lang_prog_index;
   choices.lang_user_index = options.lang_user_index;
+  choices.upgrade_list = upgrade_list;
   return choices;
 }
 
@@ -40,38 +45,74 @@ SettingsChoices ToSettingsChoices(const UnattendedOptions& options) {
 
 }  // namespace
 
+std::optional<std::string> TakeRecordedChoices(UnattendedOptions& options) {
+  if (!options.upgrade || options.to.empty() || !ReadInstalledVersion(options.to).readable) return std::nullopt;
+  const std::optional<RecordedChoices> record = ReadRecordedChoices(options.to);
+  if (!record) {
+    if (options.doc_lang_given && options.msg_lang_given) return std::nullopt;
+    return options.to +
+           " holds no record of the installation's languages; give --doc-lang and --msg-lang for its upgrade";
+  }
+  if (!options.doc_lang_given) options.lang_doc_index = DocLanguageIndex(record->doc_language);
+  if (!options.msg_lang_given) options.lang_prog_index = MsgLanguageIndex(record->msg_language);
+  if (!options.user_langs_given)
+    options.lang_user_index = UserLanguagesIndex(record->english, record->russian, record->german);
+  return std::nullopt;
+}
+
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view) {
   InstallState state;
   MessageTable active_table;
   // A refusal and the abort end the run; they are logged like the run's messages, but no warnings.
   int ending_messages = 0;
   RunMessages logged(view, ending_messages);
-  const GoOutcome go = RunGoSequence(ToSetupChoices(options), state, active_table,
-                                     [&logged](std::string_view message) { logged.ShowMessage(message); },
-                                     /*report_empty_destination=*/true);
+  DestinationLock lock;
+  const GoOutcome go = RunGoSequence(
+      ToSetupChoices(options, upgrade_list), state, active_table, lock,
+      [&logged](std::string_view message) { logged.ShowMessage(message); },
+      [&](std::string_view) {
+        if (options.overwrite_installation) return true;
+        logged.ShowMessage(ReplaceInstallationRefusal(state.DestDir, Cp866ToUtf8(ReadInstalledVersion(state.DestDir).header)));
+        return false;
+      },
+      /*report_empty_destination=*/true);
   if (go == GoOutcome::kStopped) return kExitRefused;
 
   view.AddLogLine("Installation started.");
   RecordedRun run(state, BackupOptions{options.keep_backup, options.keep_backups});
-  bool completed = run.Run(view, upgrade_list) == RunOutcome::kUnpacked;
-  if (completed && !state.Upgrade) {
-    StoreSettings(ToSettingsChoices(options), state);
-    completed = CompleteNewInstallation(state, view);
+  try {
+    bool completed = run.Run(view, upgrade_list) == RunOutcome::kUnpacked;
+    if (completed && !state.Upgrade) {
+      StopIfInterrupted();
+      StoreSettings(ToSettingsChoices(options), state);
+      completed = CompleteNewInstallation(state, view);
+    }
+    run.Finish(completed, view);
+    if (completed) return state.Warnings > 0 ? kExitWarnings : kExitCompleted;
+    logged.ShowMessage("Installation aborted.");
+    ClearTempDir(state);
+    return kExitRunFailed;
+  } catch (const RunInterrupted& interrupted) {
+    run.Finish(false, view);
+    logged.ShowMessage("Installation aborted.");
+    ClearTempDir(state);
+    return static_cast<ExitStatus>(128 + interrupted.SignalNumber());
   }
-  run.Finish(completed, view);
-  if (completed) return state.Warnings > 0 ? kExitWarnings : kExitCompleted;
-  logged.ShowMessage("Installation aborted.");
-  ClearTempDir(state);
-  return kExitRunFailed;
 }
 
 ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out) {
-  const DryRunResult result = RunDryRun(ToSetupChoices(options), ToSettingsChoices(options), upgrade_list,
-                                        [&view](std::string_view message) { view.ShowMessage(message); });
+  const DryRunResult result = RunDryRun(
+      ToSetupChoices(options, upgrade_list), ToSettingsChoices(options), upgrade_list,
+      [&view](std::string_view message) { view.ShowMessage(message); },
+      [&](std::string_view) {
+        if (options.overwrite_installation) return true;
+        view.ShowMessage(ReplaceInstallationRefusal(options.to, Cp866ToUtf8(ReadInstalledVersion(options.to).header)));
+        return false;
+      });
   std::fputs(result.report.c_str(), out);
   std::fflush(out);
   switch (result.outcome) {
-    case DryRunOutcome::kWouldComplete: return kExitCompleted;
+    case DryRunOutcome::kWouldComplete: return result.warnings > 0 ? kExitWarnings : kExitCompleted;
     case DryRunOutcome::kRefused: return kExitRefused;
     case DryRunOutcome::kWouldFail: break;
   }

@@ -2,6 +2,8 @@
 // The installation without windows: the dialogs' checks and run, driven by the command line.
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/command_options.h"
 #include "progress/run_view.h"
@@ -16,13 +18,19 @@ enum ExitStatus : int {
   kExitWarnings = 4,    ///< completed, but the run showed messages (or its log could not be written)
 };
 
+/// On an upgrade of a destination that holds an installation, takes the languages the command
+/// line did not give from the installation's record. Without a record the documentation and
+/// message languages must be given: the usage error says so; nullopt when all is well.
+std::optional<std::string> TakeRecordedChoices(UnattendedOptions& options);
+
 /// Runs the Go sequence on the options (an empty destination is refused), then the installation
 /// run, then on a new installation stores the settings (typed texts converted to CP866) and
 /// writes the control file. The log starts with "Installation started." once the checks passed.
-/// A run that ends with an error clears TempDir and shows "Installation aborted.". Every message
-/// is also logged; a run that completes after showing messages returns kExitWarnings. An upgrade
-/// keeps what it replaces unless the options say not to; every run that got past the checks
-/// leaves a line in the destination's history.
+/// A run that ends with an error clears TempDir and shows "Installation aborted."; so does a run
+/// stopped by a watched signal, which returns 128 + the signal. Every message is also logged; a
+/// run that completes after showing messages returns kExitWarnings. An upgrade keeps what it
+/// replaces unless the options say not to; every run that got past the checks leaves a line in
+/// the destination's history.
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view);
 
 /// The preview of the run the options ask for (see RunDryRun): the report goes to Out, a refusal

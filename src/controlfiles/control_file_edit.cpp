@@ -123,13 +123,18 @@ class KeyEditPass : public LineSink {
     for (const std::string& line : block_) next_.Put(line);
   }
 
-  // The first occurrence receives the whole block, each later one the first block line's text
-  // before its ";".
+  // The first occurrence receives the whole block, each later one the text before ";" of the
+  // block's first line that is not a comment (a comment's text is no key line).
   void InsertAtOccurrenceEnd() {
     if (first_occurrence_) {
       PutBlock();
-    } else if (!block_.empty()) {
-      next_.Put(GetWord(1, block_.front(), kSemicolonOnly));
+      return;
+    }
+    for (const std::string& line : block_) {
+      const std::size_t start = line.find_first_not_of(' ');
+      if (start != std::string::npos && line[start] == ';') continue;
+      next_.Put(GetWord(1, line, kSemicolonOnly));
+      return;
     }
   }
 

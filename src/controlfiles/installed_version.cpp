@@ -36,22 +36,33 @@ bool ReadHeaderBytes(const std::string& path, HeaderBytes& header) {
   return ok;
 }
 
-}  // namespace
-
-InstalledVersion ReadInstalledVersion(std::string_view directory) {
+// Bytes: at most the first 50 bytes of a message file of FileSize bytes.
+InstalledVersion ParseVersionHeader(std::string_view bytes, unsigned long long file_size) {
   InstalledVersion result;
-  HeaderBytes header;
-  const std::string path = AddBackslash(CutAt(directory, kDirectoryCapacity)) + "kelvane.msg";
-  if (!ReadHeaderBytes(path, header) || header.bytes.empty()) return result;
-  const std::size_t header_length = static_cast<unsigned char>(header.bytes[0]);
-  if (header.size < 1 + header_length) return result;
+  if (bytes.empty()) return result;
+  const std::size_t header_length = static_cast<unsigned char>(bytes[0]);
+  if (file_size < 1 + header_length) return result;
   result.readable = true;
 
-  const std::string_view text = std::string_view(header.bytes).substr(1, header_length);
+  const std::string_view text = bytes.substr(1, header_length);
+  result.header = text;
   result.is_alpha = text.find("alpha") != std::string_view::npos;
   std::size_t marker = text.find("alpha");
   if (marker == std::string_view::npos) marker = text.find("beta");
   if (marker == std::string_view::npos) marker = text.find("gamma");
   if (marker != std::string_view::npos) result.version = text.substr(0, marker);
   return result;
+}
+
+}  // namespace
+
+InstalledVersion ReadInstalledVersion(std::string_view directory) {
+  HeaderBytes header;
+  const std::string path = AddBackslash(CutAt(directory, kDirectoryCapacity)) + "kelvane.msg";
+  if (!ReadHeaderBytes(path, header)) return {};
+  return ParseVersionHeader(header.bytes, header.size);
+}
+
+InstalledVersion VersionOfMessageFile(std::string_view contents) {
+  return ParseVersionHeader(contents.substr(0, kHeaderBytesRead), contents.size());
 }

@@ -8,6 +8,7 @@ struct InstalledVersion {
   bool readable = false;  ///< "kelvane.msg" was opened and holds its whole header text
   std::string version;    ///< the header text before "alpha", else "beta", else "gamma"
   bool is_alpha = false;  ///< the header holds "alpha"
+  std::string header;     ///< the whole header text, which names the release to a person
 };
 
 /// Reads the first 50 bytes of Directory's "kelvane.msg" (a length byte and the header text);
@@ -15,3 +16,6 @@ struct InstalledVersion {
 /// examined. When the file cannot be opened or ends before its header text does, the result is
 /// not readable, with an empty version and no alpha mark.
 InstalledVersion ReadInstalledVersion(std::string_view directory);
+
+/// The same reading of a whole message file held in memory (the one a distribution ships).
+InstalledVersion VersionOfMessageFile(std::string_view contents);

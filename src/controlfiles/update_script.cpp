@@ -43,23 +43,35 @@ class ReplacementSink : public LineSink {
   ReplacementFile& out_;
 };
 
+// The alpha adjustment lists the text after "V " of every line that starts so.
+bool IsVersionListLine(std::string_view line) { return line.size() > 2 && line.starts_with("V "); }
+
 // For an alpha release the instructions start one version line earlier: at the entry before
 // the version, or, when no entry equals the version, at the second-to-last entry. With fewer
 // than two entries and no equal one the version stays.
-void AdjustAlphaVersion(const std::string& script_name, OwnedLines& versions, std::string& version) {
+void AdjustAlphaVersion(const std::vector<std::string>& versions, std::string& version) {
+  bool found = false;
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    if (versions[i] != version) continue;
+    found = true;
+    if (i > 0) version = versions[i - 1];
+  }
+  if (!found && versions.size() >= 2) version = versions[versions.size() - 2];
+}
+
+void AdjustAlphaVersion(const std::string& script_name, std::string& version) {
   DosTextReader script(script_name);
+  std::vector<std::string> versions;
   std::string line;
   while (script.ReadLine(line)) {
-    if (line.size() > 2 && line.starts_with("V ")) versions.Add(std::string_view(line).substr(2));
+    if (IsVersionListLine(line)) versions.emplace_back(std::string_view(line).substr(2));
   }
-  bool found = false;
-  for (std::int32_t i = 0; i < versions.Count(); ++i) {
-    if (versions.At(i) != version) continue;
-    found = true;
-    if (i > 0) version = versions.At(i - 1);
-  }
-  if (!found && versions.Count() >= 2) version = versions.At(versions.Count() - 2);
-  versions.Clear();
+  AdjustAlphaVersion(versions, version);
+}
+
+// The line from which the instructions for Version are carried out.
+bool IsStartLine(std::string_view line, const std::string& version) {
+  return line.starts_with('V') && GetWord(2, line, kSpaceOnly) == version;
 }
 
 // One pass over the script, from the line after the version line on. The script is read here
@@ -72,8 +84,9 @@ void AdjustAlphaVersion(const std::string& script_name, OwnedLines& versions, st
 class UpdateRun {
  public:
   UpdateRun(std::string_view script_name, OwnedLines& block_lines,
-            const std::function<void(std::string_view)>& log, const UpdateScriptWatch* watch)
-      : script_(script_name), block_(block_lines), log_line_(log), watch_(watch) {}
+            const std::function<void(std::string_view)>& log, const std::function<void(std::string_view)>& warn,
+            const UpdateScriptWatch* watch)
+      : script_(script_name), block_(block_lines), log_line_(log), warn_(warn), watch_(watch) {}
 
   bool IsOpen() const { return script_.IsOpen(); }
   void SkipToVersionLine(const std::string& version);
@@ -81,6 +94,9 @@ class UpdateRun {
   bool ReadToItsEnd() const { return !script_.Failed(); }
   /// Reports a refusal or failure and remembers that one happened.
   void Report(std::string_view text);
+  /// Reports an instruction that is passed over while the rest of the script is applied: a log
+  /// line and a warning, not a failure.
+  void PassOver(std::string_view text);
   bool AnyFailure() const { return any_failure_; }
 
  private:
@@ -94,6 +110,7 @@ class UpdateRun {
   bool has_pending_ = false;
   OwnedLines& block_;
   const std::function<void(std::string_view)>& log_line_;
+  const std::function<void(std::string_view)>& warn_;
   const UpdateScriptWatch* watch_;
   bool any_failure_ = false;
   // The current directory, which holds the control files; the run is the only one to change it.
@@ -108,7 +125,7 @@ class UpdateRun {
 void UpdateRun::SkipToVersionLine(const std::string& version) {
   std::string line;
   while (script_.ReadLine(line)) {
-    if (line.starts_with('V') && GetWord(2, line, kSpaceOnly) == version) return;
+    if (IsStartLine(line, version)) return;
   }
 }
 
@@ -126,6 +143,11 @@ void UpdateRun::CarryOut(const std::function<void()>& pump) {
 void UpdateRun::Report(std::string_view text) {
   any_failure_ = true;
   if (log_line_) log_line_(text);
+}
+
+void UpdateRun::PassOver(std::string_view text) {
+  if (log_line_) log_line_(text);
+  if (warn_) warn_(text);
 }
 
 // The pending line if one waits, else the next script line; false when neither is left.
@@ -153,13 +175,13 @@ void UpdateRun::ReadBlock() {
   }
 }
 
-// A missing file or a name that is not plain skips the instruction (its block stays in the
-// script for the loop to pass over); otherwise the block of an add or replace is read first.
+// A missing file or a name that is not plain (empty, a path, a wildcard) skips the instruction,
+// the latter passed over with a warning (its block stays in the script for the loop to pass over); otherwise the block of an add or replace is read first.
 void UpdateRun::Apply(const UpdateInstruction& instruction) {
   const std::string& name = instruction.file_name;
   if (!IsPlainControlFileName(name)) {
     WritePendingEdits();
-    Report("\"" + name + "\" is not a plain file name; the instruction is not applied");
+    PassOver("\"" + name + "\" is not a plain file name; the instruction is not applied");
     if (watch_ && watch_->not_applied) watch_->not_applied(name, "not a plain file name");
     return;
   }
@@ -229,15 +251,15 @@ void UpdateRun::WritePendingEdits() {
 
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
                      const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump,
-                     const UpdateScriptWatch* watch) {
+                     const UpdateScriptWatch* watch, const std::function<void(std::string_view)>& warn) {
   const std::string script = CutAt(script_name, kScriptNameCapacity);
   if (!FileFound(script)) return true;
 
   OwnedLines block;
   std::string target = CutAt(version, Text::kCapacity);
-  if (prev_version_is_alpha) AdjustAlphaVersion(script, block, target);
+  if (prev_version_is_alpha) AdjustAlphaVersion(script, target);
 
-  UpdateRun run(script, block, log_line, watch);
+  UpdateRun run(script, block, log_line, warn, watch);
   if (!run.IsOpen()) {
     run.Report(script + " cannot be read; no control file was changed");
     return false;
@@ -247,4 +269,22 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   if (!run.ReadToItsEnd()) run.Report(script + " could not be read to its end");
   if (!fs_layer::DeleteFile(script)) run.Report(script + " could not be deleted");
   return !run.AnyFailure();
+}
+
+bool UpdateScriptCarries(std::string_view script_text, std::string_view version, bool prev_version_is_alpha,
+                         std::vector<std::string>& versions) {
+  const std::vector<std::string> lines = SplitDosLines(script_text);
+  std::vector<std::string> listed;
+  versions.clear();
+  for (const std::string& line : lines) {
+    if (!IsVersionListLine(line)) continue;
+    listed.emplace_back(std::string_view(line).substr(2));
+    if (std::string word = GetWord(2, line, kSpaceOnly); !word.empty()) versions.push_back(std::move(word));
+  }
+  std::string target = CutAt(version, Text::kCapacity);
+  if (prev_version_is_alpha) AdjustAlphaVersion(listed, target);
+  if (target.empty()) return true;
+  for (const std::string& line : lines)
+    if (IsStartLine(line, target)) return true;
+  return false;
 }

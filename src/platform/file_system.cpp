@@ -233,6 +233,14 @@ bool DeleteFile(std::string_view path) {
   return unlink(ResolvePath(path).c_str()) == 0;
 }
 
+bool CopyPermissionBits(std::string_view from, std::string_view to) {
+  struct stat from_stat {}, to_stat {};
+  const std::string to_path = ResolvePath(to);
+  if (stat(ResolvePath(from).c_str(), &from_stat) != 0 || !S_ISREG(from_stat.st_mode)) return false;
+  if (lstat(to_path.c_str(), &to_stat) != 0 || !S_ISREG(to_stat.st_mode)) return false;
+  return chmod(to_path.c_str(), from_stat.st_mode & 0777) == 0;
+}
+
 bool RenameFile(std::string_view from, std::string_view to) {
   if (from.empty() || to.empty()) return false;
   return rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;

@@ -78,6 +78,10 @@ bool CopyToResolvedPath(std::string_view source, const std::string& target_path,
 
 bool DeleteFile(std::string_view path);
 
+/// Gives the regular file To the permission bits of the regular file From; false when either is
+/// missing or the change fails.
+bool CopyPermissionBits(std::string_view from, std::string_view to);
+
 /// Renames From to To, replacing an existing To.
 bool RenameFile(std::string_view from, std::string_view to);
 

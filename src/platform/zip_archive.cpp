@@ -412,3 +412,68 @@ void ZipComponent::Extract() {
   }
   spec_args_.clear();
 }
+
+namespace {
+
+ZipHandle OpenForReading(std::string_view path) {
+  FileDescriptor fd(::open(fs_layer::ResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  int error = 0;
+  ZipHandle zip(zip_fdopen(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  if (zip) fd.release();  // libzip owns it now
+  return zip;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+}  // namespace
+
+std::optional<std::vector<ArchiveEntry>> ListArchiveEntries(std::string_view path) {
+  ZipHandle zip = OpenForReading(path);
+  if (!zip) return std::nullopt;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  std::vector<ArchiveEntry> entries;
+  for (zip_int64_t index = 0; index < count; ++index) {
+    zip_stat_t info;
+    zip_stat_init(&info);
+    if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &info) != 0 ||
+        !(info.valid & ZIP_STAT_NAME) || !(info.valid & ZIP_STAT_SIZE))
+      return std::nullopt;
+    const std::string_view name(info.name);
+    entries.push_back({std::string(name), info.size, name.ends_with('/') || name.ends_with('\\')});
+  }
+  return entries;
+}
+
+std::optional<std::string> ReadArchiveMember(std::string_view path, std::string_view base_name,
+                                             std::uint64_t max_size) {
+  ZipHandle zip = OpenForReading(path);
+  if (!zip) return std::nullopt;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    const auto at = static_cast<zip_uint64_t>(index);
+    const char* raw_name = zip_get_name(zip.get(), at, ZIP_FL_ENC_RAW);
+    if (!raw_name || !EqualIgnoringAsciiCase(member_name::BaseName(raw_name), base_name)) continue;
+    zip_stat_t info;
+    zip_stat_init(&info);
+    if (zip_stat_index(zip.get(), at, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE) || info.size > max_size)
+      return std::nullopt;
+    ZipFileHandle file(zip_fopen_index(zip.get(), at, 0));
+    if (!file) return std::nullopt;
+    std::string contents(static_cast<std::size_t>(info.size), '\0');
+    std::size_t got = 0;
+    while (got < contents.size()) {
+      const zip_int64_t n = zip_fread(file.get(), contents.data() + got, contents.size() - got);
+      if (n <= 0) return std::nullopt;
+      got += static_cast<std::size_t>(n);
+    }
+    return contents;
+  }
+  return std::nullopt;
+}

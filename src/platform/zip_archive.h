@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -107,3 +108,20 @@ class ZipComponent {
   std::unique_ptr<OpenZipArchive> archive_;  ///< the archive set, its directory read and checked
   bool archive_missing_ = true;
 };
+
+/// A member as an archive's central directory lists it.
+struct ArchiveEntry {
+  std::string name;         ///< as stored
+  std::uint64_t size = 0;   ///< uncompressed
+  bool is_directory = false;
+};
+
+/// The entries of the archive at Path (looked up ignoring case), for the checks made before a
+/// run; nullopt when it is missing or cannot be read (the run reports why).
+std::optional<std::vector<ArchiveEntry>> ListArchiveEntries(std::string_view path);
+
+/// The contents of the first member of the archive at Path whose base name equals BaseName
+/// ignoring ASCII case; nullopt when there is none, when it is larger than MaxSize, or when the
+/// archive or the member cannot be read.
+std::optional<std::string> ReadArchiveMember(std::string_view path, std::string_view base_name,
+                                             std::uint64_t max_size);

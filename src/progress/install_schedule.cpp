@@ -41,36 +41,49 @@ void MakeDirectoryTree(const InstallState& state) {
   }
 }
 
-struct Step {
-  bool runs;
-  std::optional<InstallStage> stage;
-  std::optional<int> language;
-  std::string directory;
-  std::string_view archive;
-};
+}  // namespace
 
-std::vector<Step> ScheduleSteps(const InstallState& state) {
+std::vector<ScheduleStep> ScheduleSteps(const InstallState& state) {
   const bool ru = state.UseRussian, en = state.UseEnglish, de = state.UseGerman;
   return {
       {true, std::nullopt, std::nullopt, UnderDestination(state), "KBASE.ZIP"},
-      {ru, stMenus, kRussian, UnderDestination(state, "MENUS", "RUSSIAN"), "KMISC.ZIP"},
-      {en, stMenus, kEnglish, UnderDestination(state, "MENUS", "ENGLISH"), "KMISC.ZIP"},
-      {de, stMenus, kGerman, UnderDestination(state, "MENUS", "GERMAN"), "KMISC.ZIP"},
-      {true, stCommonText, std::nullopt, UnderDestination(state, "TXTFILE"), "KMISC.ZIP"},
-      {ru, stLangText, kRussian, UnderDestination(state, "TXTFILE", "RUSSIAN"), "KMISC.ZIP"},
-      {en, stLangText, kEnglish, UnderDestination(state, "TXTFILE", "ENGLISH"), "KMISC.ZIP"},
-      {de, stLangText, kGerman, UnderDestination(state, "TXTFILE", "GERMAN"), "KMISC.ZIP"},
-      {true, stUtil, std::nullopt, UnderDestination(state, "UTIL"), "KUTIL.ZIP"},
-      {true, stDoc, state.DocLanguage, UnderDestination(state, "DOC"), "KDOC.ZIP"},
-      {true, stControl, std::nullopt, UnderDestination(state), "KCTL.ZIP"},
+      {ru, stMenus, kRussian, StageDirectory(state, stMenus, kRussian), "KMISC.ZIP"},
+      {en, stMenus, kEnglish, StageDirectory(state, stMenus, kEnglish), "KMISC.ZIP"},
+      {de, stMenus, kGerman, StageDirectory(state, stMenus, kGerman), "KMISC.ZIP"},
+      {true, stCommonText, std::nullopt, StageDirectory(state, stCommonText, kEnglish), "KMISC.ZIP"},
+      {ru, stLangText, kRussian, StageDirectory(state, stLangText, kRussian), "KMISC.ZIP"},
+      {en, stLangText, kEnglish, StageDirectory(state, stLangText, kEnglish), "KMISC.ZIP"},
+      {de, stLangText, kGerman, StageDirectory(state, stLangText, kGerman), "KMISC.ZIP"},
+      {true, stUtil, std::nullopt, StageDirectory(state, stUtil, kEnglish), "KUTIL.ZIP"},
+      {true, stDoc, state.DocLanguage, StageDirectory(state, stDoc, state.DocLanguage), "KDOC.ZIP"},
+      {true, stControl, std::nullopt, StageDirectory(state, stControl, kEnglish), "KCTL.ZIP"},
   };
 }
 
-}  // namespace
+std::string StageDirectory(const InstallState& state, InstallStage stage, int language) {
+  constexpr std::string_view kLanguageDirectories[] = {"RUSSIAN", "ENGLISH", "GERMAN"};
+  const std::string_view language_directory = kLanguageDirectories[language >= 0 && language <= 2 ? language : kEnglish];
+  switch (stage) {
+    case stMenus:
+      return UnderDestination(state, "MENUS", language_directory);
+    case stLangText:
+      return UnderDestination(state, "TXTFILE", language_directory);
+    case stCommonText:
+      return UnderDestination(state, "TXTFILE");
+    case stUtil:
+      return UnderDestination(state, "UTIL");
+    case stDoc:
+      return UnderDestination(state, "DOC");
+    case stBase:
+    case stControl:
+      break;
+  }
+  return UnderDestination(state);
+}
 
 void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& state, RunView& view) {
   MakeDirectoryTree(state);
-  for (const Step& step : ScheduleSteps(state)) {
+  for (const ScheduleStep& step : ScheduleSteps(state)) {
     // A language step sets its stage whether or not that language is installed.
     if (step.stage) state.Stage = *step.stage;
     if (!step.runs) continue;
@@ -91,7 +104,7 @@ std::uint64_t ScheduledMemberBytes(const InstallState& state) {
   InstallState stages = state;
   std::map<std::string_view, std::vector<ArchiveMember>> archives;
   std::uint64_t total = 0;
-  for (const Step& step : ScheduleSteps(state)) {
+  for (const ScheduleStep& step : ScheduleSteps(state)) {
     if (step.stage) stages.Stage = *step.stage;
     if (!step.runs) continue;
     if (step.language) stages.StageLanguage = *step.language;
@@ -116,4 +129,6 @@ void ChooseMessageFile(const InstallState& state) {
   const std::string message_file = UnderDestination(state, MessageFilePlacementName(state));
   EraseFile(message_file);
   CopyFileTo(source, message_file, true);
+  // On an upgrade the new message file takes the installed one's place and keeps its permissions.
+  fs_layer::CopyPermissionBits(UnderDestination(state, kMainMessageFile), message_file);
 }

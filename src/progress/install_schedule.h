@@ -3,10 +3,26 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "installation/install_state.h"
 #include "progress/run_view.h"
+
+/// One of the eleven steps: whether it runs, the stage and stage language it sets (none: kept as
+/// they are), the directory it unpacks into and the archive.
+struct ScheduleStep {
+  bool runs;
+  std::optional<InstallStage> stage;
+  std::optional<int> language;
+  std::string directory;
+  std::string_view archive;
+};
+
+/// The steps for State's languages, in order.
+std::vector<ScheduleStep> ScheduleSteps(const InstallState& state);
 
 using UnpackArchiveFn = std::function<void(std::string_view archive_name)>;
 
@@ -20,6 +36,9 @@ void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& sta
 /// specifications, summed over the steps (an archive's directory is read once). For a progress
 /// display of the whole run; an archive that cannot be read counts nothing.
 std::uint64_t ScheduledMemberBytes(const InstallState& state);
+/// The directory in which a stage places its members (Language: the stage language, 0 to 2, of the
+/// per-language stages).
+std::string StageDirectory(const InstallState& state, InstallStage stage, int language);
 
 /// Puts the message file of MsgLanguage in place as "kelvane.msg"; keeps the existing one when
 /// the chosen language's file is missing.

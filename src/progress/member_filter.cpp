@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host_path.h"
+#include "progress/install_schedule.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
 
@@ -26,10 +28,9 @@ bool IsLanguageStage(InstallStage stage) {
 
 std::string MemberExtension(std::string_view name) { return UpperStr(ExtensionOf(name)); }
 
-bool FoundInDestination(const InstallState& state, std::string_view name) {
-  Text path = AddBackslash(state.DestDir);
-  path += name;
-  return FileFound(path);
+// Whether an installed file would be replaced: looked up where the stage places the member.
+bool FoundWherePlaced(const InstallState& state, std::string_view name) {
+  return FileFound(host::Join(StageDirectory(state, state.Stage, state.StageLanguage), name));
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeLis
     if (!state.UseEnglish && name == "ENGLISH.LNG") return pass_over("not of a chosen language");
     if (!state.UseGerman && name == "GERMAN.LNG") return pass_over("not of a chosen language");
     if (!state.UseRussian && name == "RUSSIAN.LNG") return pass_over("not of a chosen language");
-    if (extension == "KEL" && !FoundInDestination(state, name) && state.Upgrade) return true;
+    if (extension == "KEL" && !FoundWherePlaced(state, name) && state.Upgrade) return true;
   }
   if (stage == stCommonText && !state.Upgrade) {
     if (name == "LOGO.ANS" || name == "LOGO.ASC" || name == "LOGO.AVT") return true;
@@ -75,7 +76,7 @@ bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeLis
   }
   if (std::find(upgrade_list.begin(), upgrade_list.end(), final_extension) != upgrade_list.end()) return true;
   if (final_extension == "UPD") return true;
-  if (final_extension == "CTL") return !FoundInDestination(state, name) || pass_over("already installed");
+  if (final_extension == "CTL") return !FoundWherePlaced(state, name) || pass_over("already installed");
   return pass_over("not replaced by an upgrade");
 }
 

@@ -11,9 +11,9 @@
 
 /// True to keep the member. May rewrite Name in place (a language digit becomes the stage's
 /// letter). Reads the stage, stage language (0 to 2), mode and language flags of State, and for
-/// the CTL and KEL rules whether DestDir holds a file of that name. Literal names are compared
-/// exactly, extensions upper-cased; an upgrade places what UpgradeList names. When the member is
-/// not kept and Reason is given, it is set to why.
+/// the CTL and KEL rules whether the stage's directory under DestDir (StageDirectory) holds a
+/// file of that name. Literal names are compared exactly, extensions upper-cased; an upgrade
+/// places what UpgradeList names. When the member is not kept and Reason is given, it is set to why.
 bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeList upgrade_list,
                   std::string_view* reason = nullptr);
 

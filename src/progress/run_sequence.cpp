@@ -13,6 +13,8 @@
 #include "progress/held_message_file.h"
 #include "progress/install_schedule.h"
 #include "progress/run_messages.h"
+#include "progress/interruption.h"
+#include "progress/recorded_choices.h"
 #include "progress/temp_dir.h"
 #include "progress/unpack_archive.h"
 #include "support/file_utils.h"
@@ -53,6 +55,16 @@ class ReportedLines {
   std::string text_;
 };
 
+// The next upgrade defaults to the languages of this run. Without the record it would fall back
+// to the defaults, so a failure is worth a warning but does not undo a completed run.
+void RecordChoices(const InstallState& state, RunView& view) {
+  std::string error;
+  if (WriteRecordedChoices(state.DestDir, ChoicesOf(state), error)) return;
+  const std::string text = "The languages of this installation were not recorded: " + error;
+  view.AddLogLine(text);
+  view.ShowMessage(text);
+}
+
 // Lets the watcher keep each control file before the script replaces it, and hears of what the
 // script carried out and passed over. The script names control files relative to DestDir.
 UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::string& dest_dir,
@@ -80,7 +92,8 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWat
   const UpdateScriptWatch watch = WatchOfScript(watcher, state.DestDir.str(), log_line);
   if (watcher) watcher->ScriptStarts(host::Join(state.DestDir.str(), "kelvane.upd"));
   bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line,
-                                 [&view] { view.PumpEvents(); }, &watch);
+                                 [&view] { view.PumpEvents(); }, &watch,
+                                 [&view](std::string_view warning) { view.ShowMessage(warning); });
   const std::string main_message_file = host::Join(state.DestDir.str(), kMainMessageFile);
   std::string refusal;
   if (updated && watcher && HoldsMessageFile(state) && !watcher->BeforeRewrite(main_message_file, refusal)) {
@@ -96,7 +109,10 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWat
   if (!updated) DiscardHeldMessageFile(state);
   EraseFile("kelvane.upd");
   fs_layer::ChangeDirectory(state.SourceDir);
-  if (updated) return RunOutcome::kUnpacked;
+  if (updated) {
+    RecordChoices(state, view);
+    return RunOutcome::kUnpacked;
+  }
   reported.Show();
   return RunOutcome::kUpdateFailed;
 }
@@ -111,6 +127,8 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
                            InstallationWatcher* watcher) {
   RunMessages view(shown, state.Warnings);
   RemoveLeftoverTemporaryFiles(state);
+  RemoveAbandonedTempDirs(state.SourceDir);
+  RemoveAbandonedTempDirs(host::SystemTempDirectory());
   if (!CreateTempDir(state, [] { return TimeTag(); })) {
     const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
                              host::SystemTempDirectory() + ".";
@@ -124,7 +142,10 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
   view.ShowRunProgress(0, total_bytes);
   ZipComponent zipper(ZipObserver{[&view](std::string_view text) { view.ShowMessage(text); },
                                   [&view](std::string_view line) { view.AddLogLine(line); },
-                                  [&view] { view.PumpEvents(); }});
+                                  [&view] {
+                                    view.PumpEvents();
+                                    StopIfInterrupted();
+                                  }});
   zipper.SetExtractedObserver([&](std::uint64_t bytes) {
     extracted_bytes += bytes;
     view.ShowRunProgress(extracted_bytes, total_bytes);
@@ -132,6 +153,10 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
   UnpackContext context{state, view, zipper, upgrade_list, watcher};
   try {
     RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
+    StopIfInterrupted();
+  } catch (const RunInterrupted&) {
+    DiscardHeldMessageFile(state);
+    throw;
   } catch (const ZipError& error) {
     DiscardHeldMessageFile(state);
     view.AddLogLine(error.what());
@@ -143,6 +168,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
     return RunOutcome::kFailed;
   }
 
+  fs_layer::DeleteFile(host::Join(state.TempDir.str(), kTempDirMarker));
   if (fs_layer::RemoveDirectory(state.TempDir)) state.TempDirCreated = false;
   view.AddLogLine("Unpack finished.");
   if (state.Upgrade) {
@@ -181,6 +207,7 @@ bool CompleteNewInstallation(InstallState& state, RunView& shown) {
     reported.Show();
     return false;
   }
+  RecordChoices(state, view);
   view.SetProgress(100);
   view.AddLogLine("Installation completed.");
   view.AddLogLine("Have a nice BBSing with Kelvane!");

@@ -25,6 +25,11 @@ enum class RunOutcome {
 /// change to the destination before it is made, and may refuse it: a refused placement ends the
 /// run as a failed one, a refused rewrite leaves the control file and the installed release as
 /// they were (kUpdateFailed).
+/// Before anything else it removes the temporary directories that killed runs left beside the
+/// distribution and in the system's temporary directory (RemoveAbandonedTempDirs). A watched
+/// signal (see interruption.h) stops the run between members or before the update script:
+/// RunInterrupted passes through, the held message file discarded and TempDir left for the
+/// cancel path to clear.
 RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list,
                            InstallationWatcher* watcher = nullptr);
 

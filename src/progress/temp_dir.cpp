@@ -4,6 +4,12 @@
 #include <optional>
 #include <thread>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 #include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -31,7 +37,53 @@ std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const st
   return std::nullopt;
 }
 
+// The start time of a process in clock ticks since boot (field 22 of /proc/PID/stat), or "" when
+// there is no such process.
+std::string ProcessStartTime(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos) return "";
+  std::istringstream fields(text.substr(name_end + 1));
+  std::string field;
+  for (int number = 3; number <= 22 && fields >> field; ++number) {
+    if (number == 22) return field;
+  }
+  return "";
+}
+
+// True when the marker names a process that is gone; a marker that cannot be read names none.
+bool OwnerIsGone(std::string_view marker) {
+  std::istringstream fields{std::string(marker)};
+  long pid = 0;
+  std::string start_time;
+  if (!(fields >> pid >> start_time) || pid <= 0) return false;
+  return ProcessStartTime(pid) != start_time;
+}
+
 }  // namespace
+
+std::string OwnerMarkerText() {
+  const long pid = static_cast<long>(getpid());
+  return std::to_string(pid) + " " + ProcessStartTime(pid) + "\n";
+}
+
+void RemoveAbandonedTempDirs(std::string_view parent) {
+  for (const fs_layer::DirEntry& entry :
+       fs_layer::ListMatching(host::Join(parent, "TMP*"), fs_layer::ListDirectories::kInclude)) {
+    if (!entry.is_directory) continue;
+    const std::string directory = host::Join(parent, entry.name);
+    const auto marker = fs_layer::ReadFile(host::Join(directory, kTempDirMarker));
+    if (!marker || !OwnerIsGone(*marker)) continue;
+    for (const fs_layer::DirEntry& file :
+         fs_layer::ListMatching(host::Join(directory, "*"), fs_layer::ListDirectories::kExclude)) {
+      if (file.name != kTempDirMarker) fs_layer::DeleteFile(host::Join(directory, file.name));
+    }
+    // The marker goes last, so a removal that is itself interrupted is finished by the next run.
+    fs_layer::DeleteFile(host::Join(directory, kTempDirMarker));
+    fs_layer::RemoveDirectory(directory);
+  }
+}
 
 bool CreateTempDir(InstallState& state, const std::function<std::string()>& next_tag) {
   state.TempDir = "";
@@ -39,6 +91,21 @@ bool CreateTempDir(InstallState& state, const std::function<std::string()>& next
   auto made = MakeTaggedDirectory(state.SourceDir, next_tag);
   if (!made) made = MakeTaggedDirectory(host::SystemTempDirectory(), next_tag);
   if (!made) return false;
+  // Written before anything is unpacked, so a run killed at any later point leaves a directory
+  // that the next run recognises as its own to remove.
+  // The marker takes its name complete, so a marker that is there always names its run.
+  const std::string marker = host::Join(*made, kTempDirMarker);
+  const std::string unnamed = marker + ".new";
+  FILE* out = std::fopen(unnamed.c_str(), "wx");
+  const std::string text = OwnerMarkerText();
+  bool marked = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (out) marked = std::fclose(out) == 0 && marked;
+  marked = marked && fs_layer::RenameFile(unnamed, marker);
+  if (!marked) {
+    fs_layer::DeleteFile(unnamed);
+    fs_layer::RemoveDirectory(*made);
+    return false;
+  }
   state.TempDir = *made;
   state.TempDirCreated = true;
   return true;

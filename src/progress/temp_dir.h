@@ -13,6 +13,17 @@
 /// TempDirCreated off) when no directory could be made.
 bool CreateTempDir(InstallState& state, const std::function<std::string()>& next_tag);
 
+/// The marker in TempDir that names the run owning it: its process id and the process's start
+/// time, which tells a reused process id apart.
+inline constexpr std::string_view kTempDirMarker = "setup.pid";
+
+/// The marker's text for this process ("<pid> <start time>\n").
+std::string OwnerMarkerText();
+
+/// Removes the temporary directories ("TMP*") in Parent that hold a marker naming a process that
+/// is gone: their files, then the directory. A directory without the marker, or whose process
+/// still runs, is left alone.
+void RemoveAbandonedTempDirs(std::string_view parent);
 /// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
 /// it, but only when this run created it.
 void ClearTempDir(InstallState& state);

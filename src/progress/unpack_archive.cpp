@@ -8,7 +8,9 @@
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "progress/held_message_file.h"
+#include "progress/interruption.h"
 #include "progress/member_filter.h"
+#include "progress/temp_dir.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
 
@@ -57,6 +59,9 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
   int n = 0;
   for (const fs_layer::DirEntry& file : files) {
     ++n;
+    if (file.name == kTempDirMarker) continue;
+    // Between two members nothing is half done: an interruption stops the run here.
+    StopIfInterrupted();
     BoundedString<80> member(file.name);
     view.SetProgress(n * 100 / count);
     const std::string source = temp_prefix + file.name;
@@ -77,10 +82,13 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
       view.PumpEvents();
       // An installed file is replaced only by a copy that is already on disk, so a power loss
       // cannot leave it empty; a fresh tree needs no sync.
-      if (!extracted_files_synced && target_entries.Exists(member.str())) {
+      const bool replaces = target_entries.Exists(member.str());
+      if (!extracted_files_synced && replaces) {
         fs_layer::SyncFileSystem(state.TempDir);
         extracted_files_synced = true;
       }
+      // A replaced file keeps what its owner allowed (a 0600 file stays private).
+      if (replaces) fs_layer::CopyPermissionBits(target_entries.Resolve(member.str()), source);
       std::string refusal;
       if (context.watcher && !context.watcher->BeforePlacement(target, placed, refusal)) {
         fs_layer::DeleteFile(source);

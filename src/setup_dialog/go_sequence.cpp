@@ -11,6 +11,8 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
+#include "progress/space_needed.h"
+#include "setup_dialog/upgrade_reach.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
 
@@ -55,10 +57,19 @@ std::string MissingArchivesText(const std::string& source_dir) {
   return missing.empty() ? std::string() : "Missing from " + source_dir + ": " + missing;
 }
 
+void SetUserLanguages(const SetupChoices& choices, InstallState& state) {
+  if (choices.lang_user_index < 0 || choices.lang_user_index >= static_cast<int>(kUserLanguageSets.size())) return;
+  const UserLanguages& languages = kUserLanguageSets[static_cast<std::size_t>(choices.lang_user_index)].languages;
+  state.UseEnglish = languages.english;
+  state.UseRussian = languages.russian;
+  state.UseGerman = languages.german;
+}
+
 }  // namespace
 
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
-                        const std::function<void(std::string_view)>& show_message,
+                        DestinationLock& lock, const std::function<void(std::string_view)>& show_message,
+                        const std::function<bool(std::string_view)>& ask_question,
                         bool report_empty_destination, bool create_destination) {
   const std::string dest_dir = WithoutTrailingDelimiter(choices.inst_to);
   state.DestDir = dest_dir;
@@ -91,8 +102,8 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   state.DestDir = absolute_dest;
   state.SourceDir = absolute_source;
 
+  const InstalledVersion installed = ReadInstalledVersion(state.DestDir);
   if (state.Upgrade) {
-    const InstalledVersion installed = ReadInstalledVersion(state.DestDir);
     state.PrevVersion = installed.version;
     state.PrevVersionIsAlpha = installed.is_alpha;
     // Without the installed version the update script would be applied from a guess.
@@ -105,6 +116,17 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   if (const std::string missing = MissingArchivesText(state.SourceDir.str()); !missing.empty())
     return refuse(kMsgNoInstallFiles, missing);
 
+  if (state.Upgrade) {
+    if (const auto refusal = CheckUpgradeReach(state.SourceDir, installed)) {
+      show_message(*refusal);
+      return GoOutcome::kStopped;
+    }
+  } else if (installed.readable && !ask_question(ReplaceInstallationQuestion(state.DestDir, Cp866ToUtf8(installed.header)))) {
+    // A new installation replaces the user base, the settings and the control files; over a
+    // board that is a decision the user makes, never a default.
+    return GoOutcome::kStopped;
+  }
+
   std::string measured = state.DestDir.str();
   if (create_destination) {
     if (!IsDirectory(state.DestDir)) {
@@ -115,6 +137,16 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     // Found now rather than at the first member, with nothing unpacked yet.
     if (const int error = fs_layer::FileCreationError(state.DestDir); error != 0)
       return refuse(kMsgBadDestination, absolute_dest + " cannot be written: " + std::strerror(error));
+    switch (lock.Acquire(state.DestDir)) {
+      case DestinationLock::Result::kHeld:
+        break;
+      case DestinationLock::Result::kBusy:
+        show_message(DestinationBusyText(state.DestDir));
+        return GoOutcome::kStopped;
+      case DestinationLock::Result::kCannotLock:
+        show_message("Cannot lock " + state.DestDir.str() + ": " + lock.Error());
+        return GoOutcome::kStopped;
+    }
     fs_layer::ChangeDirectory(state.DestDir);
   } else if (!IsDirectory(state.DestDir)) {
     measured = host::DirectoryOf(state.DestDir.str());
@@ -127,15 +159,55 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     const std::string text = std::string(active_table[kMsgNoDiskSpace].str()) +
                              NumStr(static_cast<std::int32_t>(kRequiredFreeSpace)) +
                              active_table[kMsgBytesNeeded].str();
+    lock.Release();
     show_message(Cp866ToUtf8(MessageText(text)));
     return GoOutcome::kStopped;
   }
 
-  if (choices.lang_user_index >= 0 && choices.lang_user_index < static_cast<int>(kUserLanguageSets.size())) {
-    const UserLanguages& languages = kUserLanguageSets[static_cast<std::size_t>(choices.lang_user_index)].languages;
-    state.UseEnglish = languages.english;
-    state.UseRussian = languages.russian;
-    state.UseGerman = languages.german;
+  // The flags are set only once every check has passed; the room check needs them first.
+  InstallState planned = state;
+  SetUserLanguages(choices, planned);
+  if (free_space) {
+    const std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list);
+    if (*free_space < needed) {
+      lock.Release();
+      show_message("There is not enough disk space for this installation on this drive.\n" + std::to_string(needed) +
+                   " bytes are needed, " + std::to_string(*free_space) + " bytes are free.");
+      return GoOutcome::kStopped;
+    }
   }
+  SetUserLanguages(choices, state);
   return GoOutcome::kReady;
 }
+
+int DocLanguageIndex(int language) { return language == kRussian ? 1 : 0; }
+
+int MsgLanguageIndex(int language) { return language == kRussian ? 1 : (language == kGerman ? 2 : 0); }
+
+int UserLanguagesIndex(bool english, bool russian, bool german) {
+  for (std::size_t i = 0; i < kUserLanguageSets.size(); ++i) {
+    const UserLanguages& listed = kUserLanguageSets[i].languages;
+    if (listed.english == english && listed.russian == russian && listed.german == german) return static_cast<int>(i);
+  }
+  return 3;
+}
+
+std::string ExistingInstallationText(std::string_view destination, std::string_view release) {
+  return std::string(destination) + " holds an installation of Kelvane " + std::string(release) +
+         ".\nA new installation replaces its user base, its settings and its control files.";
+}
+
+std::string ReplaceInstallationQuestion(std::string_view destination, std::string_view release) {
+  return ExistingInstallationText(destination, release) + "\n\nReplace this installation?";
+}
+
+std::string ReplaceInstallationRefusal(std::string_view destination, std::string_view release) {
+  return ExistingInstallationText(destination, release) +
+         "\nAdd --upgrade to upgrade it, or --overwrite-installation to replace it.";
+}
+
+std::string DestinationBusyText(std::string_view destination) {
+  return "Another installation program is working on " + std::string(destination) +
+         ".\nTry again when it has finished.";
+}
+

@@ -8,6 +8,9 @@
 
 #include "installation/install_state.h"
 #include "installation/user_languages.h"
+#include "progress/destination_lock.h"
+#include "progress/recorded_choices.h"
+#include "progress/upgrade_list.h"
 #include "setup_dialog/message_table.h"
 
 /// The choices of the setup dialog, as its controls hold them. Paths are host paths.
@@ -18,6 +21,7 @@ struct SetupChoices {
   int lang_doc_index = 0;   ///< 0 English, 1 Russian
   int lang_prog_index = 0;  ///< 0 English, 1 Russian, 2 German
   int lang_user_index = kDefaultUserLanguageSet;  ///< an index of kUserLanguageSets, as the dialog lists them
+  UpgradeList upgrade_list = kStandardUpgradeList;  ///< what an upgrade of this program replaces
 };
 
 /// The free-space threshold of the destination, in bytes.
@@ -29,16 +33,38 @@ enum class GoOutcome {
 };
 
 /// The Go button up to showing the progress dialog: fills InstallState from the choices, reads the installed
-/// version on an upgrade, checks the archives, creates the destination one level deep, makes it
-/// current and checks its free space. Relative paths are taken from the directory current at the
+/// version on an upgrade, checks the archives, creates the destination one level deep, takes its
+/// lock into Lock (held until the caller releases it or ends; released again when a later check
+/// refuses), makes it current and checks its free space. A destination that another run holds
+/// is refused with a message naming it. Relative paths are taken from the directory current at the
 /// call, and are stored absolute. Each refusal shows its message through ShowMessage (UTF-8, line
 /// breaks already applied): the message's own text, then a line naming what was found. A
 /// destination or source path longer than its 80-character field, and an upgrade whose destination
 /// holds no readable message file, are refused before anything is made; a destination in which no
 /// file can be created is refused before anything is unpacked.
+/// An upgrade that the distribution's update script cannot carry is refused with CheckUpgradeReach's text.
+/// A new installation into a destination that holds a readable message file first asks
+/// ReplaceInstallationQuestion through AskQuestion; false stops the sequence with nothing touched.
 /// An empty destination stops silently unless report_empty_destination. Without
-/// create_destination (a preview) nothing is made and the current directory stays: a missing
-/// destination passes when its parent directory exists, and the free space is that of the parent.
+/// create_destination (a preview) nothing is made, no lock is taken and the current directory
+/// stays: a missing destination passes when its parent directory exists, and the free space is
+/// that of the parent.
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
-                        const std::function<void(std::string_view)>& show_message,
+                        DestinationLock& lock, const std::function<void(std::string_view)>& show_message,
+                        const std::function<bool(std::string_view)>& ask_question,
                         bool report_empty_destination = false, bool create_destination = true);
+
+/// The refusal of a destination that another run holds.
+std::string DestinationBusyText(std::string_view destination);
+
+/// The question asked before a new installation replaces the installation of Release in Destination.
+std::string ReplaceInstallationQuestion(std::string_view destination, std::string_view release);
+
+/// What the unattended mode says instead of asking that question.
+std::string ReplaceInstallationRefusal(std::string_view destination, std::string_view release);
+
+/// The item of each language list that shows a recorded choice.
+int DocLanguageIndex(int language);
+int MsgLanguageIndex(int language);
+/// The item of the user-language list for the three flags; 3 (all three) when none is set.
+int UserLanguagesIndex(bool english, bool russian, bool german);

@@ -70,7 +70,7 @@ std::vector<Placed> PlacedFiles(const std::vector<UserLanguage>& user_languages,
 }
 
 std::vector<std::string> ExpectedTree(const std::vector<Placed>& placed, const std::vector<UserLanguage>& user_languages) {
-  std::vector<std::string> tree = {"DOC/", "KELVANE.CTL", "MENUS/", "TXTFILE/", "USERTAG/", "UTIL/"};
+  std::vector<std::string> tree = {"DOC/", "KELVANE.CTL", "MENUS/", "TXTFILE/", "USERTAG/", "UTIL/", "setup.sel"};
   for (const Placed& file : placed) tree.push_back(file.path);
   for (const UserLanguage& language : user_languages) {
     tree.push_back("MENUS/" + language.directory + "/");
@@ -97,6 +97,7 @@ struct NewInstallationCase {
   char doc_digit;
   std::string message_member;
   std::map<std::string, std::string> settings;  ///< key -> value expected in KELVANE.CTL (CP866)
+  std::string record;  ///< the recorded languages
 };
 
 void PrintTo(const NewInstallationCase& c, std::ostream* os) { *os << c.name; }
@@ -119,7 +120,8 @@ std::vector<NewInstallationCase> Cases() {
         {"PORT", "8"},
         {"BAUDRATE", "115200"},
         {"INITSTRING", "ATZ|"},
-        {"ANSWERSTRING", "ATA|"}}},
+        {"ANSWERSTRING", "ATA|"}},
+       "doc=english\nmsg=german\nusers=english,german\n"},
       {"RussianUsersRussianMessagesFromTheCurrentDirectory",
        {"--unattended", "--to=../inst", "--user-langs", "RU", "--msg-lang", "ru", "--doc-lang", "Russian",
         "--bbs-name", "Станция Морроу", "--location", "A location far longer than thirty-six letters",
@@ -134,7 +136,8 @@ std::vector<NewInstallationCase> Cases() {
         {"PORT", "2"},
         {"BAUDRATE", "19200"},
         {"INITSTRING", "AT&F|"},
-        {"ANSWERSTRING", "ATS0=1|"}}},
+        {"ANSWERSTRING", "ATS0=1|"}},
+       "doc=russian\nmsg=russian\nusers=russian\n"},
   };
 }
 
@@ -154,6 +157,7 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
 
   const std::vector<Placed> placed = PlacedFiles(c.user_languages, c.doc_digit, c.message_member);
   EXPECT_EQ(testing_support::InstalledTree(dest), ExpectedTree(placed, c.user_languages));
+  EXPECT_EQ(ReadFile(dest + "/setup.sel"), c.record);
   const auto distribution = DemoDistribution("1.61");
   for (const Placed& file : placed)
     EXPECT_EQ(ReadFile(dest + "/" + file.path), DemoMember(distribution, file.archive, file.member)) << file.path;
@@ -194,7 +198,7 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
                [&](const std::string& line) { return line.starts_with(dest + "/"); });
   std::vector<std::string> expected_lines;
   for (const std::string& path : testing_support::InstalledTree(dest))
-    if (!path.ends_with("/")) expected_lines.push_back(dest + "/" + path);
+    if (!path.ends_with("/") && path != "setup.sel") expected_lines.push_back(dest + "/" + path);
   std::sort(placed_lines.begin(), placed_lines.end());
   EXPECT_EQ(placed_lines, expected_lines);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "testing/tree_snapshot.h"
 #include "demo/demo_distribution.h"
 #include "platform/zip_archive.h"
 #include "support/text_utils.h"
@@ -68,6 +69,54 @@ TEST_P(RefusalTest, ExitsWithStatusOneAndTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(GoChecks, RefusalTest, testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return info.param.name; });
+
+TEST(ExistingInstallationTest, NewInstallationOverABoardNeedsItsOwnOption) {
+  DemoSite site;
+  site.AddDistribution("dist150", "1.50");
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist150", "--to", "board"}).exit_status, 0);
+  WriteFile(site.Sub("board/USERS.DAT"), "the board's callers");
+  const auto board = testing_support::Snapshot(site.Sub("board"));
+  const auto tree = ListTree(site.root());
+
+  const auto refused = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "board"});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.err, site.Sub("board") +
+                             " holds an installation of Kelvane 1.50beta.\n"
+                             "A new installation replaces its user base, its settings and its control files.\n"
+                             "Add --upgrade to upgrade it, or --overwrite-installation to replace it.\n");
+  EXPECT_EQ(refused.out, refused.err);  // the refusal is in the run log too
+  EXPECT_EQ(ListTree(site.root()), tree);
+  EXPECT_EQ(testing_support::Snapshot(site.Sub("board")), board);
+
+  const auto both = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--overwrite-installation", "--from", "dist",
+                                            "--to", "board"});
+  EXPECT_EQ(both.exit_status, 2);
+  EXPECT_EQ(testing_support::Snapshot(site.Sub("board")), board);
+
+  const auto replaced =
+      site.Run(SETUP_BINARY, {"--unattended", "--overwrite-installation", "--from", "dist", "--to", "board"});
+  EXPECT_EQ(replaced.exit_status, 0) << replaced.err;
+  EXPECT_NE(ReadFile(site.Sub("board/USERS.DAT")), "the board's callers");
+}
+
+TEST(UnreachableUpgradeTest, AReleaseTheScriptCannotCarryIsRefusedUntouched) {
+  DemoSite site;  // release 1.61, whose script has lines for 1.40 to 1.61
+  site.AddDistribution("dist150", "1.50");
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist150", "--to", "board"}).exit_status, 0);
+  for (const std::string header : {"1.30beta", "1.50 beta", "1.70beta"}) {
+    SCOPED_TRACE(header);
+    WriteFile(site.Sub("board/kelvane.msg"), static_cast<char>(header.size()) + header + std::string(60, ' '));
+    const auto before = ListTree(site.root());
+    const auto board = testing_support::Snapshot(site.Sub("board"));
+    const auto result = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist", "--to", "board"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "The installation is of release " + header +
+                              ", which the update script of this distribution cannot upgrade.\n"
+                              "It upgrades from release 1.40, 1.50, 1.55, 1.60, 1.61.\n");
+    EXPECT_EQ(ListTree(site.root()), before);
+    EXPECT_EQ(testing_support::Snapshot(site.Sub("board")), board);
+  }
+}
 
 TEST(RunErrorTest, DamagedArchiveEndsTheRunAndClearsTheTemporaryFiles) {
   DemoSite site;

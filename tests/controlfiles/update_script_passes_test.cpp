@@ -141,7 +141,17 @@ class OneAtATime {
       } else {
         // A header on the file's last line opens no occurrence.
         if (op == '+' && !(head + 1 == file.size())) {
-          const Strings added = first ? block : block.empty() ? Strings{} : Strings{BeforeSemicolon(block[0])};
+          Strings added = block;
+          if (!first) {
+            // Later occurrences: the first block line that is not a comment, before its ";".
+            added.clear();
+            for (const std::string& line : block) {
+              const std::size_t start = line.find_first_not_of(' ');
+              if (start != std::string::npos && line[start] == ';') continue;
+              added.push_back(BeforeSemicolon(line));
+              break;
+            }
+          }
           file.insert(file.begin() + end, added.begin(), added.end());
           end += added.size();
         }
@@ -238,7 +248,7 @@ TEST_F(UpdateScriptPassesTest, EventsRunAfterEachInstructionAndRemark) {
 TEST_F(UpdateScriptPassesTest, ANameWithANulByteIsNoPlainFileName) {
   WriteFile(dir_.Sub("KEL"), kAreasFile);
   const std::string name("kel\0.ctl", 8);
-  EXPECT_FALSE(Run({"! " + name + " S K"}));
+  EXPECT_TRUE(Run({"! " + name + " S K"}));
   EXPECT_EQ(ReadFile(dir_.Sub("KEL")), kAreasFile);
   EXPECT_EQ(log_, Strings{"\"" + name + "\" is not a plain file name; the instruction is not applied"});
 }

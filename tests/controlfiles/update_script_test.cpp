@@ -25,11 +25,14 @@ class UpdateScriptTest : public ::testing::Test {
   UpdateScriptTest() { std::filesystem::current_path(dir_.path()); }
 
   bool Run(std::string_view version = "", bool alpha = false) {
-    return RunUpdateScript("kelvane.upd", version, alpha, [&](std::string_view line) { log_.emplace_back(line); });
+    return RunUpdateScript(
+        "kelvane.upd", version, alpha, [&](std::string_view line) { log_.emplace_back(line); }, {}, nullptr,
+        [&](std::string_view warning) { warnings_.emplace_back(warning); });
   }
 
   ScopedTempDir dir_;
   std::vector<std::string> log_;
+  std::vector<std::string> warnings_;
 };
 
 struct ScriptCase {
@@ -95,6 +98,16 @@ const ScriptCase kScriptCases[] = {
      DosLines({"[S]", "A 1", "[T]", "T 1", "[s]", "B 1", "[S] again", "C 1"}),
      DosLines({"[S]", "A 1", "KEY 1 ; the key", "; more", "[T]", "T 1", "[s]", "B 1", "KEY 1 ", "[S] again", "C 1",
                "KEY 1 "})},
+    {"add to all occurrences: a block that starts with comments gives later ones its first key line",
+     DosLines({"+A areas.ctl Area ACCESS", "; lowest security level that reads the area", "  ;another",
+               "ACCESS 10 ; level", "; more"}),
+     DosLines({"[Area]", "N 1", "[Area]", "N 2"}),
+     DosLines({"[Area]", "N 1", "; lowest security level that reads the area", "  ;another", "ACCESS 10 ; level",
+               "; more", "[Area]", "N 2", "ACCESS 10 "}),
+     "", false, "AREAS.CTL"},
+    {"add to all occurrences: a block of comments alone gives later ones nothing",
+     DosLines({"+A kelvane.ctl S KEY", "; only a remark"}), DosLines({"[S]", "A 1", "[S]", "B 1"}),
+     DosLines({"[S]", "A 1", "; only a remark", "[S]", "B 1"})},
     {"delete from all occurrences", DosLines({"!A kelvane.ctl S K"}),
      DosLines({"[S]", "K 1", ";", "X 1", "[S]", "Y 1", "[S]", "K 2", "; c"}),
      DosLines({"[S]", "X 1", "[S]", "Y 1", "[S]"})},
@@ -198,17 +211,20 @@ TEST_F(UpdateScriptTest, NamesThatAreNotPlainFileNamesAreNotApplied) {
   for (const std::string name : {"../x.ctl", "sub/x.ctl", "sub\\x.ctl", "..", ".", outside.c_str(), "*.ctl",
                                  "INSTALL.TMP"}) {
     log_.clear();
+    warnings_.clear();
     WriteFile(dir_.Sub("dest/kelvane.upd"),
               DosLines({"+ " + name + " S NEW", "NEW 1", "  ! kelvane.ctl S J", "% " + name + " S K", "K 2"}));
-    EXPECT_FALSE(Run()) << name;
+    // Passed over, not failed: the rest of the script is applied and the run completes.
+    EXPECT_TRUE(Run()) << name;
     EXPECT_EQ(log_, (std::vector<std::string>{"\"" + name + "\" is not a plain file name; the instruction is not applied",
                                               "\"" + name + "\" is not a plain file name; the instruction is not applied"}));
+    EXPECT_EQ(warnings_, log_);
     EXPECT_EQ(ReadFile(dir_.Sub("dest/KELVANE.CTL")), DosLines({"[S]", "K 1"})) << name;
     WriteFile(dir_.Sub("dest/KELVANE.CTL"), before);
   }
   log_.clear();
   WriteFile(dir_.Sub("dest/kelvane.upd"), DosLines({"+", "NEW 1"}));
-  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Run());
   EXPECT_EQ(log_, std::vector<std::string>{"\"\" is not a plain file name; the instruction is not applied"});
   EXPECT_EQ(ReadFile(outside), before);
   EXPECT_EQ(ReadFile(dir_.Sub("x.ctl")), before);
@@ -216,6 +232,44 @@ TEST_F(UpdateScriptTest, NamesThatAreNotPlainFileNamesAreNotApplied) {
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"dest/", "dest/KELVANE.CTL", "dest/sub/",
                                                              "dest/sub/x.ctl", "x.ctl"}));
   std::remove(outside.c_str());
+}
+
+// The check made before an upgrade says the script carries an installation exactly when running
+// the script for it applies the instructions from its version line on.
+TEST_F(UpdateScriptTest, CarriesExactlyTheVersionsItAppliesInstructionsFor) {
+  const std::string spaced = DosLines({"V 1.50 beta", "+ kelvane.ctl SYSTEM K150", "K150 1", "V 1.60",
+                                       "+ kelvane.ctl SYSTEM K160", "K160 1"});
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string version;
+    bool alpha;
+    bool carried;
+  };
+  const Case cases[] = {
+      {"a version line of its own", kVersionedScript, "1.60", false, true},
+      {"the last version line", kVersionedScript, "1.61", false, true},
+      {"older than the first line", kVersionedScript, "1.40", false, false},
+      {"newer than the last line", kVersionedScript, "1.70", false, false},
+      {"a version with a space", kVersionedScript, "1.50 ", false, false},
+      {"no version runs the whole script", kVersionedScript, "", false, true},
+      {"alpha starts one line earlier", kVersionedScript, "1.60", true, true},
+      {"alpha of an unknown release starts at the second-to-last line", kVersionedScript, "1.70", true, true},
+      {"alpha of a line listed with more words", spaced, "1.60", true, false},
+      {"a line with more words still starts its version", spaced, "1.50", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> versions;
+    EXPECT_EQ(UpdateScriptCarries(c.script, c.version, c.alpha, versions), c.carried);
+    WriteFile(dir_.Sub("KELVANE.CTL"), kSystem);
+    WriteFile(dir_.Sub("kelvane.upd"), c.script);
+    EXPECT_TRUE(Run(c.version, c.alpha));
+    EXPECT_EQ(*ReadFile(dir_.Sub("KELVANE.CTL")) != kSystem, c.carried);
+  }
+  std::vector<std::string> versions;
+  UpdateScriptCarries(spaced, "1.40", false, versions);
+  EXPECT_EQ(versions, (std::vector<std::string>{"1.50", "1.60"}));
 }
 
 TEST_F(UpdateScriptTest, ManyInstructionsOnALargeFile) {

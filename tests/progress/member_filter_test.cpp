@@ -31,7 +31,10 @@ const std::string kLong81 = std::string(77, 'X') + ".MN1";  // cut to "...X.MN":
 
 TEST(MemberFilterTest, FollowsTheRuleBookOfEveryStage) {
   ScopedTempDir dest;
-  for (const char* present : {"MAIN.CTL", "AREAS.KEL", "SYSTEM.CTL"}) WriteFile(dest.Sub(present), "x");
+  testing_support::MakeDirs(dest.Sub("UTIL"));
+  testing_support::MakeDirs(dest.Sub("TXTFILE"));
+  for (const char* present : {"MAIN.CTL", "AREAS.KEL", "SYSTEM.CTL", "UTIL/KPACK.CTL", "TXTFILE/TEXT.CTL"})
+    WriteFile(dest.Sub(present), "x");
 
   const Case cases[] = {
       // Menus: the digit of the stage language, renamed to MNU; an upgrade places none.
@@ -72,6 +75,7 @@ TEST(MemberFilterTest, FollowsTheRuleBookOfEveryStage) {
       {stBase, kEnglish, kUpgrade, "MAIN.CTL", false, "MAIN.CTL"},
       {stBase, kEnglish, kUpgrade, "main.ctl", false, "main.ctl"},
       {stBase, kEnglish, kUpgrade, "NEW.CTL", true, "NEW.CTL"},
+      {stBase, kEnglish, kUpgrade, "KPACK.CTL", true, "KPACK.CTL"},
       {stBase, kEnglish, kUpgrade, "AREAS.KEL", false, "AREAS.KEL"},
       {stBase, kEnglish, kUpgrade, "NEW.KEL", true, "NEW.KEL"},
       {stBase, kEnglish, kUpgrade, "ORDER.REG", false, "ORDER.REG"},
@@ -84,13 +88,20 @@ TEST(MemberFilterTest, FollowsTheRuleBookOfEveryStage) {
       {stCommonText, kGerman, kNew, "logo.ans", false, "logo.ans"},
       {stCommonText, kGerman, kUpgrade, "LOGO.ANS", false, "LOGO.ANS"},
       {stCommonText, kGerman, kUpgrade, "LOGO.DOC", true, "LOGO.DOC"},
+      // CTL files are looked for where the stage places them.
       {stCommonText, kGerman, kUpgrade, "NEW.CTL", true, "NEW.CTL"},
+      {stCommonText, kGerman, kUpgrade, "MAIN.CTL", true, "MAIN.CTL"},
+      {stCommonText, kGerman, kUpgrade, "TEXT.CTL", false, "TEXT.CTL"},
+      {stCommonText, kGerman, kUpgrade, "text.ctl", false, "text.ctl"},
       // Utilities.
       {stUtil, kGerman, kNew, "TOOL.CFG", true, "TOOL.CFG"},
       {stUtil, kGerman, kNew, "TOOL.UPD", false, "TOOL.UPD"},
       {stUtil, kGerman, kUpgrade, "TOOL.OVR", true, "TOOL.OVR"},
       {stUtil, kGerman, kUpgrade, "TOOL.CFG", false, "TOOL.CFG"},
-      {stUtil, kGerman, kUpgrade, "MAIN.CTL", false, "MAIN.CTL"},
+      {stUtil, kGerman, kUpgrade, "MAIN.CTL", true, "MAIN.CTL"},
+      {stUtil, kGerman, kUpgrade, "KPACK.CTL", false, "KPACK.CTL"},
+      {stUtil, kGerman, kUpgrade, "kpack.ctl", false, "kpack.ctl"},
+      {stUtil, kGerman, kNew, "KPACK.CTL", true, "KPACK.CTL"},
       // Documentation in the stage language; REG only with the registered list on an upgrade.
       {stDoc, kGerman, kNew, "GUIDE.DO2", true, "GUIDE.DOC"},
       {stDoc, kGerman, kNew, "HELP.FA2", true, "HELP.FAQ"},

@@ -1,11 +1,21 @@
 #include "progress/run_sequence.h"
 
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <deque>
+#include <optional>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "progress/interruption.h"
+#include "progress/temp_dir.h"
+#include "setup_dialog/go_sequence.h"
 #include "testing/dos_lines.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
@@ -164,12 +174,20 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
     std::string script;
     RunOutcome outcome;
     std::string control;
+    Strings messages = {};
   } cases[] = {
       {"script applies", DosLines({"V 1.50", "+ kelvane.ctl SYSTEM OLDKEY", "OLDKEY 1", "V 1.60",
                                    "+ kelvane.ctl SYSTEM NEWKEY", "NEWKEY yes"}),
        RunOutcome::kUnpacked, DosLines({"[System]", "SYSOP Me", "NEWKEY yes"})},
-      {"script names a path", DosLines({"V 1.60", "! ../kelvane.ctl SYSTEM SYSOP"}), RunOutcome::kUpdateFailed,
-       DosLines({"[System]", "SYSOP Me"})},
+      // An instruction for no plain file is passed over with a warning; the rest is applied.
+      {"script names a path", DosLines({"V 1.60", "! ../kelvane.ctl SYSTEM SYSOP", "+ kelvane.ctl SYSTEM NEWKEY",
+                                        "NEWKEY yes"}),
+       RunOutcome::kUnpacked, DosLines({"[System]", "SYSOP Me", "NEWKEY yes"}),
+       {"\"../kelvane.c\" is not a plain file name; the instruction is not applied"}},  // names are cut at 12
+      {"script holds ruler lines", DosLines({"V 1.60", "!!!!!!", "+ kelvane.ctl SYSTEM NEWKEY", "NEWKEY yes", "+-----+"}),
+       RunOutcome::kUnpacked, DosLines({"[System]", "SYSOP Me", "NEWKEY yes"}),
+       {"\"\" is not a plain file name; the instruction is not applied",
+        "\"\" is not a plain file name; the instruction is not applied"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,6 +197,7 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
     WriteFile(dest_ + "/MAIN.EXE", "old exe");
     WriteFile(dest_ + "/USERS.DAT", "my users");
     WriteFile(dest_ + "/KELVANE.CTL", DosLines({"[System]", "SYSOP Me"}));
+    WriteFile(dest_ + "/kelvane.msg", "installed messages");
     WriteDistribution(c.script);
     ResetState();
     state_.Upgrade = true;
@@ -189,6 +208,10 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
     EXPECT_EQ(ReadFile(dest_ + "/MAIN.EXE"), "new exe");
     EXPECT_EQ(ReadFile(dest_ + "/USERS.DAT"), "my users");
     EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), c.control);
+    EXPECT_EQ(view_.messages, c.messages);
+    for (const std::string& message : c.messages)
+      EXPECT_NE(std::find(view_.log.begin(), view_.log.end(), message), view_.log.end()) << message;
+    EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), c.outcome == RunOutcome::kUnpacked ? "german messages" : "installed messages");
     EXPECT_TRUE(fs_layer::Exists(dest_ + "/AREAS.KEL"));
     EXPECT_FALSE(fs_layer::Exists(dest_ + "/kelvane.upd"));
     EXPECT_FALSE(fs_layer::Exists(dest_ + "/MENUS/ENGLISH/MAIN.MNU"));
@@ -209,44 +232,56 @@ TEST_F(RunSequenceTest, ADamagedArchiveEndsTheRunWithItsMessage) {
   EXPECT_EQ(std::count(view_.log.begin(), view_.log.end(), "Unpack finished."), 0);
   EXPECT_TRUE(state_.TempDirCreated);
   EXPECT_TRUE(fs_layer::IsEnterableDirectory(state_.TempDir));
-  EXPECT_TRUE(ListTree(state_.TempDir.str()).empty());
+  EXPECT_EQ(ListTree(state_.TempDir.str()), Strings{"setup.pid"});
   EXPECT_TRUE(fs_layer::Exists(dest_ + "/TXTFILE/LOGO.ANS"));
   EXPECT_FALSE(fs_layer::Exists(dest_ + "/DOC/GUIDE.DOC"));
 }
 
-TEST(StoreSettingsTest, CutsTheTextsAndReadsPortAndBaudRate) {
-  const std::string long_text(40, 'n');
-  struct Case {
-    SettingsChoices choices;
-    std::string port;
-    int baud;
-  } cases[] = {
-      {{long_text, long_text, long_text, long_text, long_text, "COM8", "115200"}, "8", 115200},
-      {{"a", "b", "c", "d", "e", "COM2", "19200"}, "2", 19200},
-  };
-  for (const Case& c : cases) {
-    InstallState state;
-    StoreSettings(c.choices, state);
-    EXPECT_EQ(state.SysOpName.str(), c.choices.sysop.substr(0, 36));
-    EXPECT_EQ(state.BbsName.str(), c.choices.bbs_name.substr(0, 36));
-    EXPECT_EQ(state.Location.str(), c.choices.location.substr(0, 36));
-    EXPECT_EQ(state.AnswerString.str(), c.choices.answer_string.substr(0, 36));
-    EXPECT_EQ(state.InitString.str(), c.choices.init_string.substr(0, 36));
-    EXPECT_EQ(state.Port.str(), c.port);
-    EXPECT_EQ(state.BaudRate, c.baud);
+// A view that receives a signal when a given log line comes, as a run does from Ctrl-C.
+class SignallingView : public RecordingRunView {
+ public:
+  SignallingView(std::string at_line, int signal_number) : at_line_(std::move(at_line)), signal_(signal_number) {}
+  void AddLogLine(std::string_view line) override {
+    RecordingRunView::AddLogLine(line);
+    if (line == at_line_) std::raise(signal_);
   }
-}
 
-TEST(CompleteNewInstallationTest, StopsWithoutTheClosingLinesWhenTheControlFileCannotBeWritten) {
-  ScopedTempDir dir;
-  InstallState state;
-  state.DestDir = dir.Sub("GONE");
-  RecordingRunView view;
-  EXPECT_FALSE(CompleteNewInstallation(state, view));
-  ASSERT_GE(view.log.size(), 2u);
-  EXPECT_EQ(view.log.front(), "Updating CTL files ...");
-  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "Installation completed."), 0);
-  EXPECT_NE(view.progress, 100);
+ private:
+  std::string at_line_;
+  int signal_;
+};
+
+TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone) {
+  WatchInterruptions();
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    std::filesystem::remove_all(dest_);
+    MakeDirs(dest_);
+    WriteFile(dest_ + "/KELVANE.CTL", DosLines({"[System]", "SYSOP Me"}));
+    WriteFile(dest_ + "/kelvane.msg", "installed messages");
+    WriteDistribution(DosLines({"V 1.60", "+ kelvane.ctl SYSTEM NEWKEY", "NEWKEY yes"}));
+    ResetState();
+    state_.Upgrade = true;
+    state_.PrevVersion = "1.60";
+    SignallingView view("Unpacking KMISC.ZIP ...", signal_number);
+    try {
+      RunInstallation(state_, view, kStandardUpgradeList);
+      ADD_FAILURE() << "not interrupted";
+    } catch (const RunInterrupted& interrupted) {
+      EXPECT_EQ(interrupted.SignalNumber(), signal_number);
+    }
+    ClearInterruption();
+    EXPECT_EQ(ReadFile(dest_ + "/MAIN.EXE"), "new exe");  // the archive before was placed
+    EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), "installed messages");
+    EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), DosLines({"[System]", "SYSOP Me"}));
+    EXPECT_FALSE(fs_layer::Exists(dest_ + "/kelmsg.$$$"));
+    EXPECT_FALSE(fs_layer::Exists(dest_ + "/MENUS/ENGLISH/MAIN.MNU"));
+    ClearTempDir(state_);
+    EXPECT_EQ(ListTree(source_), kArchives) << "TempDir removed";
+  }
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "progress/temp_dir.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -60,7 +62,36 @@ TEST_F(TempDirTest, TakesANameThatThisRunCreates) {
   ASSERT_TRUE(CreateTempDir(state_, Tags({"5723", "5723", "5724", "5725"})));
   EXPECT_EQ(state_.TempDir.str(), dir_.Sub("DIST/TMP5725"));
   EXPECT_TRUE(state_.TempDirCreated);
-  EXPECT_TRUE(ListTree(dir_.Sub("DIST/TMP5725")).empty());
+  // Only the marker that names this process as its owner.
+  EXPECT_EQ(ListTree(dir_.Sub("DIST/TMP5725")), std::vector<std::string>{"setup.pid"});
+  EXPECT_EQ(ReadFile(dir_.Sub("DIST/TMP5725/setup.pid")), OwnerMarkerText());
+  EXPECT_TRUE(OwnerMarkerText().starts_with(std::to_string(getpid()) + " "));
+}
+
+TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const struct {
+    const char* name;
+    std::optional<std::string> marker;
+    bool removed;
+  } cases[] = {
+      {"TMP1", std::to_string(child) + " 12345\n", true},              // the process has ended
+      {"TMP2", std::to_string(getpid()) + " 1\n", true},               // the id now names another process
+      {"TMP3", OwnerMarkerText(), false},                              // this very run
+      {"TMP4", std::nullopt, false},                                   // not this program's
+      {"TMP5", "not a marker\n", false},
+      {"OTHER6", std::to_string(child) + " 12345\n", false},          // not a temporary directory's name
+  };
+  for (const auto& c : cases) {
+    MakeDirs(dir_.Sub("DIST/") + c.name);
+    WriteFile(dir_.Sub("DIST/") + c.name + "/KELVANE.EXE", "extracted");
+    if (c.marker) WriteFile(dir_.Sub("DIST/") + c.name + "/setup.pid", *c.marker);
+  }
+  RemoveAbandonedTempDirs(dir_.Sub("DIST"));
+  for (const auto& c : cases) EXPECT_EQ(!std::filesystem::exists(dir_.Sub("DIST/") + c.name), c.removed) << c.name;
 }
 
 TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {

@@ -108,6 +108,7 @@ TEST(FullDiskTest, NewInstallationWhoseControlFileCannotBeRewritten) {
   EXPECT_EQ(TemporaryFilesIn(site.Sub("small/dest")), std::vector<std::string>{});
   auto reference = testing_support::Snapshot(site.Sub("reference"));
   reference["KELVANE.CTL"] = installed_control;
+  reference.erase("setup.sel");  // the languages are recorded only by a completed run
   ExpectOldOrNew(site.Sub("small/dest"), {}, reference);
   EXPECT_EQ(testing_support::Snapshot(site.Sub("small/dest")).size(), reference.size()) << "every member was placed";
 }
@@ -123,14 +124,13 @@ TEST(FullDiskTest, NewInstallationWhoseMemberDoesNotFitTheDestination) {
 
   const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist", "small/dest", false));
 
-  EXPECT_EQ(result.exit_status, 3);
-  EXPECT_EQ(result.err, "Cannot install " + site.Sub("small/dest/UTIL/TOOL.EXE") +
-                            ": No space left on device\nInstallation aborted.\n");
-  EXPECT_FALSE(fs::exists(site.Sub("small/dest/UTIL/TOOL.EXE")));
-  EXPECT_FALSE(fs::exists(site.Sub("small/dest/KELVANE.CTL"))) << "the run stopped before the control files";
-  EXPECT_EQ(TemporaryFilesIn(site.Sub("small/dest")), std::vector<std::string>{});
+  // The archives' directories tell Go what the run would place; it refuses before unpacking.
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(std::regex_match(result.err, std::regex("There is not enough disk space for this installation on this "
+                                                      "drive\\.\n\\d+ bytes are needed, \\d+ bytes are free\\.\n")))
+      << result.err;
+  EXPECT_EQ(testing_support::ListTree(site.Sub("small/dest")), std::vector<std::string>{});
   EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
-  ExpectOldOrNew(site.Sub("small/dest"), {}, testing_support::Snapshot(site.Sub("reference")));
 }
 
 TEST(FullDiskTest, UpgradeWhoseControlFileCannotBeRewritten) {

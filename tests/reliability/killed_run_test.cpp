@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -132,7 +133,12 @@ int KillAtEveryCall(const Site& site, const Scenario& scenario) {
         EXPECT_EQ(TemporaryFilesLeft(scenario.dest), std::vector<std::string>{}) << "after the next run";
         EXPECT_TRUE(ControlFileStates(scenario) == scenario.after_rerun) << "the interrupted run, run again";
       } else if (!TemporaryFilesLeft(scenario.dest).empty()) {
-        const ProgramResult again = site.Run(SETUP_BINARY, scenario.args);
+        // A new installation killed after its message file was placed is an installation now:
+        // running it again takes the user's word that it may be replaced.
+        std::vector<std::string> again_args = scenario.args;
+        if (std::find(again_args.begin(), again_args.end(), "--upgrade") == again_args.end())
+          again_args.push_back("--overwrite-installation");
+        const ProgramResult again = site.Run(SETUP_BINARY, again_args);
         EXPECT_EQ(again.exit_status, 0) << again.err;
         EXPECT_EQ(TemporaryFilesLeft(scenario.dest), std::vector<std::string>{}) << "after the next run";
         for (const auto& [name, state] : ControlFileStates(scenario))

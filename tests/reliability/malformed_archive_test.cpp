@@ -157,10 +157,11 @@ const MalformedCase kCases[] = {
        Patch(z, at.central + testing_support::kCentralSize, 100, 4);
      },
      3, R"(Error 5 reading Zip file\n)" + kAborted, ""},
+    // The archive's directory declares the member, so Go refuses it before anything is touched.
     {"DeclaredSizeBeyondTheFreeSpace", {},
-     [](std::string& z, auto& ext) { z = ArchiveDeclaring("HUGE." + ext, std::uint64_t(1) << 50); }, 3,
-     R"(Cannot extract HUGE\.\w+: 1125899906842624 bytes needed, \d+ bytes free in \S+/TMP\d+\n)"
-     R"(Fatal DLL Error: abort exception\n)" + kAborted,
+     [](std::string& z, auto& ext) { z = ArchiveDeclaring("HUGE." + ext, std::uint64_t(1) << 50); }, 1,
+     R"(There is not enough disk space for this installation on this drive\.\n)"
+     R"(11258999068\d{5} bytes are needed, \d+ bytes are free\.\n)",
      ""},
     {"NotAZipFile", {}, [](std::string& z, auto&) { z = std::string(5000, 'x'); }, 4,
      R"(No valid zip entries found\n)", ""},

@@ -56,7 +56,8 @@ class InstallationTest : public QObject {
     QTest::addColumn<QString>("control");
     const QStringList common = {"AREAS.KEL",   "DOC/",          "DOC/GUIDE.DOC", "KELVANE.CTL", "KELVANE.GER",
                                 "KELVANE.MSG", "KELVANE.RUS",   "MAIN.EXE",      "MENUS/",      "TXTFILE/",
-                                "TXTFILE/LOGO.ANS", "USERS.DAT", "USERTAG/",     "UTIL/",       "UTIL/TOOL.EXE"};
+                                "TXTFILE/LOGO.ANS", "USERS.DAT", "USERTAG/",     "UTIL/",       "UTIL/TOOL.EXE",
+                                "SETUP.SEL"};
     auto language = [](const QString& name) {
       return QStringList{"MENUS/" + name + "/", "MENUS/" + name + "/MAIN.MNU", "TXTFILE/" + name + "/",
                          "TXTFILE/" + name + "/BULLET.TRS", "TXTFILE/" + name + "/WELCOME.ANS"};

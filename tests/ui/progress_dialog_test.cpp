@@ -89,6 +89,7 @@ class ProgressDialogTest : public QObject {
   }
   void cleanup() {
     go_.reset();
+    lock_.Release();
     messages_.reset();
     fs_layer::SetFreeSpaceProvider({});
     tmp_.reset();
@@ -305,7 +306,8 @@ class ProgressDialogTest : public QObject {
       testing_support::WriteFile(tmp_->Sub("dest/" + installed_message_file), testing_support::MessageFile("1.60beta2", ""));
     }
     MessageTable table;
-    QVERIFY(RunGoSequence(choices, *state_, table, [](std::string_view) {}) == GoOutcome::kReady);
+    QVERIFY(RunGoSequence(choices, *state_, table, lock_, [](std::string_view) {},
+                          [](std::string_view) { return false; }) == GoOutcome::kReady);
     go_ = std::make_unique<ObservedGo>(*state_, kStandardUpgradeList);
   }
   void Start(bool upgrade, const std::string& installed_message_file = "KELVANE.MSG") {
@@ -322,6 +324,7 @@ class ProgressDialogTest : public QObject {
   std::unique_ptr<MessageBoxRecorder> messages_;
   std::unique_ptr<InstallState> state_;
   std::unique_ptr<ObservedGo> go_;
+  DestinationLock lock_;
 };
 
 QTEST_MAIN(ProgressDialogTest)

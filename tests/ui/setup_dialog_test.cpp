@@ -12,6 +12,7 @@
 #include "platform/ui/directory_edit.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup_dialog/ui/setup_dialog.h"
+#include "testing/sample_distribution.h"
 #include "testing/test_support.h"
 #include "testing/ui_test_support.h"
 
@@ -143,6 +144,17 @@ class SetupDialogTest : public QObject {
     QVERIFY(lang_user->isEnabled());
   }
 
+  void upgradePreselectsTheRecordedLanguages() {
+    testing_support::MakeDirs(tmp_->Sub("board"));
+    testing_support::WriteFile(tmp_->Sub("board/setup.sel"), "doc=russian\nmsg=german\nusers=russian,german\n");
+    form_->show();
+    form_->findChild<TDirectoryEdit*>("InstTo")->setText(QString::fromStdString(tmp_->Sub("board")));
+    QTest::mouseClick(form_->findChild<QRadioButton*>("Upgrade"), Qt::LeftButton);
+    QCOMPARE(form_->findChild<QComboBox*>("langDoc")->currentText(), QString("Russian"));
+    QCOMPARE(form_->findChild<QComboBox*>("langProg")->currentText(), QString("German"));
+    QCOMPARE(form_->findChild<QComboBox*>("langUser")->currentText(), QString("Russian + German"));
+  }
+
   void refusalIsShownAndTheDialogStays() {
     form_->show();
     form_->findChild<TDirectoryEdit*>("InstFrom")->setText(QString::fromStdString(tmp_->Sub("empty")));
@@ -154,6 +166,32 @@ class SetupDialogTest : public QObject {
     QVERIFY(form_->isVisible());
     QVERIFY(form_->Go()->isHidden());
     QCOMPARE(state_->DestDir, tmp_->Sub("dest"));
+  }
+
+  void newInstallationOverABoardAsksFirstAndNoStops() {
+    testing_support::MakeDirs(tmp_->Sub("dist"));
+    testing_support::WriteSampleDistribution(tmp_->Sub("dist"));
+    testing_support::MakeDirs(tmp_->Sub("board"));
+    testing_support::WriteFile(tmp_->Sub("board/kelvane.msg"), testing_support::MessageFile("1.50beta2", "old"));
+    QStringList questions;
+    SetYesNoQuestionHandler([&questions](const QString& text) {
+      questions << text;
+      return false;
+    });
+    form_->show();
+    form_->findChild<TDirectoryEdit*>("InstFrom")->setText(QString::fromStdString(tmp_->Sub("dist")));
+    form_->findChild<TDirectoryEdit*>("InstTo")->setText(QString::fromStdString(tmp_->Sub("board")));
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    SetYesNoQuestionHandler({});
+    QCOMPARE(questions, QStringList{QString::fromStdString(
+                            tmp_->Sub("board") +
+                            " holds an installation of Kelvane 1.50beta2.\n"
+                            "A new installation replaces its user base, its settings and its control files.\n\n"
+                            "Replace this installation?")});
+    QVERIFY(messages_->texts.isEmpty());
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->Go()->isHidden());
+    QCOMPARE(testing_support::ListTree(tmp_->Sub("board")), std::vector<std::string>{"kelvane.msg"});
   }
 
   void emptyDestinationDoesNothingVisible() {

@@ -18,6 +18,7 @@
 #include "platform/ui/design_font.h"
 #include "platform/ui/directory_edit.h"
 #include "platform/ui/message_box.h"
+#include "progress/recorded_choices.h"
 #include "platform/ui/text_fit.h"
 #include "progress/temp_dir.h"
 #include "progress/ui/progress_dialog.h"
@@ -56,7 +57,8 @@ std::string ToHostPath(const QString& text) { return QFile::encodeName(text).toS
 
 TForm1::TForm1(InstallState& state, UpgradeList upgrade_list, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
-      state_(state) {
+      state_(state),
+      upgrade_list_(upgrade_list) {
   setWindowTitle(QStringLiteral("Kelvane installation"));
   setObjectName(QStringLiteral("Form1"));
   setFixedSize(353, 263);
@@ -136,6 +138,13 @@ void TForm1::FormShow() {
 void TForm1::InstallNewClick() {
   label3_->setEnabled(install_new_->isChecked());
   lang_user_->setEnabled(install_new_->isChecked());
+  if (install_new_->isChecked()) return;
+  // An upgrade keeps the languages the installation was made with.
+  const auto record = ReadRecordedChoices(ToHostPath(inst_to_->text()));
+  if (!record) return;
+  lang_doc_->setCurrentIndex(DocLanguageIndex(record->doc_language));
+  lang_prog_->setCurrentIndex(MsgLanguageIndex(record->msg_language));
+  lang_user_->setCurrentIndex(UserLanguagesIndex(record->english, record->russian, record->german));
 }
 
 void TForm1::Button1Click() {
@@ -146,9 +155,13 @@ void TForm1::Button1Click() {
   choices.lang_doc_index = lang_doc_->currentIndex();
   choices.lang_prog_index = lang_prog_->currentIndex();
   choices.lang_user_index = lang_user_->currentIndex();
-  const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, [](std::string_view text) {
-    ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  });
+  choices.upgrade_list = upgrade_list_;
+  const GoOutcome outcome = RunGoSequence(
+      choices, state_, active_messages_, lock_,
+      [](std::string_view text) { ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))); },
+      [](std::string_view text) {
+        return AskYesNoQuestion(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      });
   if (outcome != GoOutcome::kReady) return;
 
   hide();
@@ -156,6 +169,7 @@ void TForm1::Button1Click() {
     ShowMessageBox(QStringLiteral("Installation aborted."));
     ClearTempDir(state_);
   }
+  lock_.Release();
   done(QDialog::Accepted);
 }
 

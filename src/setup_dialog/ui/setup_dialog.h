@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include "progress/destination_lock.h"
 #include "installation/install_state.h"
 #include "progress/upgrade_list.h"
 #include "setup_dialog/message_table.h"
@@ -35,7 +36,8 @@ class TForm1 : public QDialog {
   void BuildControls();
   /// Selects the default languages and puts the current directory into InstFrom.
   void FormShow();
-  /// Greys the user-language choice on an upgrade.
+  /// Greys the user-language choice on an upgrade, and preselects the languages recorded in the
+  /// destination.
   void InstallNewClick();
   /// The Go sequence; on success hides this dialog, shows the progress dialog modally and closes.
   void Button1Click();
@@ -43,7 +45,10 @@ class TForm1 : public QDialog {
   void Button2Click();
 
   InstallState& state_;
+  UpgradeList upgrade_list_;
   MessageTable active_messages_;
+  /// Held from a Go that passed its checks until the run has ended.
+  DestinationLock lock_;
   TGo* go_ = nullptr;
 
   QRadioButton* install_new_ = nullptr;

@@ -1,0 +1,18 @@
+#pragma once
+// Whether the distribution's update script can carry an installation to the new release. An
+// upgrade that it cannot carry would replace the programs and the message file and apply no
+// control-file change, and the changes of every release in between would be lost for good,
+// since the next upgrade starts from the new release.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "controlfiles/installed_version.h"
+
+/// Reads "kelvane.upd" and "kelvane.msg" from SourceDir's KBASE.ZIP without unpacking anything.
+/// Nullopt (the upgrade may go on) when the archive holds no script, when the installation is at
+/// the distribution's own release (the versions of both message-file headers are equal), or when
+/// the script has the version line that the update run starts from for Installed; otherwise the
+/// refusal, naming the installed release and the releases the script upgrades from.
+std::optional<std::string> CheckUpgradeReach(std::string_view source_dir, const InstalledVersion& installed);
