@@ -13,13 +13,14 @@
 
 #include "app/command_options.h"
 #include "app/console_run_view.h"
+#include "app/distribution_check_command.h"
 #include "app/unattended_install.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 
 namespace {
 
-constexpr std::string_view kProgramVersion = "1.0";
+constexpr std::string_view kProgramVersion = SETUP_PROGRAM_VERSION;
 
 std::string ProgramName(const char* argv0) {
   const std::string_view path = argv0 ? argv0 : "setup";
@@ -62,6 +63,8 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     case CommandAction::kVersion:
       std::fputs(VersionText(program, upgrade_list).c_str(), stdout);
       return kExitCompleted;
+    case CommandAction::kCheck:
+      return RunDistributionCheck(command.options.from, stdout);
     case CommandAction::kUsageError:
       return UsageError(program, command.error);
     case CommandAction::kUnattended:

@@ -8,7 +8,7 @@
 namespace {
 
 enum class OptionId {
-  kUnattended, kHelp, kVersion, kFrom, kTo, kUpgrade, kDocLang, kMsgLang, kUserLangs,
+  kUnattended, kHelp, kVersion, kCheck, kFrom, kTo, kUpgrade, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
 };
 
@@ -27,7 +27,8 @@ constexpr OptionSpec kOptions[] = {
     {"--bbs-name", OptionId::kBbsName, true},       {"--location", OptionId::kLocation, true},
     {"--port", OptionId::kPort, true},              {"--baud", OptionId::kBaud, true},
     {"--init-string", OptionId::kInitString, true}, {"--answer-string", OptionId::kAnswerString, true},
-    {"--log", OptionId::kLog, true},
+    {"--log", OptionId::kLog, true},                {"-h", OptionId::kHelp, false},
+    {"--check", OptionId::kCheck, true},
 };
 
 constexpr std::string_view kBaudRates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
@@ -122,7 +123,12 @@ class Parser {
         inline_value = arg.substr(eq + 1);
         arg = arg.substr(0, eq);
       }
-      const OptionSpec* spec = arg.starts_with("--") ? FindOption(arg) : nullptr;
+      if (arg == "--") {
+        // The end of the options: what follows is no option, and the installer takes no operands.
+        if (i + 1 < args.size()) return Fail("unexpected argument '" + std::string(args[i + 1]) + "'");
+        break;
+      }
+      const OptionSpec* spec = arg.starts_with("-") ? FindOption(arg) : nullptr;
       if (!spec) return Fail(arg.starts_with("-") ? "unknown option '" + std::string(arg) + "'"
                                                   : "unexpected argument '" + std::string(arg) + "'");
       if (spec->id == OptionId::kHelp) return Done(CommandAction::kHelp);
@@ -143,6 +149,10 @@ class Parser {
         return Fail("option " + std::string(spec->name) + " needs a value");
       }
       if (!Apply(*spec, value)) return result_;
+    }
+    if (seen_.contains(OptionId::kCheck)) {
+      if (seen_.size() > 1) return Fail("option --check takes no other option");
+      return Done(CommandAction::kCheck);
     }
     if (!unattended) return Fail("the options work only with --unattended");
     return Done(CommandAction::kUnattended);
@@ -170,6 +180,7 @@ class Parser {
     UnattendedOptions& o = result_.options;
     switch (spec.id) {
       case OptionId::kFrom:
+      case OptionId::kCheck:
         if (value.empty()) return Invalid(spec, value, "a directory");
         o.from = AbsolutePath(value, current_directory_);
         return true;
@@ -249,7 +260,8 @@ std::string ShortUsage(std::string_view program) {
   const std::string p(program);
   return "Usage: " + p + "                         the setup dialog\n"
          "       " + p + " --unattended [OPTIONS]  install without windows\n"
-         "       " + p + " --help | --version\n";
+         "       " + p + " --check DIR             check the distribution in DIR\n"
+         "       " + p + " -h | --help | --version\n";
 }
 
 std::string HelpText(std::string_view program) {
@@ -273,7 +285,14 @@ std::string HelpText(std::string_view program) {
          "  --answer-string TEXT   (default \"ATA|\")\n"
          "  --log FILE             also write the run log to FILE\n"
          "Language names also accept en, ru and de, in any case. An option's value may follow\n"
-         "as the next argument or after \"=\".\n"
+         "as the next argument or after \"=\". \"--\" ends the options.\n"
+         "\n"
+         "Other options:\n"
+         "  --check DIR            read the distribution in DIR as a run would, touching nothing,\n"
+         "                         and print one line per finding: FILE:LINE: warning|error: text\n"
+         "                         (exit status 0 clean, 4 warnings only, 3 errors)\n"
+         "  -h, --help             show this help\n"
+         "  --version              show the version and what an upgrade replaces\n"
          "\n"
          "The run log goes to standard output, messages to standard error.\n"
          "Exit status: 0 completed, 1 refused by a check (the message says why),\n"

@@ -11,6 +11,7 @@ enum ExitStatus : int {
   kExitRefused = 1,     ///< a check of the Go sequence refused, with its message
   kExitUsageError = 2,  ///< the command line was wrong; nothing was touched
   kExitRunFailed = 3,   ///< the run ended with an error; TempDir cleared, "Installation aborted."
+  kExitWarnings = 4,    ///< done, with warnings
 };
 
 /// Runs the Go sequence on the options (an empty destination is refused), then the installation

@@ -47,15 +47,21 @@ bool ReadHeaderBytes(const std::string& path, HeaderBytes& header) {
 }  // namespace
 
 InstalledVersion ReadInstalledVersion(std::string_view directory) {
-  InstalledVersion result;
   HeaderBytes header;
   const std::string path = AddBackslash(CutAt(directory, kDirectoryCapacity)) + "kelvane.msg";
-  if (!ReadHeaderBytes(path, header) || header.bytes.empty()) return result;
-  const std::size_t header_length = static_cast<unsigned char>(header.bytes[0]);
-  if (header.size < 1 + header_length) return result;
+  if (!ReadHeaderBytes(path, header)) return {};
+  return VersionFromMessageHeader(header.bytes, header.size);
+}
+
+InstalledVersion VersionFromMessageHeader(std::string_view first_bytes, unsigned long long file_size) {
+  InstalledVersion result;
+  first_bytes = first_bytes.substr(0, kHeaderBytesRead);
+  if (first_bytes.empty()) return result;
+  const std::size_t header_length = static_cast<unsigned char>(first_bytes[0]);
+  if (file_size < 1 + header_length) return result;
   result.readable = true;
 
-  const std::string_view text = std::string_view(header.bytes).substr(1, header_length);
+  const std::string_view text = first_bytes.substr(1, header_length);
   result.is_alpha = text.find("alpha") != std::string_view::npos;
   std::size_t marker = text.find("alpha");
   if (marker == std::string_view::npos) marker = text.find("beta");

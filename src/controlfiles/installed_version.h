@@ -15,3 +15,7 @@ struct InstalledVersion {
 /// examined. When the file cannot be opened or ends before its header text does, the result is
 /// not readable, with an empty version and no alpha mark.
 InstalledVersion ReadInstalledVersion(std::string_view directory);
+
+/// The version that a message file whose first bytes are FirstBytes (the first 50 are examined)
+/// and whose whole size is FileSize names, by the rules of ReadInstalledVersion.
+InstalledVersion VersionFromMessageHeader(std::string_view first_bytes, unsigned long long file_size);

@@ -255,6 +255,8 @@ void UpdateRun::Report(std::string_view text) {
   if (log_line) log_line(text);
 }
 
+bool EndsUpdateBlock(std::string_view line) { return EndsBlock(line); }
+
 bool IsPlainControlFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find_first_of("/\\*?") != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;

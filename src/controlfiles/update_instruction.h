@@ -80,6 +80,10 @@ struct UpdateRun {
   std::size_t edits_block_bytes = 0;
 };
 
+/// True when Line ends the block of an add or replace: an instruction or a version line starts
+/// in its first column.
+bool EndsUpdateBlock(std::string_view line);
+
 /// True when Name names a file of the current directory itself: not empty, not "." or "..", no
 /// delimiter, no wildcard, no NUL byte, and not the temporary file "install.tmp".
 bool IsPlainControlFileName(std::string_view name);

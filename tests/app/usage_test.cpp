@@ -55,6 +55,9 @@ const UsageCase kUsageCases[] = {
     {"LogInMissingDirectory",
      {"--unattended", "--to", "dest", "--log", "missing/run.log"},
      "cannot write the log file {root}/missing/run.log: No such file or directory"},
+    {"ArgumentAfterTheEndOfOptions", {"--unattended", "--to", "dest", "--", "--upgrade"}, "unexpected argument '--upgrade'"},
+    {"CheckWithOtherOptions", {"--check", "dist", "--to", "dest"}, "option --check takes no other option"},
+    {"CheckWithoutDirectory", {"--check", ""}, "invalid value '' for --check (a directory)"},
     {"LogIsADirectory", {"--unattended", "--to", "dest", "--log", "."}, "cannot write the log file {root}: Is a directory"},
 };
 
