@@ -118,8 +118,8 @@ say "the .deb brought $brought packages (itself and its runtime libraries)"
 say "running the installed setup on the demo distribution"
 in_root '
   cd /tmp && make-demo-dist dist >/dev/null
-  setup --unattended --from dist --to /tmp/board/KELVANE --log /tmp/board.log >/dev/null
-  test -s /tmp/board/KELVANE/KELVANE.CTL
+  setup --unattended --from dist --to /tmp/KELVANE --log /tmp/board.log >/dev/null
+  test -s /tmp/KELVANE/KELVANE.CTL
   setup --check dist
   setup-reg --version | head -n 1
   test -r /usr/share/bash-completion/completions/setup

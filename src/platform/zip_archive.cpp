@@ -614,7 +614,7 @@ ZipArchiveReading ReadZipArchive(std::string_view path, const std::function<bool
     member.stored_name = raw_name ? raw_name : "";
     member.base_name = BaseName(member.stored_name);
     member.leads_outside = LeadsOutside(member.stored_name);
-    member.refusal = member.stored_name.empty() ? std::optional<std::string>("a member without a name")
+    member.refusal = member.stored_name.empty() ? std::optional<std::string>("no name")
                                                 : MemberKindRefusal(zip.get(), at, member.stored_name, member.base_name);
     const bool keep = !member.refusal && keep_data && keep_data(member.base_name);
     // Every member's data is read to its end, so that its CRC is checked, whether or not a run

@@ -1,7 +1,6 @@
 #include "progress/distribution_check.h"
 
 #include <map>
-#include <optional>
 
 #include "controlfiles/installed_version.h"
 #include "controlfiles/update_script_check.h"
@@ -17,7 +16,9 @@ namespace {
 
 constexpr std::string_view kMessageFile = "kelvane.msg";
 constexpr std::string_view kUpdateScript = "kelvane.upd";
+// By language: the name in a sentence, and as the command line spells it.
 constexpr std::string_view kLanguageNames[] = {"Russian", "English", "German"};
+constexpr std::string_view kLanguageWords[] = {"russian", "english", "german"};
 
 struct LanguageStage {
   std::string_view name;
@@ -38,12 +39,7 @@ const LanguageStage kLanguageStages[] = {
 
 constexpr std::string_view kArchives[] = {"KBASE.ZIP", "KMISC.ZIP", "KUTIL.ZIP", "KDOC.ZIP", "KCTL.ZIP"};
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+bool SameName(std::string_view a, std::string_view b) { return UpperStr(a) == UpperStr(b); }
 
 class Checker {
  public:
@@ -67,7 +63,7 @@ class Checker {
 
   void ReadArchive(std::string_view name) {
     ZipArchiveReading reading = ReadZipArchive(host::Join(directory_, name), [](std::string_view base) {
-      return Lower(base) == kMessageFile || Lower(base) == kUpdateScript;
+      return SameName(base, kMessageFile) || SameName(base, kUpdateScript);
     });
     if (reading.missing) {
       // A run goes on without KUTIL.ZIP; without any other it refuses to start.
@@ -80,19 +76,21 @@ class Checker {
       Add(std::string(name), CheckFinding::kError, reading.error);
     }
     std::map<std::string, std::string> seen;  // upper-cased base name: the stored name first met
-    std::size_t usable = 0;
+    std::size_t passed_over = 0;
     for (const ZipMemberReading& member : reading.members) {
       if (!member.data_error.empty())
         Add(std::string(name), CheckFinding::kError, member.stored_name + ": " + member.data_error);
       if (member.refusal) {
-        if (!IsDirectoryReason(*member.refusal))
-          Add(std::string(name), CheckFinding::kWarning,
-              (member.stored_name.empty() ? std::string("a member") : member.stored_name) + ": passed over (" +
-                  *member.refusal + ")");
+        if (IsDirectoryReason(*member.refusal)) continue;
+        ++passed_over;
+        Add(std::string(name), CheckFinding::kWarning,
+            (member.stored_name.empty() ? std::string("a member") : member.stored_name) + ": passed over (" +
+                *member.refusal + ")");
         continue;
       }
       const auto [first, inserted] = seen.emplace(UpperStr(member.base_name), member.stored_name);
       if (!inserted) {
+        ++passed_over;
         Add(std::string(name), CheckFinding::kWarning,
             member.stored_name + ": passed over (the same file name as " + first->second + ", ignoring case)");
         continue;
@@ -100,11 +98,10 @@ class Checker {
       if (member.leads_outside)
         Add(std::string(name), CheckFinding::kWarning,
             member.stored_name + ": stored path leads outside; extracted as " + member.base_name);
-      ++usable;
     }
     if (!reading.missing && reading.error.empty())
-      result_.summary.push_back(std::string(name) + ": " + std::to_string(reading.members.size()) + " members, " +
-                                std::to_string(usable) + " a run can extract");
+      result_.summary.push_back(std::string(name) + ": " + std::to_string(reading.members.size()) + " members" +
+                                (passed_over ? ", " + std::to_string(passed_over) + " passed over" : std::string()));
     archives_.emplace(std::string(name), std::move(reading));
   }
 
@@ -121,7 +118,7 @@ class Checker {
 
   const ZipMemberReading* BaseMember(std::string_view base_name) const {
     for (const ZipMemberReading* member : Extractable("KBASE.ZIP"))
-      if (Lower(member->base_name) == base_name) return member;
+      if (SameName(member->base_name, base_name)) return member;
     return nullptr;
   }
 
@@ -165,7 +162,7 @@ class Checker {
         if (matches && FilterMember(name, state, kStandardUpgradeList)) ++kept;
       }
       if (kept > 0) {
-        carried += (carried.empty() ? "" : ", ") + Lower(kLanguageNames[language]);
+        carried += (carried.empty() ? "" : ", ") + std::string(kLanguageWords[language]);
       } else {
         std::string patterns;
         for (const std::string& specification : specifications) patterns += (patterns.empty() ? "" : " ") + specification;
@@ -188,7 +185,7 @@ class Checker {
     std::string carried = BaseMember(kMessageFile) ? "english" : "";
     for (const auto& message_file : message_files) {
       if (BaseMember(message_file.file)) {
-        carried += (carried.empty() ? "" : ", ") + Lower(kLanguageNames[message_file.language]);
+        carried += (carried.empty() ? "" : ", ") + std::string(kLanguageWords[message_file.language]);
       } else {
         Add("KBASE.ZIP", CheckFinding::kWarning,
             "holds no " + std::string(message_file.file) + "; " + std::string(kLanguageNames[message_file.language]) +
