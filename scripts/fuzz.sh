@@ -66,7 +66,7 @@ for t in "${targets[@]}"; do
   "$build/fuzz/$t" "$work/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$build/findings/$t/" -print_final_stats=1 >"$log" 2>&1 || status=$?
   findings=$(($(artifacts) - before))
-  if grep -q "fuzz set-up problem" "$log"; then
+  if ((status == 77)) && grep -q "fuzz set-up problem" "$log"; then
     printf '%-26s %12s %9s\n' "$t" "-" "set-up problem" | tee -a "$summary"
     grep "fuzz set-up problem" "$log" | head -1 >&2
     setup_problem=1
