@@ -16,7 +16,7 @@
 
 #include "platform/ui/message_box.h"
 #include "progress/ui/progress_dialog.h"
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "controlfiles/dos_text.h"
 #include "controlfiles/fresh_control_file.h"
 #include "fuzz_scratch.h"
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 #include "support/char_set.h"
 #include "support/text_utils.h"
 

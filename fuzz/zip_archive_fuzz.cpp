@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "fuzz_scratch.h"
+#include "installation/install_state.h"
 #include "platform/zip_archive.h"
 #include "progress/member_filter.h"
-#include "setup1/install_state.h"
 
 namespace {
 

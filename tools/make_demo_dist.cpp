@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/demo_distribution.h"
-#include "app/demo_release.h"
+#include "demo/demo_distribution.h"
+#include "demo/demo_release.h"
 
 namespace {
 

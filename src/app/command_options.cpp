@@ -1,9 +1,11 @@
 #include "app/command_options.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <set>
+#include <string>
+
+#include "platform/host_path.h"
 
 namespace {
 
@@ -31,14 +33,7 @@ constexpr OptionSpec kOptions[] = {
     {"--check", OptionId::kCheck, true},
 };
 
-constexpr std::string_view kBaudRates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-
 enum LanguageBit { kEnglishBit = 1, kRussianBit = 2, kGermanBit = 4 };
-
-// langUser's items by index: English, Russian, German, all three, E+R, E+G, R+G.
-constexpr std::array<int, 7> kUserLanguageSets = {
-    kEnglishBit, kRussianBit, kGermanBit, kEnglishBit | kRussianBit | kGermanBit,
-    kEnglishBit | kRussianBit, kEnglishBit | kGermanBit, kRussianBit | kGermanBit};
 
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& spec : kOptions)
@@ -72,8 +67,17 @@ std::optional<int> ParseUserLanguages(std::string_view list) {
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  const auto* it = std::find(kUserLanguageSets.begin(), kUserLanguageSets.end(), set);
+  const UserLanguages languages{(set & kEnglishBit) != 0, (set & kRussianBit) != 0, (set & kGermanBit) != 0};
+  const auto* it = std::find_if(kUserLanguageSets.begin(), kUserLanguageSets.end(),
+                                [&](const UserLanguageSet& entry) { return entry.languages == languages; });
   return static_cast<int>(it - kUserLanguageSets.begin());
+}
+
+// The baud rates separated by spaces.
+std::string BaudRateList() {
+  std::string list;
+  for (std::string_view rate : kBaudRates) list += (list.empty() ? "" : " ") + std::string(rate);
+  return list;
 }
 
 bool HasControlCharacter(std::string_view text) {
@@ -81,29 +85,6 @@ bool HasControlCharacter(std::string_view text) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
   });
-}
-
-// An absolute path with empty and "." components dropped and ".." taking away the component
-// before it, as a shell's cd reads it.
-std::string AbsolutePath(std::string_view path, std::string_view current_directory) {
-  const std::string joined =
-      path.starts_with('/') ? std::string(path) : std::string(current_directory) + "/" + std::string(path);
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (start <= joined.size()) {
-    std::size_t slash = joined.find('/', start);
-    if (slash == std::string::npos) slash = joined.size();
-    const std::string_view part = std::string_view(joined).substr(start, slash - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = slash + 1;
-  }
-  std::string out;
-  for (std::string_view part : parts) out += "/" + std::string(part);
-  return out.empty() ? "/" : out;
 }
 
 class Parser {
@@ -170,6 +151,11 @@ class Parser {
     return result_;
   }
 
+  // Relative to the directory current at the start, as a shell's cd reads it.
+  std::string AbsolutePath(std::string_view path) const {
+    return host::Normalized(host::Absolute(path, current_directory_));
+  }
+
   bool Invalid(const OptionSpec& spec, std::string_view value, std::string_view allowed) {
     const std::string shown = HasControlCharacter(value) ? std::string() : "'" + std::string(value) + "' ";
     Fail("invalid value " + shown + "for " + std::string(spec.name) + " (" + std::string(allowed) + ")");
@@ -182,15 +168,15 @@ class Parser {
       case OptionId::kFrom:
       case OptionId::kCheck:
         if (value.empty()) return Invalid(spec, value, "a directory");
-        o.from = AbsolutePath(value, current_directory_);
+        o.from = AbsolutePath(value);
         return true;
       case OptionId::kTo:
         // An empty destination goes on to the Go checks, which refuse it like the dialog does.
-        o.to = value.empty() ? std::string() : AbsolutePath(value, current_directory_);
+        o.to = value.empty() ? std::string() : AbsolutePath(value);
         return true;
       case OptionId::kLog:
         if (value.empty()) return Invalid(spec, value, "a file");
-        o.log_file = AbsolutePath(value, current_directory_);
+        o.log_file = AbsolutePath(value);
         return true;
       case OptionId::kDocLang: {
         const auto language = ParseLanguage(value);
@@ -211,12 +197,13 @@ class Parser {
         return true;
       }
       case OptionId::kPort:
-        if (value.size() != 1 || value[0] < '1' || value[0] > '8') return Invalid(spec, value, "1 to 8");
+        if (value.size() != 1 || value[0] < '1' || value[0] > '0' + kComPortCount)
+          return Invalid(spec, value, "1 to " + std::to_string(kComPortCount));
         o.port = value[0] - '0';
         return true;
       case OptionId::kBaud:
         if (std::find(std::begin(kBaudRates), std::end(kBaudRates), value) == std::end(kBaudRates))
-          return Invalid(spec, value, "1200 2400 4800 9600 19200 38400 57600 115200");
+          return Invalid(spec, value, BaudRateList());
         o.baud = std::string(value);
         return true;
       case OptionId::kSysop:
@@ -276,13 +263,15 @@ std::string HelpText(std::string_view program) {
          "  --msg-lang LANG        english | russian | german (default english)\n"
          "  --user-langs LIST      comma-separated non-empty subset of english,russian,german\n"
          "                         (default all three)\n"
-         "  --sysop TEXT           (default \"Orrin Valecroft\")\n"
-         "  --bbs-name TEXT        (default \"Morrow BBS\")\n"
-         "  --location TEXT        (default \"Norhaven\")\n"
-         "  --port N               1 to 8 (default 2)\n"
-         "  --baud N               1200 2400 4800 9600 19200 38400 57600 115200 (default 19200)\n"
-         "  --init-string TEXT     (default \"ATZ|\")\n"
-         "  --answer-string TEXT   (default \"ATA|\")\n"
+         "  --sysop TEXT           (default \"" + std::string(kDefaultSysOp) + "\")\n"
+         "  --bbs-name TEXT        (default \"" + std::string(kDefaultBbsName) + "\")\n"
+         "  --location TEXT        (default \"" + std::string(kDefaultLocation) + "\")\n"
+         "  --port N               1 to " + std::to_string(kComPortCount) + " (default " +
+         std::to_string(kDefaultComPort) + ")\n"
+         "  --baud N               " + BaudRateList() + " (default " + std::string(kBaudRates[kDefaultBaudRate]) +
+         ")\n"
+         "  --init-string TEXT     (default \"" + std::string(kDefaultInitString) + "\")\n"
+         "  --answer-string TEXT   (default \"" + std::string(kDefaultAnswerString) + "\")\n"
          "  --log FILE             also write the run log to FILE\n"
          "Language names also accept en, ru and de, in any case. An option's value may follow\n"
          "as the next argument or after \"=\". \"--\" ends the options.\n"

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "installation/settings_defaults.h"
+#include "installation/user_languages.h"
+
 /// The unattended run's choices, one per control of the two dialogs. Paths are absolute host
 /// paths (or empty where the user gave an empty destination); texts are as typed (UTF-8).
 struct UnattendedOptions {
@@ -14,14 +17,14 @@ struct UnattendedOptions {
   bool upgrade = false;
   int lang_doc_index = 0;   ///< langDoc: 0 English, 1 Russian
   int lang_prog_index = 0;  ///< langProg: 0 English, 1 Russian, 2 German
-  int lang_user_index = 3;  ///< langUser: 0..6
-  std::string sysop = "Orrin Valecroft";
-  std::string bbs_name = "Morrow BBS";
-  std::string location = "Norhaven";
-  int port = 2;  ///< 1..8
-  std::string baud = "19200";
-  std::string init_string = "ATZ|";
-  std::string answer_string = "ATA|";
+  int lang_user_index = kDefaultUserLanguageSet;  ///< langUser: an index of kUserLanguageSets
+  std::string sysop{kDefaultSysOp};
+  std::string bbs_name{kDefaultBbsName};
+  std::string location{kDefaultLocation};
+  int port = kDefaultComPort;  ///< 1..kComPortCount
+  std::string baud{kBaudRates[kDefaultBaudRate]};
+  std::string init_string{kDefaultInitString};
+  std::string answer_string{kDefaultAnswerString};
   std::string log_file;  ///< empty: no log file
 };
 

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "installation/install_state.h"
+#include "installation/settings_defaults.h"
 #include "platform/text_encoding.h"
 #include "progress/run_sequence.h"
-#include "setup1/go_sequence.h"
-#include "setup1/install_state.h"
-#include "setup1/message_table.h"
+#include "progress/temp_dir.h"
+#include "setup_dialog/go_sequence.h"
+#include "setup_dialog/message_table.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ SettingsChoices ToSettingsChoices(const UnattendedOptions& options) {
   settings.location = Utf8ToCp866(options.location);
   settings.answer_string = Utf8ToCp866(options.answer_string);
   settings.init_string = Utf8ToCp866(options.init_string);
-  settings.com_port = "COM" + std::to_string(options.port);
+  settings.com_port = ComPortName(options.port);
   settings.baud = options.baud;
   return settings;
 }

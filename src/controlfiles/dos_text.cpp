@@ -1,11 +1,6 @@
 #include "controlfiles/dos_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/file_system.h"
@@ -17,42 +12,25 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kCtrlZ = 26;
 
-int OpenRegularFile(std::string_view path) {
-  const std::string resolved = fs_layer::ResolvePath(path);
-  // Non-blocking, so that a pipe of that name cannot hold the open; only regular files are read.
-  const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 }  // namespace
 
-DosTextReader::DosTextReader(std::string_view path) : fd_(OpenRegularFile(path)) {
-  if (fd_ >= 0) buffer_.resize(kReadBufferSize);
+// The file is opened without waiting, so that a pipe of that name cannot hold the open.
+DosTextReader::DosTextReader(std::string_view path)
+    : fd_(OpenRegularFileForReading(fs_layer::ResolvePath(path))) {
+  if (IsOpen()) buffer_.resize(kReadBufferSize);
 }
 
-DosTextReader::DosTextReader(FromBytes, std::string_view bytes) : buffer_(bytes), end_(bytes.size()), eof_(true) {}
-
-DosTextReader::~DosTextReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+DosTextReader::DosTextReader(FromBytes, std::string_view bytes)
+    : fd_(-1), buffer_(bytes), end_(bytes.size()), eof_(true) {}
 
 bool DosTextReader::Fill() {
   pos_ = 0;
   end_ = 0;
-  if (fd_ < 0 || eof_) {
+  if (!IsOpen() || eof_) {
     eof_ = true;
     return false;
   }
-  ssize_t got;
-  do {
-    got = ::read(fd_, buffer_.data(), buffer_.size());
-  } while (got < 0 && errno == EINTR);
+  const ssize_t got = ReadSome(fd_.get(), buffer_.data(), buffer_.size());
   if (got <= 0) {
     failed_ = got < 0;
     eof_ = true;

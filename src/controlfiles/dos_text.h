@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_descriptor.h"
+
 inline constexpr std::size_t kMaxDosLine = 255;
 
 /// Reads a file line by line with a fixed buffer, so memory does not grow with the file.
@@ -17,11 +19,10 @@ class DosTextReader {
   /// Opens the file (its name looked up ignoring case); a file that cannot be opened, or that is
   /// not a regular file, reads as empty (IsOpen false).
   explicit DosTextReader(std::string_view path);
-  ~DosTextReader();
   DosTextReader(const DosTextReader&) = delete;
   DosTextReader& operator=(const DosTextReader&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.get() >= 0; }
   /// True when no line is left.
   bool AtEnd();
   /// Reads the next line into Line; false at the end of the text.
@@ -36,7 +37,7 @@ class DosTextReader {
 
   /// Replaces the consumed buffer by the next part of the file; false when nothing is left.
   bool Fill();
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

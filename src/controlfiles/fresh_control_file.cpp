@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controlfiles/dos_text.h"
+#include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/replacement_file.h"
 #include "support/text_utils.h"
@@ -66,7 +67,7 @@ bool WriteFreshControlFile(const InstallState& state, const std::function<void()
   DosTextReader reader(control_path);
   // A control file that exists but cannot be read must not be replaced by the stamp alone.
   if (!reader.IsOpen() && fs_layer::Exists(control_path)) return Refuse(log_line, "it cannot be read");
-  ReplacementFile output(control_path, "kelctl.$$$");
+  ReplacementFile output(control_path, kControlFileTempName);
   if (!output.IsOpen()) return Refuse(log_line, output.Error());
 
   output.Write(DosLine("; == This config file was modified by Kelvane install program " + std::string(date_text) +

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 
 /// Rewrites DestDir's "kelvane.ctl" through "kelctl.$$$": two stamp lines dated DateText, then
 /// every line of the old file with the values of the ten known keys replaced. LineChangedNotify

@@ -1,12 +1,8 @@
 #include "controlfiles/installed_version.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
 
+#include "platform/file_descriptor.h"
 #include "platform/file_system.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
@@ -21,26 +17,22 @@ struct HeaderBytes {
   unsigned long long size = 0;  // the file's whole size
 };
 
+// The file is opened without waiting, so that a pipe of that name cannot hold the open.
 bool ReadHeaderBytes(const std::string& path, HeaderBytes& header) {
-  // Non-blocking, so that a pipe of that name cannot hold the open; only regular files are read.
-  const int fd = ::open(fs_layer::ResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (ok) {
-    header.size = static_cast<unsigned long long>(info.st_size);
-    header.bytes.resize(kHeaderBytesRead);
-    std::size_t got = 0;
-    while (got < kHeaderBytesRead) {
-      const ssize_t n = ::read(fd, header.bytes.data() + got, kHeaderBytesRead - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    header.bytes.resize(got);
+  const FileDescriptor fd = OpenRegularFileForReading(fs_layer::ResolvePath(path), &info);
+  if (fd.get() < 0) return false;
+  header.size = static_cast<unsigned long long>(info.st_size);
+  header.bytes.resize(kHeaderBytesRead);
+  std::size_t got = 0;
+  bool ok = true;
+  while (got < kHeaderBytesRead) {
+    const ssize_t n = ReadSome(fd.get(), header.bytes.data() + got, kHeaderBytesRead - got);
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+  header.bytes.resize(got);
   return ok;
 }
 

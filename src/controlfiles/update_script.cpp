@@ -1,10 +1,17 @@
 #include "controlfiles/update_script.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "controlfiles/control_file_edit.h"
 #include "controlfiles/dos_text.h"
+#include "controlfiles/owned_lines.h"
 #include "controlfiles/update_instruction.h"
+#include "installation/temporary_names.h"
+#include "platform/directory_index.h"
 #include "platform/file_system.h"
+#include "platform/replacement_file.h"
 #include "support/bounded_string.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
@@ -12,6 +19,29 @@
 namespace {
 
 constexpr std::size_t kScriptNameCapacity = 80;
+
+// At most this many instructions, or block lines of this many bytes, wait to be written at a time.
+constexpr std::size_t kMaxPendingEdits = 64;
+constexpr std::size_t kMaxPendingBlockBytes = 64 * 1024;
+
+bool IsOperator(char c) { return c == '!' || c == '%' || c == '+'; }
+
+// A line in the first column of which an instruction or a version line starts.
+bool EndsBlock(std::string_view line) {
+  return (!line.empty() && IsOperator(line[0])) || line.starts_with("V ");
+}
+
+class ReplacementSink : public LineSink {
+ public:
+  explicit ReplacementSink(ReplacementFile& out) : out_(out) {}
+  void Put(std::string_view line) override {
+    out_.Write(line);
+    out_.Write("\r\n");
+  }
+
+ private:
+  ReplacementFile& out_;
+};
 
 // For an alpha release the instructions start one version line earlier: at the entry before
 // the version, or, when no entry equals the version, at the second-to-last entry. With fewer
@@ -32,15 +62,157 @@ void AdjustAlphaVersion(const std::string& script_name, OwnedLines& versions, st
   versions.Clear();
 }
 
+// One pass over the script, from the line after the version line on. The script is read here
+// alone: a block is read ahead up to the line that ends it, which then waits as the next line.
+// Consecutive instructions for the same control file wait as edits and are written together, in
+// one pass, when an instruction for another file comes, before a refusal is reported, when too
+// many wait, and at the end; the file then holds exactly what carrying them out one by one gives.
+// The file is replaced only by a complete synced copy; when it cannot be, it stays as it was and
+// the run reports why, once for each of those instructions.
+class UpdateRun {
+ public:
+  UpdateRun(std::string_view script_name, OwnedLines& block_lines,
+            const std::function<void(std::string_view)>& log)
+      : script_(script_name), block_(block_lines), log_line_(log) {}
+
+  bool IsOpen() const { return script_.IsOpen(); }
+  void SkipToVersionLine(const std::string& version);
+  void CarryOut(const std::function<void()>& pump);
+  bool ReadToItsEnd() const { return !script_.Failed(); }
+  /// Reports a refusal or failure and remembers that one happened.
+  void Report(std::string_view text);
+  bool AnyFailure() const { return any_failure_; }
+
+ private:
+  bool NextLine(std::string& line);
+  void ReadBlock();
+  void Apply(const UpdateInstruction& instruction);
+  void WritePendingEdits();
+
+  DosTextReader script_;
+  std::string pending_;
+  bool has_pending_ = false;
+  OwnedLines& block_;
+  const std::function<void(std::string_view)>& log_line_;
+  bool any_failure_ = false;
+  // The current directory, which holds the control files; the run is the only one to change it.
+  fs_layer::DirectoryIndex directory_{""};
+  // Consecutive instructions for the control file at edits_path_, not yet written.
+  std::string edits_path_;
+  std::vector<KeyEdit> edits_;
+  std::size_t edits_block_bytes_ = 0;
+};
+
 // Reads the script up to and including the line of the version.
-void SkipToVersionLine(DosTextReader& script, const std::string& version) {
+void UpdateRun::SkipToVersionLine(const std::string& version) {
   std::string line;
-  while (script.ReadLine(line)) {
+  while (script_.ReadLine(line)) {
     if (line.starts_with('V') && GetWord(2, line, kSpaceOnly) == version) return;
   }
 }
 
+void UpdateRun::CarryOut(const std::function<void()>& pump) {
+  std::string line;
+  UpdateInstruction instruction;
+  while (NextLine(line)) {
+    if (ParseUpdateInstruction(line, instruction)) Apply(instruction);
+    if (pump) pump();
+  }
+  WritePendingEdits();
+}
+
+void UpdateRun::Report(std::string_view text) {
+  any_failure_ = true;
+  if (log_line_) log_line_(text);
+}
+
+// The pending line if one waits, else the next script line; false when neither is left.
+bool UpdateRun::NextLine(std::string& line) {
+  if (has_pending_) {
+    line = pending_;
+    has_pending_ = false;
+    return true;
+  }
+  return script_.ReadLine(line);
+}
+
+// Reads the block of an add or replace. The line that ends it waits for the script loop.
+void UpdateRun::ReadBlock() {
+  block_.Clear();
+  std::string line;
+  while (script_.ReadLine(line)) {
+    if (EndsBlock(line)) {
+      pending_ = line;
+      has_pending_ = true;
+      return;
+    }
+    const bool last_of_script = script_.AtEnd();
+    block_.Add(line.empty() && !last_of_script ? std::string_view(" ") : std::string_view(line));
+  }
+}
+
+// A missing file or a name that is not plain skips the instruction (its block stays in the
+// script for the loop to pass over); otherwise the block of an add or replace is read first.
+void UpdateRun::Apply(const UpdateInstruction& instruction) {
+  const std::string& name = instruction.file_name;
+  if (!IsPlainControlFileName(name)) {
+    WritePendingEdits();
+    Report("\"" + name + "\" is not a plain file name; the instruction is not applied");
+    return;
+  }
+  if (!directory_.HasVisibleFile(name)) return;
+  KeyEdit edit{instruction, {}};
+  if (instruction.kind != kDeleteKey) {
+    ReadBlock();
+    for (std::int32_t i = 0; i < block_.Count(); ++i) edit.block.emplace_back(block_.At(i));
+  }
+
+  const std::string path = directory_.Resolve(name);
+  if (path != edits_path_) WritePendingEdits();
+  edits_path_ = path;
+  for (const std::string& line : edit.block) edits_block_bytes_ += line.size();
+  edits_.push_back(std::move(edit));
+  if (edits_.size() >= kMaxPendingEdits || edits_block_bytes_ >= kMaxPendingBlockBytes) WritePendingEdits();
+}
+
+void UpdateRun::WritePendingEdits() {
+  if (edits_.empty()) return;
+  const std::vector<KeyEdit> edits = std::move(edits_);
+  const std::string path = std::move(edits_path_);
+  edits_.clear();
+  edits_path_.clear();
+  edits_block_bytes_ = 0;
+  auto report_each = [&](std::string_view why) {
+    for (const KeyEdit& edit : edits) Report(edit.instruction.file_name + " was not changed: " + std::string(why));
+  };
+
+  DosTextReader in(path);
+  if (!in.IsOpen()) {
+    report_each("it cannot be read");
+    return;
+  }
+  ReplacementFile out(path, kUpdateTempName);
+  if (!out.IsOpen()) {
+    report_each(out.Error());
+    return;
+  }
+
+  ReplacementSink file_sink(out);
+  EditChain chain(edits, file_sink);
+  std::string line;
+  while (in.ReadLine(line)) chain.Put(line);
+  chain.Finish();
+  if (in.Failed()) {
+    out.Discard();
+    report_each("reading it failed");
+    return;
+  }
+  if (!out.Commit()) report_each(out.Error());
+}
+
 }  // namespace
+
+bool EndsUpdateBlock(std::string_view line) { return EndsBlock(line); }
 
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
                      const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump) {
@@ -52,20 +224,13 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   if (prev_version_is_alpha) AdjustAlphaVersion(script, block, target);
 
   UpdateRun run(script, block, log_line);
-  if (!run.script.IsOpen()) {
+  if (!run.IsOpen()) {
     run.Report(script + " cannot be read; no control file was changed");
     return false;
   }
-  if (!target.empty()) SkipToVersionLine(run.script, target);
-
-  std::string line;
-  UpdateInstruction instruction;
-  while (run.NextLine(line)) {
-    if (ParseUpdateInstruction(line, instruction)) ApplyUpdateInstruction(instruction, run);
-    if (pump) pump();
-  }
-  WritePendingEdits(run);
-  if (run.script.Failed()) run.Report(script + " could not be read to its end");
+  if (!target.empty()) run.SkipToVersionLine(target);
+  run.CarryOut(pump);
+  if (!run.ReadToItsEnd()) run.Report(script + " could not be read to its end");
   if (!fs_layer::DeleteFile(script)) run.Report(script + " could not be deleted");
-  return !run.any_failure;
+  return !run.AnyFailure();
 }

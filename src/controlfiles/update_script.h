@@ -15,3 +15,7 @@
 /// block) and after each other line of the script that is carried out from.
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
                      const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump = {});
+
+/// True when Line ends the block of an add or replace: an instruction or a version line starts
+/// in its first column.
+bool EndsUpdateBlock(std::string_view line);

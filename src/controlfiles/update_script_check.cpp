@@ -5,6 +5,7 @@
 
 #include "controlfiles/dos_text.h"
 #include "controlfiles/update_instruction.h"
+#include "controlfiles/update_script.h"
 #include "support/text_utils.h"
 
 namespace {

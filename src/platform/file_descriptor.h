@@ -1,10 +1,12 @@
 #pragma once
 // An open file descriptor of the host, closed when it goes out of scope.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 class FileDescriptor {
@@ -37,3 +39,11 @@ inline bool WriteAll(int fd, const char* data, std::size_t size) {
   }
   return true;
 }
+
+/// One read, repeated when interrupted: the number of bytes read (0 at the end), or -1 (errno set).
+ssize_t ReadSome(int fd, char* data, std::size_t size);
+
+/// Opens an existing regular file for reading. The open never waits (a FIFO or device of that name
+/// cannot hold it up), and anything but a regular file is closed again: get() is then -1. Path is
+/// taken as given (callers look it up first). Info, when given, receives the file's status.
+FileDescriptor OpenRegularFileForReading(const std::string& path, struct stat* info = nullptr);

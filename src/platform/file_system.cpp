@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/file_descriptor.h"
+#include "platform/file_placement.h"
 #include "platform/host_path.h"
 
 namespace fs_layer {
@@ -71,47 +72,11 @@ std::pair<std::string, std::string> SplitLast(std::string_view path) {
 bool CopyContents(int from, int to) {
   char buffer[1 << 16];
   for (;;) {
-    ssize_t got = read(from, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    const ssize_t got = ReadSome(from, buffer, sizeof buffer);
+    if (got < 0) return false;
     if (got == 0) return true;
     if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) return false;
   }
-}
-
-// Gives the complete temporary file the target's name; with NoReplace an existing target
-// makes it fail, decided atomically by the file system.
-bool MoveIntoPlace(const std::string& temp, const std::string& target, bool no_replace) {
-  if (!no_replace) return rename(temp.c_str(), target.c_str()) == 0;
-  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the no-replace rename: a hard link fails the same way on an existing name.
-  if (link(temp.c_str(), target.c_str()) != 0) return false;
-  unlink(temp.c_str());
-  return true;
-}
-
-// CopyFile with the target already looked up.
-bool CopyToPath(std::string_view source, const std::string& target_path, bool fail_if_exists) {
-  FileDescriptor in(open(ResolvePath(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));  // never waits on a FIFO
-  struct stat source_stat;
-  if (in.get() < 0 || fstat(in.get(), &source_stat) != 0 || !S_ISREG(source_stat.st_mode)) return false;
-
-  const bool target_exists = EntryExists(target_path);
-  if (fail_if_exists && target_exists) return false;
-
-  std::string temp = host::Join(host::DirectoryOf(target_path), ".copy.XXXXXX");
-  FileDescriptor out(mkostemp(temp.data(), O_CLOEXEC));
-  if (out.get() < 0) return false;
-  bool ok = CopyContents(in.get(), out.get()) && fchmod(out.get(), source_stat.st_mode & 0777) == 0;
-  // A file that takes an existing one's place must be on disk before the old one goes.
-  if (ok && target_exists) ok = fsync(out.get()) == 0;
-  ok = out.Close() && ok;
-  ok = ok && MoveIntoPlace(temp, target_path, fail_if_exists);
-  if (!ok) unlink(temp.c_str());
-  return ok;
 }
 
 }  // namespace
@@ -225,9 +190,33 @@ bool IsEnterableDirectory(std::string_view path) {
 
 bool Exists(std::string_view path) { return !path.empty() && EntryExists(ResolvePath(path)); }
 
+bool CopyToResolvedPath(std::string_view source, const std::string& target_path, bool fail_if_exists) {
+  struct stat source_stat;
+  FileDescriptor in = OpenRegularFileForReading(ResolvePath(source), &source_stat);
+  if (in.get() < 0) return false;
+
+  const bool target_exists = EntryExists(target_path);
+  if (fail_if_exists && target_exists) return false;
+
+  std::string temp;
+  FileDescriptor out(CreateTemporaryFile(host::DirectoryOf(target_path), "", temp));
+  if (out.get() < 0) return false;
+  if (!CopyContents(in.get(), out.get()) || fchmod(out.get(), source_stat.st_mode & 0777) != 0) {
+    out.Close();
+    unlink(temp.c_str());
+    return false;
+  }
+  // A file that takes an existing one's place must be on disk before the old one goes.
+  PlacementOptions placement;
+  placement.if_target_exists = fail_if_exists ? IfTargetExists::kFail : IfTargetExists::kReplace;
+  placement.sync_file = target_exists;
+  placement.sync_directory = false;
+  return PlaceTemporaryFile(out, temp, target_path, placement) == PlacementStep::kDone;
+}
+
 bool CopyFile(std::string_view source, std::string_view target, bool fail_if_exists) {
   if (source.empty() || target.empty()) return false;
-  return CopyToPath(source, ResolvePath(target), fail_if_exists);
+  return CopyToResolvedPath(source, ResolvePath(target), fail_if_exists);
 }
 
 bool DeleteFile(std::string_view path) {
@@ -242,119 +231,16 @@ bool RenameFile(std::string_view from, std::string_view to) {
 
 std::optional<std::string> ReadFile(std::string_view path) {
   if (path.empty()) return std::nullopt;
-  FileDescriptor in(open(ResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor in(open(ResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));  // never waits on a FIFO
   if (in.get() < 0) return std::nullopt;
   std::string contents;
   char buffer[1 << 16];
   for (;;) {
-    ssize_t got = read(in.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
+    const ssize_t got = ReadSome(in.get(), buffer, sizeof buffer);
+    if (got < 0) return std::nullopt;
     if (got == 0) return contents;
     contents.append(buffer, static_cast<std::size_t>(got));
   }
-}
-
-DirectoryIndex::DirectoryIndex(std::string_view directory) : directory_(ResolvePath(directory)) {
-  const std::string listed = DirectoryForListing(directory_);
-  DirHandle dir(opendir(listed.c_str()));
-  if (!dir) return;
-  while (dirent* entry = readdir(dir.get())) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    Kind kind = entry->d_type == DT_DIR ? Kind::kDirectory : Kind::kFile;
-    if (entry->d_type != DT_REG && entry->d_type != DT_DIR) {
-      // What a link points to, as ListMatching sees it.
-      struct stat st;
-      const std::string full = host::Join(listed, name);
-      kind = stat(full.c_str(), &st) != 0 ? Kind::kDangling : S_ISDIR(st.st_mode) ? Kind::kDirectory : Kind::kFile;
-    }
-    Record(name, kind);
-  }
-}
-
-std::string DirectoryIndex::Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = LowerAscii(c);
-  return folded;
-}
-
-// Names that are not one plain component, that the host would cut at a NUL, or that hold
-// wildcards, which ListMatching would expand.
-bool DirectoryIndex::NeedsHost(std::string_view name) {
-  return name.empty() || name == "." || name == ".." || name.find(host::kDelimiter) != std::string_view::npos ||
-         name.find('\0') != std::string_view::npos || name.find_first_of("*?") != std::string_view::npos;
-}
-
-std::string_view DirectoryIndex::EntryName(std::string_view name) const {
-  if (entries_.contains(name)) return name;
-  const auto variants = folded_.find(Folded(name));
-  return variants != folded_.end() ? std::string_view(*variants->second.begin()) : name;
-}
-
-std::optional<std::string_view> DirectoryIndex::NameIn(std::string_view path) const {
-  const std::string prefix = host::Join(directory_, "");
-  if (path.size() <= prefix.size() || !path.starts_with(prefix)) return std::nullopt;
-  const std::string_view name = path.substr(prefix.size());
-  if (NeedsHost(name)) return std::nullopt;
-  return name;
-}
-
-void DirectoryIndex::Record(std::string_view name, Kind kind) {
-  entries_.insert_or_assign(std::string(name), kind);
-  folded_[Folded(name)].insert(std::string(name));
-}
-
-std::string DirectoryIndex::Resolve(std::string_view name) const {
-  if (NeedsHost(name)) return ResolvePath(host::Join(directory_, name));
-  return host::Join(directory_, EntryName(name));
-}
-
-bool DirectoryIndex::Exists(std::string_view name) const {
-  if (NeedsHost(name)) return fs_layer::Exists(host::Join(directory_, name));
-  return entries_.contains(name) || folded_.contains(Folded(name));
-}
-
-bool DirectoryIndex::HasVisibleFile(std::string_view name) const {
-  if (NeedsHost(name)) {
-    // The host sees a name up to its first NUL byte.
-    const std::string_view host_name = name.substr(0, name.find('\0'));
-    for (const DirEntry& entry : ListMatching(host::Join(directory_, host_name), ListDirectories::kExclude))
-      if (!entry.is_hidden) return true;
-    return false;
-  }
-  const auto variants = folded_.find(Folded(name));
-  if (variants == folded_.end()) return false;
-  for (const std::string& variant : variants->second) {
-    if (variant.front() != '.' && entries_.find(variant)->second == Kind::kFile) return true;
-  }
-  return false;
-}
-
-bool DirectoryIndex::Rename(std::string_view from, std::string_view to) {
-  const auto name = NameIn(to);
-  if (!name) return RenameFile(from, to);
-  if (from.empty()) return false;
-  const std::string entry(EntryName(*name));
-  if (rename(ResolvePath(from).c_str(), host::Join(directory_, entry).c_str()) != 0) return false;
-  Record(entry, Kind::kFile);
-  return true;
-}
-
-bool DirectoryIndex::Copy(std::string_view source, std::string_view target) {
-  const auto name = NameIn(target);
-  if (!name) return CopyFile(source, target, false);
-  if (source.empty()) return false;
-  const std::string entry(EntryName(*name));
-  if (!CopyToPath(source, host::Join(directory_, entry), false)) return false;
-  Record(entry, Kind::kFile);
-  return true;
-}
-
-void DirectoryIndex::AddFile(std::string_view name) {
-  if (!NeedsHost(name)) Record(name, Kind::kFile);
 }
 
 }  // namespace fs_layer

@@ -30,6 +30,14 @@ inline std::string DirectoryOf(std::string_view path) {
   return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
+/// Path made absolute as typed: a relative one is joined to CurrentDirectory, an empty one is
+/// CurrentDirectory, an absolute one stays as it is.
+std::string Absolute(std::string_view path, std::string_view current_directory);
+
+/// An absolute path as a shell's cd reads it: empty and "." components dropped, ".." taking away
+/// the component before it (never above the root); "/" when nothing is left.
+std::string Normalized(std::string_view absolute_path);
+
 /// The default destination of a new installation: $HOME/KELVANE.
 std::string DefaultDestination();
 

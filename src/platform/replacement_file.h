@@ -1,10 +1,12 @@
 #pragma once
-// The one place that replaces files: a temporary file beside the target is written, flushed and
-// synced, then renamed over the target. Until Commit succeeds the target is untouched; a
-// replacement that is destroyed uncommitted removes its temporary file.
+// A file rewritten as a whole: a temporary file of a given name beside the target is written,
+// flushed, synced and renamed over the target (see file_placement.h). Until Commit succeeds the
+// target is untouched; a replacement that is destroyed uncommitted removes its temporary file.
 
 #include <string>
 #include <string_view>
+
+#include "platform/file_descriptor.h"
 
 class ReplacementFile {
  public:
@@ -15,7 +17,7 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   /// False when the temporary file could not be created; then Write and Commit fail.
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.get() >= 0; }
 
   /// Appends bytes (buffered); false once any write has failed.
   bool Write(std::string_view bytes);
@@ -33,13 +35,12 @@ class ReplacementFile {
 
  private:
   bool Flush();
-  bool Fail(const std::string& what, const std::string& name, int error_number);
 
   std::string target_;     // as the caller named it; looked up again at Commit
   std::string temp_name_;  // as the caller named it, for messages
   std::string temp_path_;
   std::string buffer_;
   std::string error_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   bool failed_ = false;
 };

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_index.h"
 #include "platform/file_system.h"
 
 /// Texts the component shows in a message box or raises.

@@ -9,7 +9,7 @@
 #include "platform/zip_archive.h"
 #include "progress/member_filter.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 #include "support/text_utils.h"
 
 namespace {

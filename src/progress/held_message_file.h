@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
+#include "installation/temporary_names.h"
 
 inline constexpr std::string_view kMainMessageFile = "kelvane.msg";
-inline constexpr std::string_view kHeldMessageFile = "kelmsg.$$$";
 
 /// The name under which this run places the main message file in DestDir.
 std::string_view MessageFilePlacementName(const InstallState& state);

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "installation/install_state.h"
 #include "progress/run_view.h"
-#include "setup1/install_state.h"
 
 using UnpackArchiveFn = std::function<void(std::string_view archive_name)>;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "installation/install_state.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
 #include "support/bounded_string.h"
 
 /// True to keep the member. May rewrite Name in place (a language digit becomes the stage's

@@ -5,6 +5,7 @@
 
 #include "controlfiles/fresh_control_file.h"
 #include "controlfiles/update_script.h"
+#include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/zip_archive.h"
@@ -21,7 +22,7 @@ namespace {
 // control-file writer or of the update script behind. The names are this program's own, so the
 // next run clears them from the destination.
 void RemoveLeftoverTemporaryFiles(const InstallState& state) {
-  for (std::string_view name : {std::string_view("kelctl.$$$"), std::string_view("install.tmp"), kHeldMessageFile}) {
+  for (std::string_view name : kDestinationTempFiles) {
     const std::string path = AddBackslash(state.DestDir.str()) + std::string(name);
     if (FileFound(path)) fs_layer::DeleteFile(path);
   }

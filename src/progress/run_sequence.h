@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "installation/install_state.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
 
 enum class RunOutcome {
   kUnpacked,  ///< everything unpacked; on an upgrade the update script has been applied

@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "support/bounded_string.h"
@@ -14,7 +15,7 @@ constexpr int kMaxAttempts = 1000;
 
 // The tag repeats until the clock moves on, so a repeated tag waits a millisecond.
 std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const std::function<std::string()>& next_tag) {
-  const std::string stem = CutAt(std::string(parent) + host::kDelimiter + "TMP", 84);
+  const std::string stem = CutAt(std::string(parent) + host::kDelimiter + std::string(kTempDirPrefix), 84);
   std::string previous_tag;
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
     const std::string tag = next_tag();
@@ -41,4 +42,15 @@ bool CreateTempDir(InstallState& state, const std::function<std::string()>& next
   state.TempDir = *made;
   state.TempDirCreated = true;
   return true;
+}
+
+void ClearTempDir(InstallState& state) {
+  if (!state.TempDirCreated) return;
+  const std::string temp_dir = state.TempDir.str();
+  for (const fs_layer::DirEntry& entry :
+       fs_layer::ListMatching(host::Join(temp_dir, "*"), fs_layer::ListDirectories::kExclude)) {
+    if (!entry.is_directory) fs_layer::DeleteFile(host::Join(temp_dir, entry.name));
+  }
+  fs_layer::RemoveDirectory(temp_dir);
+  state.TempDirCreated = false;
 }

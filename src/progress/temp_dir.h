@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 
 /// Makes TempDir: SourceDir followed by "/TMP" (cut at 84 characters) and a tag from NextTag.
 /// Only a directory this call creates is taken: while the name exists, further tags are tried.
@@ -12,3 +12,7 @@
 /// same way. Sets TempDir and TempDirCreated and returns true; false (TempDir empty,
 /// TempDirCreated off) when no directory could be made.
 bool CreateTempDir(InstallState& state, const std::function<std::string()>& next_tag);
+
+/// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
+/// it, but only when this run created it.
+void ClearTempDir(InstallState& state);

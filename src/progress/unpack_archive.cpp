@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/directory_index.h"
 #include "platform/file_system.h"
 #include "progress/held_message_file.h"
 #include "progress/member_filter.h"

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "installation/install_state.h"
 #include "platform/zip_archive.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
 
 struct UnpackContext {
   InstallState& state;

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "testing/program_runner.h"
 #include "testing/test_support.h"
+#include "testing/tree_snapshot.h"
 
 namespace app_testing {
 
@@ -54,22 +53,6 @@ inline std::vector<std::string> Lines(const std::string& text) {
     start = end + 1;
   }
   return lines;
-}
-
-/// Every file below Root by relative path, with its contents.
-inline std::map<std::string, std::string> Snapshot(const std::string& root) {
-  std::map<std::string, std::string> files;
-  for (const std::string& path : testing_support::ListTree(root))
-    if (!path.ends_with("/")) files[path] = *testing_support::ReadFile(root + "/" + path);
-  return files;
-}
-
-/// The entries of Directory whose names start with "TMP": temporary directories left behind.
-inline std::vector<std::string> TempDirsLeftIn(const std::string& directory) {
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    if (entry.path().filename().string().starts_with("TMP")) left.push_back(entry.path().string());
-  return left;
 }
 
 }  // namespace app_testing

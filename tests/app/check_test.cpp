@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/demo_distribution.h"
+#include "demo/demo_distribution.h"
 #include "app_test_support.h"
 #include "testing/zip_fixture.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_distribution.h"
 #include "app_test_support.h"
 #include "controlfiles/dos_text.h"
+#include "demo/demo_distribution.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -194,7 +194,7 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
   std::sort(placed_lines.begin(), placed_lines.end());
   EXPECT_EQ(placed_lines, expected_lines);
 
-  EXPECT_EQ(app_testing::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
   if (std::find(c.options.begin(), c.options.end(), "--log") != c.options.end()) {
     EXPECT_EQ(ReadFile(site.Sub("run.log")), result.out);
   }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_distribution.h"
 #include "app_test_support.h"
+#include "demo/demo_distribution.h"
 #include "platform/zip_archive.h"
 #include "testing/zip_fixture.h"
 
@@ -18,11 +18,11 @@ namespace {
 
 using app_testing::DemoSite;
 using app_testing::Lines;
-using app_testing::TempDirsLeftIn;
 using testing::Contains;
 using testing::Not;
 using testing_support::ListTree;
 using testing_support::ReadFile;
+using testing_support::TempDirsLeftIn;
 using testing_support::WriteFile;
 
 struct RefusalCase {

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_distribution.h"
 #include "app_test_support.h"
 #include "controlfiles/dos_text.h"
+#include "demo/demo_distribution.h"
 
 namespace {
 
 using app_testing::DemoSite;
 using app_testing::Lines;
-using app_testing::Snapshot;
+using testing_support::Snapshot;
+using testing_support::SnapshotDirectories;
 using testing_support::WriteFile;
 
 struct Member {
@@ -114,7 +115,7 @@ class UpgradeTest : public testing::TestWithParam<Build> {
 TEST_P(UpgradeTest, ReplacesAddsKeepsAndAppliesTheScriptFromTheInstalledVersion) {
   const Build& build = GetParam();
   const std::string board = site_.Sub("board");
-  const auto before = Snapshot(board);
+  const auto before = Snapshot(board, SnapshotDirectories::kLeftOut);
   ASSERT_EQ(before.count("NETMAIL.CTL"), 0u);
 
   const auto result =
@@ -133,7 +134,7 @@ TEST_P(UpgradeTest, ReplacesAddsKeepsAndAppliesTheScriptFromTheInstalledVersion)
 
   // Everything else, the user's files, the menus, texts and language files and (but for the
   // registered build) ORDER.REG among them, is as it was; the script is gone.
-  const auto after = Snapshot(board);
+  const auto after = Snapshot(board, SnapshotDirectories::kLeftOut);
   std::vector<std::string> after_paths, expected_paths;
   for (const auto& [path, contents] : after) after_paths.push_back(path);
   for (const auto& [path, contents] : expected) expected_paths.push_back(path);
@@ -153,7 +154,7 @@ TEST_P(UpgradeTest, ReplacesAddsKeepsAndAppliesTheScriptFromTheInstalledVersion)
   std::sort(placed_lines.begin(), placed_lines.end());
   std::sort(expected_lines.begin(), expected_lines.end());
   EXPECT_EQ(placed_lines, expected_lines);
-  EXPECT_EQ(app_testing::TempDirsLeftIn(site_.Sub("dist")), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::TempDirsLeftIn(site_.Sub("dist")), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, UpgradeTest,

@@ -1,9 +1,14 @@
 // Consecutive instructions for one control file are written in one pass; what they leave must be
-// exactly what carrying them out one script at a time leaves.
+// exactly what carrying them out one script at a time leaves, and what a plain rewrite of the whole
+// file for each instruction in turn gives.
 
-
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +54,107 @@ std::vector<Strings> RandomChunks(unsigned seed, int count) {
   return chunks;
 }
 
+// The instructions' meaning written out plainly, one instruction at a time on the whole file, as
+// an independent check on the interpreter (the chunks' words are ASCII and their block lines
+// never end a block).
+class OneAtATime {
+ public:
+  OneAtATime() : files_{{"KELVANE.CTL", Split(kMainFile)}, {"AREAS.CTL", Split(kAreasFile)}} {}
+
+  void Apply(const Strings& chunk) {
+    const Strings words = Words(chunk[0]);
+    const std::string& op = words[0];
+    const std::string& name = words[1];
+    if (name.find('/') != std::string::npos) {
+      log.push_back("\"" + name + "\" is not a plain file name; the instruction is not applied");
+      return;
+    }
+    const auto file = files_.find(Upper(name));
+    if (file == files_.end()) return;
+    Edit(file->second, op[0], op.size() == 2, "[" + Upper(words[2]) + "]", Upper(words[3]),
+         Strings(chunk.begin() + 1, chunk.end()));
+  }
+
+  std::string Contents(const std::string& name) const { return DosLines(files_.at(name)); }
+
+  Strings log;
+
+ private:
+  static Strings Split(const std::string& dos_text) {
+    Strings lines;
+    for (std::size_t start = 0; start < dos_text.size();) {
+      const std::size_t end = dos_text.find("\r\n", start);
+      lines.push_back(dos_text.substr(start, end - start));
+      start = end + 2;
+    }
+    return lines;
+  }
+
+  static Strings Words(const std::string& line) {
+    Strings words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+  }
+
+  static std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  }
+
+  static std::string FirstWord(const std::string& line) {
+    const Strings words = Words(line);
+    return words.empty() ? std::string() : words[0];
+  }
+
+  // What an add puts at the end of a later occurrence: the first block line's first run of
+  // characters other than ";".
+  static std::string BeforeSemicolon(const std::string& line) {
+    const std::size_t start = line.find_first_not_of(';');
+    return start == std::string::npos ? std::string() : line.substr(start, line.find(';', start) - start);
+  }
+
+  static void Edit(Strings& file, char op, bool all, const std::string& header, const std::string& key,
+                   const Strings& block) {
+    auto word = [&file](std::size_t i) { return FirstWord(file[i]); };
+    bool first = true;
+    std::size_t from = 0;
+    for (;;) {
+      std::size_t head = from;
+      while (head < file.size() && Upper(word(head)) != header) ++head;
+      if (head >= file.size()) return;
+      std::size_t end = head + 1;
+      while (end < file.size() && !word(end).starts_with('[')) ++end;
+      std::size_t at = head + 1;
+      while (at < end && Upper(word(at)) != key) ++at;
+      if (at < end) {
+        if (op == '+') return;  // present: added nowhere
+        std::size_t after = at + 1;
+        while (after < file.size() && word(after) == ";") ++after;
+        file.erase(file.begin() + at, file.begin() + after);
+        if (op == '%' && (at == file.size() || Upper(word(at)) != key)) {
+          file.insert(file.begin() + at, block.begin(), block.end());
+          at += block.size();
+        }
+        if (at == file.size() || !all) return;
+        from = at;
+      } else {
+        // A header on the file's last line opens no occurrence.
+        if (op == '+' && !(head + 1 == file.size())) {
+          const Strings added = first ? block : block.empty() ? Strings{} : Strings{BeforeSemicolon(block[0])};
+          file.insert(file.begin() + end, added.begin(), added.end());
+          end += added.size();
+        }
+        if (end == file.size() || !all) return;
+        from = end;
+      }
+      first = false;
+    }
+  }
+
+  std::map<std::string, Strings> files_;
+};
+
 class UpdateScriptPassesTest : public ::testing::Test {
  protected:
   UpdateScriptPassesTest() { std::filesystem::current_path(dir_.path()); }
@@ -88,6 +194,12 @@ TEST_F(UpdateScriptPassesTest, AWholeScriptLeavesWhatItsInstructionsLeaveOneByOn
     EXPECT_EQ(ReadFile(dir_.Sub("AREAS.CTL")), areas_one_by_one);
     EXPECT_EQ(log_, log_one_by_one);
     EXPECT_EQ(ListTree(dir_.path()), (Strings{"AREAS.CTL", "KELVANE.CTL"}));
+
+    OneAtATime oracle;
+    for (const Strings& chunk : chunks) oracle.Apply(chunk);
+    EXPECT_EQ(ReadFile(dir_.Sub("KELVANE.CTL")), oracle.Contents("KELVANE.CTL"));
+    EXPECT_EQ(ReadFile(dir_.Sub("AREAS.CTL")), oracle.Contents("AREAS.CTL"));
+    EXPECT_EQ(log_, oracle.log);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/directory_index.h"
 #include "platform/file_system.h"
 #include "support/file_utils.h"
 #include "testing/test_support.h"

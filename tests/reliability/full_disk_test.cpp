@@ -72,7 +72,7 @@ std::vector<std::string> TemporaryFilesIn(const std::string& dest) {
 // of Before is gone.
 void ExpectOldOrNew(const std::string& dest, const std::map<std::string, std::string>& before,
                     const std::map<std::string, std::string>& reference) {
-  const auto after = reliability::Snapshot(dest);
+  const auto after = testing_support::Snapshot(dest);
   for (const auto& [path, contents] : after) {
     const auto old = before.find(path);
     const auto fresh = reference.find(path);
@@ -106,10 +106,10 @@ TEST(FullDiskTest, NewInstallationWhoseControlFileCannotBeRewritten) {
   const std::string installed_control = *testing_support::ReadFile(site.Sub("small/dest/KELVANE.CTL"));
   EXPECT_EQ(installed_control, release["KCTL.ZIP"][0].contents) << "the control file as unpacked, whole";
   EXPECT_EQ(TemporaryFilesIn(site.Sub("small/dest")), std::vector<std::string>{});
-  auto reference = reliability::Snapshot(site.Sub("reference"));
+  auto reference = testing_support::Snapshot(site.Sub("reference"));
   reference["KELVANE.CTL"] = installed_control;
   ExpectOldOrNew(site.Sub("small/dest"), {}, reference);
-  EXPECT_EQ(reliability::Snapshot(site.Sub("small/dest")).size(), reference.size()) << "every member was placed";
+  EXPECT_EQ(testing_support::Snapshot(site.Sub("small/dest")).size(), reference.size()) << "every member was placed";
 }
 
 TEST(FullDiskTest, NewInstallationWhoseMemberDoesNotFitTheDestination) {
@@ -129,8 +129,8 @@ TEST(FullDiskTest, NewInstallationWhoseMemberDoesNotFitTheDestination) {
   EXPECT_FALSE(fs::exists(site.Sub("small/dest/UTIL/TOOL.EXE")));
   EXPECT_FALSE(fs::exists(site.Sub("small/dest/KELVANE.CTL"))) << "the run stopped before the control files";
   EXPECT_EQ(TemporaryFilesIn(site.Sub("small/dest")), std::vector<std::string>{});
-  EXPECT_EQ(reliability::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
-  ExpectOldOrNew(site.Sub("small/dest"), {}, reliability::Snapshot(site.Sub("reference")));
+  EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
+  ExpectOldOrNew(site.Sub("small/dest"), {}, testing_support::Snapshot(site.Sub("reference")));
 }
 
 TEST(FullDiskTest, UpgradeWhoseControlFileCannotBeRewritten) {
@@ -145,7 +145,7 @@ TEST(FullDiskTest, UpgradeWhoseControlFileCannotBeRewritten) {
   for (const char* dest : {"reference", "small/dest"})
     ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist150", dest, false)).exit_status, 0);
   ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist161", "reference", true)).exit_status, 0);
-  const auto before = reliability::Snapshot(site.Sub("small/dest"));
+  const auto before = testing_support::Snapshot(site.Sub("small/dest"));
 
   const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist161", "small/dest", true));
 
@@ -157,7 +157,7 @@ TEST(FullDiskTest, UpgradeWhoseControlFileCannotBeRewritten) {
       << result.out;
   EXPECT_EQ(testing_support::ReadFile(site.Sub("small/dest/KELVANE.CTL")), before.at("KELVANE.CTL"));
   EXPECT_EQ(TemporaryFilesIn(site.Sub("small/dest")), std::vector<std::string>{});
-  ExpectOldOrNew(site.Sub("small/dest"), before, reliability::Snapshot(site.Sub("reference")));
+  ExpectOldOrNew(site.Sub("small/dest"), before, testing_support::Snapshot(site.Sub("reference")));
 }
 
 TEST(FullDiskTest, ExtractionRefusesAMemberLargerThanTheFreeSpace) {
@@ -174,7 +174,7 @@ TEST(FullDiskTest, ExtractionRefusesAMemberLargerThanTheFreeSpace) {
   const std::regex expected(R"(Cannot extract GUIDE\.DO1: \d+ bytes needed, \d+ bytes free in \S+/TMP\d+\n)"
                             R"(Fatal DLL Error: abort exception\nInstallation aborted\.\n)");
   EXPECT_TRUE(std::regex_match(result.err, expected)) << result.err;
-  EXPECT_EQ(reliability::TempDirsLeftIn(site.Sub("small/dist")), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("small/dist")), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(site.Sub("dest/DOC/GUIDE.DOC")));
   EXPECT_FALSE(fs::exists(site.Sub("dest/KELVANE.CTL")));
 }

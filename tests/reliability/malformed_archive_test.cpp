@@ -198,14 +198,14 @@ TEST_P(MalformedArchiveTest, ShowsWhatIsWrongAndKeepsWhatTheUserOwns) {
     testing_support::WriteFile(site.Sub("dist/" + archive), bytes);
   }
   const auto control_files = reliability::ControlFiles(site.Sub("dest"));
-  auto outside_before = reliability::Snapshot(site.root());
+  auto outside_before = testing_support::Snapshot(site.root());
   std::erase_if(outside_before, [](const auto& entry) { return entry.first.starts_with("dest/"); });
 
   const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist", "dest", mode == Mode::kUpgrade));
 
   EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
   EXPECT_TRUE(std::regex_match(result.err, std::regex(WithArchive(c.err, archive)))) << result.err;
-  auto outside_after = reliability::Snapshot(site.root());
+  auto outside_after = testing_support::Snapshot(site.root());
   std::erase_if(outside_after, [](const auto& entry) { return entry.first.starts_with("dest/"); });
   EXPECT_EQ(outside_after, outside_before) << "written outside the destination, or TempDir left";
   EXPECT_EQ(reliability::StrayEntries(site.Sub("dest")), std::vector<std::string>{});

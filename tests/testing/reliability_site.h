@@ -10,19 +10,16 @@
 #include <vector>
 
 #include "testing/dos_lines.h"
+#include "testing/message_file.h"
 #include "testing/program_runner.h"
 #include "testing/test_support.h"
+#include "testing/tree_snapshot.h"
 #include "testing/zip_fixture.h"
 
 namespace reliability {
 
 /// The members of each of the five archives, by archive name.
 using Distribution = std::map<std::string, std::vector<ZipMember>>;
-
-/// A message file whose header carries Header.
-inline std::string MessageFile(const std::string& header) {
-  return std::string(1, static_cast<char>(header.size())) + header + std::string(60, ' ') + "messages";
-}
 
 /// The main control file, with Areas lines of filler in its last section so that writing it
 /// takes several blocks.
@@ -62,8 +59,8 @@ inline Distribution Release(const std::string& version, int areas = 40) {
        {{"MAIN.EXE", ProgramText(version, 400)},
         {"ENGLISH.LNG", "en"},
         {"RUSSIAN.LNG", "ru"},
-        {"KELVANE.MSG", MessageFile(version + "beta1")},
-        {"KELVANE.RUS", MessageFile(version + "beta1")},
+        {"KELVANE.MSG", testing_support::MessageFile(version + "beta1", "messages")},
+        {"KELVANE.RUS", testing_support::MessageFile(version + "beta1", "messages")},
         {"AREAS.KEL", "areas"},
         {"KELVANE.UPD", UpdateScript()}}},
       {"KMISC.ZIP",
@@ -85,15 +82,6 @@ inline void WriteDistribution(const std::string& directory, const Distribution& 
   for (const auto& [archive, members] : distribution) testing_support::WriteArchive(directory + "/" + archive, members);
 }
 
-/// Every file below Root (relative path, contents), directories as "DIR/" with no contents.
-inline std::map<std::string, std::string> Snapshot(const std::string& root) {
-  std::map<std::string, std::string> files;
-  if (!std::filesystem::exists(root)) return files;
-  for (const std::string& path : testing_support::ListTree(root))
-    files[path] = path.ends_with("/") ? std::string() : testing_support::ReadFile(root + "/" + path).value_or("");
-  return files;
-}
-
 /// The files of Directory (not below it) whose names end in ".CTL" in any case, with contents.
 inline std::map<std::string, std::string> ControlFiles(const std::string& directory) {
   std::map<std::string, std::string> files;
@@ -106,14 +94,6 @@ inline std::map<std::string, std::string> ControlFiles(const std::string& direct
       files[name] = testing_support::ReadFile(entry.path().string()).value_or("");
   }
   return files;
-}
-
-/// The entries of Directory whose names start with "TMP": temporary directories left behind.
-inline std::vector<std::string> TempDirsLeftIn(const std::string& directory) {
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    if (entry.path().filename().string().starts_with("TMP")) left.push_back(entry.path().filename().string());
-  return left;
 }
 
 /// The directories an installation may hold, relative to the destination ("" for itself).

@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "testing/dos_lines.h"
+#include "testing/message_file.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
 
 namespace testing_support {
-
-/// A message file whose header carries Header.
-inline std::string MessageFile(const std::string& header, const std::string& body) {
-  return std::string(1, static_cast<char>(header.size())) + header + std::string(50, ' ') + body;
-}
 
 /// The control file of the sample, in the language Name.
 inline std::string SampleControlFile(const std::string& language) {

@@ -10,7 +10,7 @@
 #include "platform/text_encoding.h"
 #include "platform/ui/directory_edit.h"
 #include "progress/ui/progress_dialog.h"
-#include "setup1/ui/setup_dialog.h"
+#include "setup_dialog/ui/setup_dialog.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
 #include "testing/ui_test_support.h"

@@ -12,7 +12,7 @@
 #include "platform/text_encoding.h"
 #include "platform/ui/gauge.h"
 #include "progress/ui/progress_dialog.h"
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
 #include "testing/ui_test_support.h"

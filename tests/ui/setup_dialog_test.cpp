@@ -11,7 +11,7 @@
 #include "platform/host_path.h"
 #include "platform/ui/directory_edit.h"
 #include "progress/ui/progress_dialog.h"
-#include "setup1/ui/setup_dialog.h"
+#include "setup_dialog/ui/setup_dialog.h"
 #include "testing/test_support.h"
 #include "testing/ui_test_support.h"
 

@@ -3,8 +3,8 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
-#include "setup1/install_state.h"
-#include "setup1/ui/setup_dialog.h"
+#include "installation/install_state.h"
+#include "setup_dialog/ui/setup_dialog.h"
 
 int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
   if (argc > 1) return RunCommandLine(argc, argv, upgrade_list);

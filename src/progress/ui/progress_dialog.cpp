@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "installation/settings_defaults.h"
 #include "platform/text_encoding.h"
 #include "platform/ui/control_placement.h"
 #include "platform/ui/design_font.h"
@@ -27,8 +28,10 @@ constexpr int kSettingsHeight = 358;
 constexpr int kUpgradeFinishedHeight = 210;
 constexpr int kUpgradeButtonTop = 152;
 
-QLineEdit* PlaceEdit(QWidget* parent, const char* name, const char* text, int left, int top, int width) {
-  auto* edit = Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width, 21);
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QLineEdit* PlaceEdit(QWidget* parent, const char* name, std::string_view text, int left, int top, int width) {
+  auto* edit = Place(new QLineEdit(FromUtf8(text), parent), name, left, top, width, 21);
   return edit;
 }
 
@@ -68,9 +71,9 @@ void TGo::BuildControls() {
   PlaceLabel(group_box1_, "Label3", "SysOp name", 9, 19);
   PlaceLabel(group_box1_, "Label4", "BBS name", 9, 38);
   PlaceLabel(group_box1_, "Label5", "Location", 9, 56);
-  sysop_ = PlaceEdit(group_box1_, "SysOp", "Orrin Valecroft", 80, 14, 275);
-  bbs_name_ = PlaceEdit(group_box1_, "BBSname", "Morrow BBS", 80, 33, 275);
-  location_ = PlaceEdit(group_box1_, "Location", "Norhaven", 80, 53, 275);
+  sysop_ = PlaceEdit(group_box1_, "SysOp", kDefaultSysOp, 80, 14, 275);
+  bbs_name_ = PlaceEdit(group_box1_, "BBSname", kDefaultBbsName, 80, 33, 275);
+  location_ = PlaceEdit(group_box1_, "Location", kDefaultLocation, 80, 53, 275);
 
   group_box2_ = Place(new QGroupBox(this), "GroupBox2", 8, 229, 361, 61);
   PlaceLabel(group_box2_, "Label6", "Comm. port", 9, 19);
@@ -78,11 +81,11 @@ void TGo::BuildControls() {
   PlaceLabel(group_box2_, "Label8", "Init string", 143, 19);
   PlaceLabel(group_box2_, "Label9", "Answer string", 143, 37);
   com_port_ = Place(new QComboBox(group_box2_), "ComPort", 80, 13, 54, 21);
-  com_port_->addItems({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"});
+  for (int port = 1; port <= kComPortCount; ++port) com_port_->addItem(QString::fromStdString(ComPortName(port)));
   baud_ = Place(new QComboBox(group_box2_), "Baud", 80, 33, 54, 21);
-  baud_->addItems({"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
-  init_string_ = PlaceEdit(group_box2_, "InitString", "ATZ|", 215, 13, 140);
-  answer_string_ = PlaceEdit(group_box2_, "AnswerString", "ATA|", 215, 33, 140);
+  for (std::string_view rate : kBaudRates) baud_->addItem(FromUtf8(rate));
+  init_string_ = PlaceEdit(group_box2_, "InitString", kDefaultInitString, 215, 13, 140);
+  answer_string_ = PlaceEdit(group_box2_, "AnswerString", kDefaultAnswerString, 215, 33, 140);
 
   button1_ = Place(new QPushButton(QStringLiteral("&OK"), this), "Button1", 164, 300, 75, 25);
   button1_->setDefault(true);
@@ -117,8 +120,8 @@ void TGo::FormShow() {
   }
   sysop_->setFocus();
   if (!state_.Upgrade) {
-    com_port_->setCurrentIndex(1);
-    baud_->setCurrentIndex(4);
+    com_port_->setCurrentIndex(kDefaultComPort - 1);
+    baud_->setCurrentIndex(static_cast<int>(kDefaultBaudRate));
     SetOuterHeight(kSettingsHeight, /*recentre=*/true);
     prog_bar_->SetProgress(0);
     phase_ = Phase::kSettings;

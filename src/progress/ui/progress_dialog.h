@@ -4,9 +4,9 @@
 
 #include <QDialog>
 
+#include "installation/install_state.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
 
 class QComboBox;
 class QGroupBox;

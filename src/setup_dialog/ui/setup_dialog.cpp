@@ -1,4 +1,4 @@
-#include "setup1/ui/setup_dialog.h"
+#include "setup_dialog/ui/setup_dialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "installation/user_languages.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
@@ -18,8 +19,9 @@
 #include "platform/ui/design_font.h"
 #include "platform/ui/directory_edit.h"
 #include "platform/ui/message_box.h"
+#include "progress/temp_dir.h"
 #include "progress/ui/progress_dialog.h"
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 
 namespace {
 
@@ -90,9 +92,10 @@ void TForm1::BuildControls() {
   PlaceLabel(language, "Label2", "Program msgs", 8, 46);
   lang_prog_ = PlaceList(language, "langProg", 90, 41, {"English", "Russian", "German"});
   label3_ = PlaceLabel(language, "Label3", "User languages", 8, 70);
-  lang_user_ = PlaceList(language, "langUser", 90, 65,
-                         {"English", "Russian", "German", "English + Russian + German", "English + Russian",
-                          "English + German", "Russian + German"});
+  QStringList user_language_sets;
+  for (const UserLanguageSet& set : kUserLanguageSets)
+    user_language_sets.append(QString::fromUtf8(set.name.data(), static_cast<qsizetype>(set.name.size())));
+  lang_user_ = PlaceList(language, "langUser", 90, 65, user_language_sets);
   UnboldChildren(language);
 
   QGroupBox* paths = PlaceGroupBox(this, "GroupBox2", " Pathnames ", 6, 156, 339, 71);
@@ -123,7 +126,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
   lang_doc_->setCurrentIndex(0);
   lang_prog_->setCurrentIndex(0);
-  lang_user_->setCurrentIndex(3);
+  lang_user_->setCurrentIndex(kDefaultUserLanguageSet);
   inst_from_->setText(FromHostPath(fs_layer::CurrentDirectory()));
   button1_->setFocus();
 }

@@ -1,4 +1,4 @@
-#include "setup1/message_table.h"
+#include "setup_dialog/message_table.h"
 
 #include "support/text_utils.h"
 

@@ -1,4 +1,4 @@
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 
 namespace {
 
-using testing_support::ReadFile;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFile;
 
@@ -257,35 +256,6 @@ TEST_F(GoSequenceTest, EveryPressStartsFromTheDefaultMessages) {
   EXPECT_EQ(messages_, std::vector<std::string>{kNoFiles});
   EXPECT_EQ(table_.size(), 31u);
   EXPECT_EQ(table_[kMsgNoDiskSpace], DefaultMessageTable()[kMsgNoDiskSpace]);
-}
-
-TEST(ClearTempDirTest, DeletesFilesOfTheRunsOwnTempDirOnly) {
-  ScopedTempDir tmp;
-  InstallState state;
-  state.TempDir = tmp.Sub("TMP123");
-  testing_support::MakeDirs(tmp.Sub("TMP123"));
-  WriteFile(tmp.Sub("TMP123/A.EXE"), "a");
-  WriteFile(tmp.Sub("TMP123/.hidden"), "h");
-  WriteFile(tmp.Sub("TMP123/NODOT"), "n");
-
-  ClearTempDir(state);
-  EXPECT_TRUE(ReadFile(tmp.Sub("TMP123/A.EXE")).has_value()) << "not created by this run";
-
-  state.TempDirCreated = true;
-  ClearTempDir(state);
-  EXPECT_FALSE(std::filesystem::exists(tmp.Sub("TMP123")));
-}
-
-TEST(ClearTempDirTest, LeavesSubdirectoriesAndSoTheDirectory) {
-  ScopedTempDir tmp;
-  InstallState state;
-  state.TempDir = tmp.Sub("TMP1");
-  state.TempDirCreated = true;
-  testing_support::MakeDirs(tmp.Sub("TMP1/SUB"));
-  WriteFile(tmp.Sub("TMP1/A.TXT"), "a");
-  WriteFile(tmp.Sub("TMP1/SUB/B.TXT"), "b");
-  ClearTempDir(state);
-  EXPECT_EQ(testing_support::ListTree(tmp.Sub("TMP1")), (std::vector<std::string>{"SUB/", "SUB/B.TXT"}));
 }
 
 }  // namespace

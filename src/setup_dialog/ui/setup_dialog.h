@@ -3,9 +3,9 @@
 
 #include <QDialog>
 
+#include "installation/install_state.h"
 #include "progress/upgrade_list.h"
-#include "setup1/install_state.h"
-#include "setup1/message_table.h"
+#include "setup_dialog/message_table.h"
 
 class QComboBox;
 class QLabel;

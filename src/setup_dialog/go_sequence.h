@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "setup1/install_state.h"
-#include "setup1/message_table.h"
+#include "installation/install_state.h"
+#include "installation/user_languages.h"
+#include "setup_dialog/message_table.h"
 
 /// The choices of the setup dialog, as its controls hold them. Paths are host paths.
 struct SetupChoices {
@@ -16,7 +17,7 @@ struct SetupChoices {
   bool upgrade = false;
   int lang_doc_index = 0;   ///< 0 English, 1 Russian
   int lang_prog_index = 0;  ///< 0 English, 1 Russian, 2 German
-  int lang_user_index = 3;  ///< 0..6 as listed in the dialog
+  int lang_user_index = kDefaultUserLanguageSet;  ///< an index of kUserLanguageSets, as the dialog lists them
 };
 
 /// The free-space threshold of the destination, in bytes.
@@ -37,7 +38,3 @@ enum class GoOutcome {
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
                         const std::function<void(std::string_view)>& show_message,
                         bool report_empty_destination = false);
-
-/// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
-/// it, but only when this run created it.
-void ClearTempDir(InstallState& state);

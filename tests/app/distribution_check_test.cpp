@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/demo_distribution.h"
+#include "demo/demo_distribution.h"
 #include "progress/distribution_check.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 
 struct DemoTexts {
   std::string_view native_name;

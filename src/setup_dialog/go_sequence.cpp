@@ -1,10 +1,11 @@
-#include "setup1/go_sequence.h"
+#include "setup_dialog/go_sequence.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
 #include "controlfiles/installed_version.h"
+#include "installation/user_languages.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "support/file_utils.h"
@@ -16,19 +17,6 @@ constexpr std::size_t kPathCapacity = decltype(InstallState::DestDir)::kCapacity
 
 constexpr std::array<const char*, 4> kCheckedArchives = {"kbase.zip", "kctl.zip", "kdoc.zip", "kmisc.zip"};
 
-struct UserLanguages {
-  bool english, russian, german;
-};
-constexpr std::array<UserLanguages, 7> kUserLanguagesByIndex = {{
-    {true, false, false},
-    {false, true, false},
-    {false, false, true},
-    {true, true, true},
-    {true, true, false},
-    {true, false, true},
-    {false, true, true},
-}};
-
 // One trailing delimiter goes, unless the text is the root itself.
 std::string WithoutTrailingDelimiter(std::string path) {
   if (!path.empty() && path.back() == host::kDelimiter && !host::IsRoot(path)) path.pop_back();
@@ -37,11 +25,7 @@ std::string WithoutTrailingDelimiter(std::string path) {
 
 // The run changes the current directory, so a relative path typed by the user is taken relative
 // to the directory that is current when Go is pressed; an empty one means that directory.
-std::string Absolute(std::string_view path) {
-  if (path.empty()) return fs_layer::CurrentDirectory();
-  if (path.front() == host::kDelimiter) return std::string(path);
-  return host::Join(fs_layer::CurrentDirectory(), path);
-}
+std::string Absolute(std::string_view path) { return host::Absolute(path, fs_layer::CurrentDirectory()); }
 
 int DocLanguageOf(int index) { return index == 0 ? kEnglish : kRussian; }
 
@@ -101,22 +85,11 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     return GoOutcome::kStopped;
   }
 
-  if (choices.lang_user_index >= 0 && choices.lang_user_index < static_cast<int>(kUserLanguagesByIndex.size())) {
-    const UserLanguages& languages = kUserLanguagesByIndex[static_cast<std::size_t>(choices.lang_user_index)];
+  if (choices.lang_user_index >= 0 && choices.lang_user_index < static_cast<int>(kUserLanguageSets.size())) {
+    const UserLanguages& languages = kUserLanguageSets[static_cast<std::size_t>(choices.lang_user_index)].languages;
     state.UseEnglish = languages.english;
     state.UseRussian = languages.russian;
     state.UseGerman = languages.german;
   }
   return GoOutcome::kReady;
-}
-
-void ClearTempDir(InstallState& state) {
-  if (!state.TempDirCreated) return;
-  const std::string temp_dir = state.TempDir.str();
-  for (const fs_layer::DirEntry& entry :
-       fs_layer::ListMatching(host::Join(temp_dir, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (!entry.is_directory) fs_layer::DeleteFile(host::Join(temp_dir, entry.name));
-  }
-  fs_layer::RemoveDirectory(temp_dir);
-  state.TempDirCreated = false;
 }

@@ -1,9 +1,9 @@
-#include "app/demo_control_files.h"
+#include "demo/demo_control_files.h"
 
 #include <algorithm>
 
-#include "app/demo_release.h"
-#include "app/demo_texts.h"
+#include "demo/demo_release.h"
+#include "demo/demo_texts.h"
 #include "platform/text_encoding.h"
 
 namespace {

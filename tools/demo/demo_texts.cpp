@@ -1,4 +1,4 @@
-#include "app/demo_texts.h"
+#include "demo/demo_texts.h"
 
 namespace {
 

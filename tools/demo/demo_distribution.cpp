@@ -1,11 +1,11 @@
-#include "app/demo_distribution.h"
+#include "demo/demo_distribution.h"
 
-#include "app/demo_control_files.h"
-#include "app/demo_release.h"
-#include "app/demo_texts.h"
+#include "demo/demo_control_files.h"
+#include "demo/demo_release.h"
+#include "demo/demo_texts.h"
+#include "installation/install_state.h"
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
-#include "setup1/install_state.h"
 
 namespace {
 

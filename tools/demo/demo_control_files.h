@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup1/install_state.h"
+#include "installation/install_state.h"
 
 /// KELVANE.CT<digit> of release Version: [System], [Modem] and [Files&Dirs] with every key the
 /// installer sets, commented in Language, as that release ships them.

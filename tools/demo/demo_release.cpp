@@ -1,4 +1,4 @@
-#include "app/demo_release.h"
+#include "demo/demo_release.h"
 
 #include <algorithm>
 #include <string>

@@ -1,0 +1,120 @@
+#include "progress/temp_dir.h"
+
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "progress/run_sequence.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using testing_support::ListTree;
+using testing_support::MakeDirs;
+using testing_support::ReadFile;
+using testing_support::RecordingRunView;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFile;
+using Strings = std::vector<std::string>;
+
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* saved = getenv("TMPDIR")) saved_tmpdir_ = saved;
+    MakeDirs(dir_.Sub("DIST"));
+    MakeDirs(dir_.Sub("SYSTMP"));
+    setenv("TMPDIR", dir_.Sub("SYSTMP").c_str(), 1);
+    state_.SourceDir = dir_.Sub("DIST");
+  }
+  void TearDown() override {
+    if (saved_tmpdir_) {
+      setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  std::function<std::string()> Tags(std::deque<std::string> tags) {
+    return [tags]() mutable {
+      std::string tag = tags.front();
+      if (tags.size() > 1) tags.pop_front();
+      return tag;
+    };
+  }
+
+  ScopedTempDir dir_;
+  std::optional<std::string> saved_tmpdir_;
+  InstallState state_;
+};
+
+TEST_F(TempDirTest, TakesANameThatThisRunCreates) {
+  MakeDirs(dir_.Sub("DIST/TMP5723"));
+  WriteFile(dir_.Sub("DIST/TMP5723/old"), "left by someone");
+  WriteFile(dir_.Sub("DIST/tmp5724"), "a file of another's");
+  ASSERT_TRUE(CreateTempDir(state_, Tags({"5723", "5723", "5724", "5725"})));
+  EXPECT_EQ(state_.TempDir.str(), dir_.Sub("DIST/TMP5725"));
+  EXPECT_TRUE(state_.TempDirCreated);
+  EXPECT_TRUE(ListTree(dir_.Sub("DIST/TMP5725")).empty());
+}
+
+TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {
+  WriteFile(dir_.Sub("MEDIUM"), "a read-only medium stands in as a file");
+  state_.SourceDir = dir_.Sub("MEDIUM");
+  ASSERT_TRUE(CreateTempDir(state_, Tags({"123"})));
+  EXPECT_EQ(state_.TempDir.str(), dir_.Sub("SYSTMP/TMP123"));
+  EXPECT_TRUE(fs_layer::IsEnterableDirectory(state_.TempDir));
+}
+
+TEST_F(TempDirTest, ARunWithoutAnyTemporaryDirectoryFails) {
+  WriteFile(dir_.Sub("MEDIUM"), "");
+  WriteFile(dir_.Sub("NOTMP"), "");
+  setenv("TMPDIR", dir_.Sub("NOTMP").c_str(), 1);
+  state_.SourceDir = dir_.Sub("MEDIUM");
+  EXPECT_FALSE(CreateTempDir(state_, Tags({"1"})));
+  EXPECT_FALSE(state_.TempDirCreated);
+  EXPECT_TRUE(state_.TempDir.empty());
+
+  RecordingRunView view;
+  EXPECT_EQ(RunInstallation(state_, view, kStandardUpgradeList), RunOutcome::kFailed);
+  const std::string text =
+      "Cannot create a temporary directory in " + dir_.Sub("MEDIUM") + " or in " + dir_.Sub("NOTMP") + ".";
+  EXPECT_EQ(view.messages, Strings{text});
+  EXPECT_EQ(view.log, Strings{text});
+}
+
+TEST(ClearTempDirTest, DeletesFilesOfTheRunsOwnTempDirOnly) {
+  ScopedTempDir tmp;
+  InstallState state;
+  state.TempDir = tmp.Sub("TMP123");
+  MakeDirs(tmp.Sub("TMP123"));
+  WriteFile(tmp.Sub("TMP123/A.EXE"), "a");
+  WriteFile(tmp.Sub("TMP123/.hidden"), "h");
+  WriteFile(tmp.Sub("TMP123/NODOT"), "n");
+
+  ClearTempDir(state);
+  EXPECT_TRUE(ReadFile(tmp.Sub("TMP123/A.EXE")).has_value()) << "not created by this run";
+
+  state.TempDirCreated = true;
+  ClearTempDir(state);
+  EXPECT_FALSE(std::filesystem::exists(tmp.Sub("TMP123")));
+}
+
+TEST(ClearTempDirTest, LeavesSubdirectoriesAndSoTheDirectory) {
+  ScopedTempDir tmp;
+  InstallState state;
+  state.TempDir = tmp.Sub("TMP1");
+  state.TempDirCreated = true;
+  MakeDirs(tmp.Sub("TMP1/SUB"));
+  WriteFile(tmp.Sub("TMP1/A.TXT"), "a");
+  WriteFile(tmp.Sub("TMP1/SUB/B.TXT"), "b");
+  ClearTempDir(state);
+  EXPECT_EQ(ListTree(tmp.Sub("TMP1")), (std::vector<std::string>{"SUB/", "SUB/B.TXT"}));
+}
+
+}  // namespace
