@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Measures setup against Info-ZIP unzip and GNU sed on generated inputs and prints a Markdown table
-# (see the Performance section of the README). Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE]
-# DIR needs about 1 GB and a path of at most 60 characters (the installer takes 80 at most).
+# Measures setup against Info-ZIP unzip, bsdtar, the machine's floor and GNU sed on generated inputs
+# and prints a Markdown table (see the Performance section of the README).
+# Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE] [--baseline SETUP] [--upgrade-only]
+# DIR needs about 1 GB and a path of at most 60 characters (the installer takes 80 at most);
+# SETUP is a setup program built before, whose installed tree and run log must be the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=5
+rounds=7
 work="${TMPDIR:-/tmp}/kelvane-bench"
 json=()
+baseline=()
+only=()
 while (($#)); do
   case "$1" in
+    --upgrade-only) only=(--upgrade-only); shift ;;
     --rounds) rounds="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --json) json=(--json "$2"); shift 2 ;;
-    *) echo "usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE]" >&2; exit 2 ;;
+    --baseline) baseline=(--baseline "$2"); shift 2 ;;
+    *) echo "usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE] [--baseline SETUP] [--upgrade-only]" >&2; exit 2 ;;
   esac
 done
 
 missing=()
-for package in unzip time; do
+for package in unzip time libarchive-tools; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if ((${#missing[@]})); then
@@ -29,6 +35,6 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-bench --target setup gui-probe -j"$(nproc)" >/dev/null
+cmake --build build-bench --target setup gui-probe inflate-all -j"$(nproc)" >/dev/null
 python3 bench/run_bench.py --setup build-bench/setup --gui-probe build-bench/gui-probe \
-  --work "$work" --rounds "$rounds" "${json[@]}"
+  --inflate-all build-bench/inflate-all --work "$work" --rounds "$rounds" "${json[@]}" "${baseline[@]}" "${only[@]}"

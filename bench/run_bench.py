@@ -4,14 +4,20 @@
 Every round runs each measurement once, in the same order, so the programs alternate and share
 whatever the machine is doing; the table reports the median of the rounds.
 
-  1. new installation, all three languages: `setup --unattended` against `unzip -qo` of the five
-     archives into an empty directory;
+  1. new installation, all three languages: `setup --unattended` against extracting the five
+     archives into an empty directory with `unzip -qo`, with `bsdtar -xf` one after another, and
+     with two `bsdtar` at once (`xargs -P2`); and against the machine's floor, the better of
+     inflating every member into memory on every core (inflate-all) and copying the installed
+     tree with `cp -r`. Ratios are the median of the ratios of each round;
   2. upgrade whose update script holds 1,000 instructions over four control files of 20,000
      lines: time per instruction (upgrade with the script minus upgrade with an empty script,
      divided by the instructions) against one `sed -i` per instruction on the same files;
   3. the same new installation, and the upgrade of item 2, through the progress dialog
      (offscreen): the longest stretch without event processing;
   4. peak resident memory of the unattended runs (/usr/bin/time -v).
+
+With --baseline, the new installation of a build before is compared first, byte for byte, with
+this one's: the installed tree and the run log; its time is then measured in every round too.
 """
 
 import argparse
@@ -56,19 +62,19 @@ def restore(template, path):
     subprocess.run(["sync"], check=True)
 
 
-def prepare_inputs(work):
+def prepare_inputs(work, kinds=("full", "upgrade")):
     """Generates the inputs once per version of the generator."""
     generator = os.path.join(HERE, "make_distribution.py")
     with open(generator, "rb") as source:
         stamp = hashlib.sha256(source.read()).hexdigest()
-    stamp_file = os.path.join(work, "inputs.stamp")
+    stamp_file = os.path.join(work, "inputs-" + "-".join(kinds) + ".stamp")
     if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
         return
-    for sub in ("dist", "up"):
-        shutil.rmtree(os.path.join(work, sub), ignore_errors=True)
     print("generating the inputs ...", flush=True)
-    subprocess.run([sys.executable, generator, "full", os.path.join(work, "dist")], check=True)
-    subprocess.run([sys.executable, generator, "upgrade", os.path.join(work, "up")], check=True)
+    for kind, sub in (("full", "dist"), ("upgrade", "up")):
+        if kind in kinds:
+            shutil.rmtree(os.path.join(work, sub), ignore_errors=True)
+            subprocess.run([sys.executable, generator, kind, os.path.join(work, sub)], check=True)
     with open(stamp_file, "w") as out:
         out.write(stamp)
 
@@ -81,6 +87,34 @@ def fsync_calls(command):
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     return sum(int(line.split()[3]) for line in done.stderr.splitlines()
                if line.strip().endswith(("fsync", "fdatasync")) and len(line.split()) >= 5)
+
+
+def tree_digest(root):
+    """Every file and directory under Root with its bytes' digest, by relative path."""
+    entries = {}
+    for directory, subdirectories, files in os.walk(root):
+        for name in subdirectories:
+            entries[os.path.relpath(os.path.join(directory, name), root)] = "dir"
+        for name in files:
+            with open(os.path.join(directory, name), "rb") as data:
+                entries[os.path.relpath(os.path.join(directory, name), root)] = hashlib.sha256(data.read()).hexdigest()
+    return entries
+
+
+def compare_with_baseline(baseline, setup, dist, dest):
+    """Installs with both builds into the same directory; exits when tree or run log differ."""
+    results = []
+    for program in (baseline, setup):
+        fresh(dest)
+        _, _, log = timed([program, "--unattended", "--from", dist, "--to", dest])
+        results.append((tree_digest(dest), log))
+    (tree_before, log_before), (tree_after, log_after) = results
+    if tree_before != tree_after:
+        differing = sorted(k for k in set(tree_before) | set(tree_after) if tree_before.get(k) != tree_after.get(k))
+        sys.exit(f"the installed trees differ from the baseline's: {differing[:10]}")
+    if log_before != log_after:
+        sys.exit("the run log differs from the baseline's")
+    return len(tree_after), len(log_after.splitlines())
 
 
 def distribution_size(dist):
@@ -120,26 +154,67 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--setup", required=True, help="the setup program to measure")
     parser.add_argument("--gui-probe", help="the gui-probe program; without it item 3 is left out")
+    parser.add_argument("--inflate-all", required=True, help="the inflate-all program (the floor)")
+    parser.add_argument("--baseline", help="a setup program built before, to compare tree and run log with")
     parser.add_argument("--work", required=True, help="scratch directory (about 1 GB)")
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--json", help="also write every figure to this file")
+    parser.add_argument("--upgrade-only", action="store_true", help="measure the upgrade (item 2) alone")
     args = parser.parse_args()
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
-    prepare_inputs(work)
+    prepare_inputs(work, ("upgrade",) if args.upgrade_only else ("full", "upgrade"))
     dist, up = os.path.join(work, "dist"), os.path.join(work, "up")
     instructions = int(open(os.path.join(up, "instructions")).read())
     setup = os.path.abspath(args.setup)
     probe_env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    archives = [os.path.join(dist, a) for a in ARCHIVES]
+    if args.baseline:
+        files, lines = compare_with_baseline(os.path.abspath(args.baseline), setup, dist, os.path.join(work, "dest"))
+        print(f"same as the baseline: {files} files and directories, {lines} log lines", flush=True)
 
-    figures = {key: [] for key in ("install", "unzip", "install_rss", "unzip_rss", "upgrade_script",
-                                   "upgrade_empty", "upgrade_rss", "sed", "gui_stretch", "gui_run", "gui_upgrade_stretch")}
+    figures = {key: [] for key in ("install", "install_baseline", "unzip", "bsdtar", "bsdtar2", "inflate", "copy",
+                                   "install_rss", "unzip_rss", "upgrade_script", "upgrade_empty",
+                                   "upgrade_script_nobackup", "upgrade_empty_nobackup", "upgrade_rss", "sed",
+                                   "gui_stretch", "gui_run", "gui_upgrade_stretch")}
     for round_number in range(1, args.rounds + 1):
+        # An upgrade keeps what it replaces; it is measured with and without that, in turns.
+        backup_modes = [("", []), ("_nobackup", ["--no-backup"])]
+        if round_number % 2 == 0:
+            backup_modes.reverse()
+        for suffix, options in backup_modes:
+            for variant in ("script", "empty"):
+                target = os.path.join(up, "dest-" + variant)
+                restore(os.path.join(up, "installed"), target)
+                wall, rss, _ = timed([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-" + variant),
+                                      "--to", target] + options)
+                figures["upgrade_" + variant + suffix].append(wall)
+                figures["upgrade_rss"].append(rss)
+
+        restore(os.path.join(up, "installed"), os.path.join(up, "sed"))
+        wall, _, _ = timed(["sh", os.path.join(up, "sed-edits.sh")])
+        figures["sed"].append(wall)
+        if round_number == 1:
+            for name in CONTROL_FILES:
+                if not filecmp.cmp(os.path.join(up, "dest-script", name), os.path.join(up, "sed", name), shallow=False):
+                    sys.exit(f"the upgrade and the sed edits disagree on {name}")
+        if args.upgrade_only:
+            print(f"round {round_number}: upgrade {figures['upgrade_script'][-1]:.3f} s / "
+                  f"{figures['upgrade_empty'][-1]:.3f} s, without backup {figures['upgrade_script_nobackup'][-1]:.3f} s / "
+                  f"{figures['upgrade_empty_nobackup'][-1]:.3f} s, sed {figures['sed'][-1]:.3f} s", flush=True)
+            continue
+
         dest = os.path.join(work, "dest")
         fresh(dest)
         wall, rss, _ = timed([setup, "--unattended", "--from", dist, "--to", dest])
         figures["install"].append(wall)
         figures["install_rss"].append(rss)
+
+        if args.baseline:
+            before = os.path.join(work, "dest-before")
+            fresh(before)
+            wall, _, _ = timed([os.path.abspath(args.baseline), "--unattended", "--from", dist, "--to", before])
+            figures["install_baseline"].append(wall)
 
         unzipped = os.path.join(work, "unzipped")
         fresh(unzipped)
@@ -149,21 +224,26 @@ def main():
         figures["unzip"].append(wall)
         figures["unzip_rss"].append(rss)
 
-        for variant in ("script", "empty"):
-            target = os.path.join(up, "dest-" + variant)
-            restore(os.path.join(up, "installed"), target)
-            wall, rss, _ = timed([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-" + variant),
-                                  "--to", target])
-            figures["upgrade_" + variant].append(wall)
-            figures["upgrade_rss"].append(rss)
+        untarred = os.path.join(work, "bsdtar")
+        fresh(untarred)
+        os.makedirs(untarred)
+        loop = 'for z in "$@"; do bsdtar -xf "$z" -C "$0" || exit 1; done'
+        wall, _, _ = timed(["sh", "-c", loop, untarred] + archives)
+        figures["bsdtar"].append(wall)
 
-        restore(os.path.join(up, "installed"), os.path.join(up, "sed"))
-        wall, _, _ = timed(["sh", os.path.join(up, "sed-edits.sh")])
-        figures["sed"].append(wall)
-        if round_number == 1:
-            for name in CONTROL_FILES:
-                if not filecmp.cmp(os.path.join(up, "dest-script", name), os.path.join(up, "sed", name), shallow=False):
-                    sys.exit(f"the upgrade and the sed edits disagree on {name}")
+        fresh(untarred)
+        os.makedirs(untarred)
+        both = 'printf "%s\\n" "$@" | xargs -P2 -I{} bsdtar -xf {} -C "$0"'
+        wall, _, _ = timed(["sh", "-c", both, untarred] + archives)
+        figures["bsdtar2"].append(wall)
+
+        wall, _, _ = timed([os.path.abspath(args.inflate_all)] + archives)
+        figures["inflate"].append(wall)
+
+        copied = os.path.join(work, "copied")
+        fresh(copied)
+        wall, _, _ = timed(["cp", "-r", dest, copied])
+        figures["copy"].append(wall)
 
         if args.gui_probe:
             gui_dest = os.path.join(work, "gui")
@@ -179,6 +259,8 @@ def main():
             values = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
             figures["gui_upgrade_stretch"].append(float(values["longest_stretch_ms"]))
         print(f"round {round_number}: install {figures['install'][-1]:.3f} s, unzip {figures['unzip'][-1]:.3f} s, "
+              f"bsdtar {figures['bsdtar'][-1]:.3f} s, 2 bsdtar {figures['bsdtar2'][-1]:.3f} s, "
+              f"inflate-all {figures['inflate'][-1]:.3f} s, cp -r {figures['copy'][-1]:.3f} s, "
               f"upgrade {figures['upgrade_script'][-1]:.3f} s / {figures['upgrade_empty'][-1]:.3f} s, "
               f"sed {figures['sed'][-1]:.3f} s" +
               (f", dialog stretch {figures['gui_stretch'][-1]:.1f} ms / {figures['gui_upgrade_stretch'][-1]:.1f} ms"
@@ -190,24 +272,55 @@ def main():
     syncs = fsync_calls([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-script"), "--to", target])
     med = {key: statistics.median(values) for key, values in figures.items() if values}
     per_instruction = [(s - e) / instructions * 1000 for s, e in zip(figures["upgrade_script"], figures["upgrade_empty"])]
+    per_instruction_nobackup = [(s - e) / instructions * 1000
+                                for s, e in zip(figures["upgrade_script_nobackup"], figures["upgrade_empty_nobackup"])]
     sed_per_instruction = [s / instructions * 1000 for s in figures["sed"]]
     upgrade_ms = statistics.median(per_instruction)
+    upgrade_nobackup_ms = statistics.median(per_instruction_nobackup)
     sed_ms = statistics.median(sed_per_instruction)
-    members, size = distribution_size(dist)
     cpu, cores, memory = machine()
+    upgrade_rows = (f"| upgrade, time per instruction | {upgrade_ms:.2f} ms | sed -i: {sed_ms:.2f} ms | "
+                    f"{upgrade_ms / sed_ms:.2f} | at most 1.5 |\n"
+                    f"| the same with --no-backup | {upgrade_nobackup_ms:.2f} ms | sed -i: {sed_ms:.2f} ms | "
+                    f"{upgrade_nobackup_ms / sed_ms:.2f} | at most 1.5 |")
+    if args.upgrade_only:
+        print()
+        print(f"Machine: {cpu}, {cores} cores, {memory} MiB RAM; update script: {instructions} instructions over "
+              f"{len(CONTROL_FILES)} control files of 20,000 lines. Medians of {args.rounds} rounds.")
+        print()
+        print("| Measure | setup | reference | ratio | goal |")
+        print("|---|---|---|---|---|")
+        print(upgrade_rows)
+        print(f"| upgrade, fsync calls (strace) | {syncs} | sed -i: none | | |")
+        return
+    members, size = distribution_size(dist)
 
+    def paired(reference):
+        return statistics.median(a / b for a, b in zip(figures["install"], reference))
+
+    floor = [min(i, c) for i, c in zip(figures["inflate"], figures["copy"])]
     print()
     print(f"Machine: {cpu}, {cores} cores, {memory} MiB RAM, {platform.system()} {platform.release()}, "
-          f"work directory on {file_system_of(work)}; {tool_version(['unzip', '-v'])}; {tool_version(['sed', '--version'])}.")
+          f"work directory on {file_system_of(work)}, load average {os.getloadavg()[0]:.1f} at the end; "
+          f"{tool_version(['unzip', '-v'])}; {tool_version(['bsdtar', '--version'])}; {tool_version(['sed', '--version'])}.")
     print(f"Distribution: {members} members, {size / 1e6:.0f} MB uncompressed; update script: {instructions} "
           f"instructions over {len(CONTROL_FILES)} control files of 20,000 lines. Medians of {args.rounds} rounds.")
     print()
     print("| Measure | setup | reference | ratio | goal |")
     print("|---|---|---|---|---|")
     print(f"| new installation, 3 languages | {med['install']:.3f} s | unzip -qo: {med['unzip']:.3f} s | "
-          f"{med['install'] / med['unzip']:.2f} | at most 1.0 |")
-    print(f"| upgrade, time per instruction | {upgrade_ms:.2f} ms | sed -i: {sed_ms:.2f} ms | "
-          f"{upgrade_ms / sed_ms:.2f} | at most 1.5 |")
+          f"{paired(figures['unzip']):.2f} | at most 1.0 |")
+    if args.baseline:
+        print(f"| new installation, 3 languages | {med['install']:.3f} s | the build before: "
+              f"{med['install_baseline']:.3f} s | {paired(figures['install_baseline']):.2f} | |")
+    print(f"| new installation, 3 languages | {med['install']:.3f} s | bsdtar -xf, one after another: "
+          f"{med['bsdtar']:.3f} s | {paired(figures['bsdtar']):.2f} | |")
+    print(f"| new installation, 3 languages | {med['install']:.3f} s | two bsdtar at once (xargs -P2): "
+          f"{med['bsdtar2']:.3f} s | {paired(figures['bsdtar2']):.2f} | at most 0.8 |")
+    print(f"| new installation, 3 languages | {med['install']:.3f} s | floor, the better of inflate-all "
+          f"({med['inflate']:.3f} s) and cp -r ({med['copy']:.3f} s): {statistics.median(floor):.3f} s | "
+          f"{paired(floor):.2f} | at most 1.2 |")
+    print(upgrade_rows)
     if syncs is not None:
         print(f"| upgrade, fsync calls (strace) | {syncs} | sed -i: none | | |")
     if args.gui_probe:
@@ -222,6 +335,7 @@ def main():
     if args.json:
         with open(args.json, "w") as out:
             json.dump({"figures": figures, "per_instruction_ms": per_instruction,
+                       "per_instruction_no_backup_ms": per_instruction_nobackup,
                        "sed_per_instruction_ms": sed_per_instruction}, out, indent=1)
 
 

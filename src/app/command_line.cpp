@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,19 +15,15 @@
 #include "app/command_options.h"
 #include "app/console_run_view.h"
 #include "app/distribution_check_command.h"
+#include "app/option_warnings.h"
 #include "app/unattended_install.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "progress/run_history.h"
 
 namespace {
 
 constexpr std::string_view kProgramVersion = SETUP_PROGRAM_VERSION;
-
-std::string ProgramName(const char* argv0) {
-  const std::string_view path = argv0 ? argv0 : "setup";
-  const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 std::string VersionText(std::string_view program, UpgradeList upgrade_list) {
   std::string text = std::string(program) + " (Kelvane installation program) " + std::string(kProgramVersion) +
@@ -41,16 +38,44 @@ int UsageError(std::string_view program, std::string_view error) {
   return kExitUsageError;
 }
 
-// Creates or empties the log file; null with errno set when that fails.
+// Opens the log file for appending, creating it when missing: the logs of earlier runs stay.
+// Null with errno set when that fails.
 std::FILE* OpenLogFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "w");
   if (!file) close(fd);
   return file;
 }
 
+int PrintHistory(const std::string& dest_dir) {
+  const auto entries = ReadHistory(dest_dir);
+  if (!entries) {
+    std::fputs(("There is no history of runs in " + dest_dir + ".\n").c_str(), stderr);
+    return kExitRefused;
+  }
+  std::fputs(HistoryTable(*entries).c_str(), stdout);
+  return kExitCompleted;
+}
+
+// The line that opens one run's part of the log file: when, which program, and what it was asked.
+std::string LogHeader(std::string_view program, std::string_view mode, const UnattendedOptions& options) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  return "=== " + std::string(stamp) + " " + std::string(program) + " " + std::string(kProgramVersion) + ": " +
+         std::string(mode) + " from " + options.from + " to " + options.to + " ===";
+}
+
 }  // namespace
+
+std::string ProgramName(const char* argv0) {
+  const std::string_view path = argv0 ? argv0 : "setup";
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
 
 int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
@@ -67,7 +92,10 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
       return RunDistributionCheck(command.options.from, stdout);
     case CommandAction::kUsageError:
       return UsageError(program, command.error);
+    case CommandAction::kHistory:
+      return PrintHistory(command.options.to);
     case CommandAction::kUnattended:
+    case CommandAction::kRollback:
       break;
   }
 
@@ -80,8 +108,25 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   std::signal(SIGPIPE, SIG_IGN);
   ExitStatus status;
   {
-    ConsoleRunView view(stdout, stderr, log, isatty(STDERR_FILENO) == 1);
-    status = RunUnattendedInstallation(command.options, upgrade_list, view);
+    ConsoleRunView view(stdout, stderr, log, isatty(STDERR_FILENO) == 1, command.options.log_file);
+    const bool rollback = command.action == CommandAction::kRollback;
+    std::string mode = rollback ? "rollback" : command.options.upgrade ? "upgrade" : "new installation";
+    if (command.options.dry_run) mode = "dry run of the " + mode;
+    view.WriteToLogFile(LogHeader(program, mode, command.options));
+    // Said before the run, these change nothing of its outcome.
+    for (const std::string& warning : OptionWarnings(command.options, command.given)) {
+      view.WriteToLogFile(warning);
+      view.ShowMessage(warning);
+    }
+    if (rollback) {
+      status = RunUnattendedRollback(command.options, view);
+    } else if (command.options.dry_run) {
+      status = RunUnattendedDryRun(command.options, upgrade_list, view, stdout);
+    } else {
+      status = RunUnattendedInstallation(command.options, upgrade_list, view);
+    }
+    // The log was asked for; a completed run without all of it is no clean success.
+    if (view.LogWriteFailed() && status == kExitCompleted) status = kExitWarnings;
   }
   if (log) std::fclose(log);
   return status;

@@ -12,6 +12,7 @@ namespace {
 enum class OptionId {
   kUnattended, kHelp, kVersion, kCheck, kFrom, kTo, kUpgrade, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
+  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory,
 };
 
 struct OptionSpec {
@@ -31,6 +32,9 @@ constexpr OptionSpec kOptions[] = {
     {"--init-string", OptionId::kInitString, true}, {"--answer-string", OptionId::kAnswerString, true},
     {"--log", OptionId::kLog, true},                {"-h", OptionId::kHelp, false},
     {"--check", OptionId::kCheck, true},
+    {"--dry-run", OptionId::kDryRun, false},        {"--rollback", OptionId::kRollback, false},
+    {"--no-backup", OptionId::kNoBackup, false},    {"--keep-backups", OptionId::kKeepBackups, true},
+    {"--history", OptionId::kHistory, false},
 };
 
 enum LanguageBit { kEnglishBit = 1, kRussianBit = 2, kGermanBit = 4 };
@@ -115,10 +119,13 @@ class Parser {
       if (spec->id == OptionId::kHelp) return Done(CommandAction::kHelp);
       if (spec->id == OptionId::kVersion) return Done(CommandAction::kVersion);
       if (!seen_.insert(spec->id).second) return Fail("option " + std::string(spec->name) + " given twice");
+      result_.given.emplace_back(spec->name);
       if (!spec->takes_value) {
         if (inline_value) return Fail("option " + std::string(spec->name) + " takes no value");
         if (spec->id == OptionId::kUnattended) unattended = true;
         if (spec->id == OptionId::kUpgrade) result_.options.upgrade = true;
+        if (spec->id == OptionId::kDryRun) result_.options.dry_run = true;
+        if (spec->id == OptionId::kNoBackup) result_.options.keep_backup = false;
         continue;
       }
       std::string_view value;
@@ -135,7 +142,16 @@ class Parser {
       if (seen_.size() > 1) return Fail("option --check takes no other option");
       return Done(CommandAction::kCheck);
     }
+    if (seen_.count(OptionId::kHistory) != 0) {
+      if (!OnlyWith(OptionId::kHistory, {OptionId::kTo})) return Fail("--history takes only --to");
+      return Done(CommandAction::kHistory);
+    }
     if (!unattended) return Fail("the options work only with --unattended");
+    if (seen_.count(OptionId::kRollback) != 0) {
+      if (!OnlyWith(OptionId::kRollback, {OptionId::kUnattended, OptionId::kTo, OptionId::kLog}))
+        return Fail("--rollback takes only --to and --log");
+      return Done(CommandAction::kRollback);
+    }
     return Done(CommandAction::kUnattended);
   }
 
@@ -143,6 +159,13 @@ class Parser {
   ParsedCommand Done(CommandAction action) {
     result_.action = action;
     return result_;
+  }
+
+  // True when no option but Action and those Allowed was given.
+  bool OnlyWith(OptionId action, std::initializer_list<OptionId> allowed) const {
+    return std::all_of(seen_.begin(), seen_.end(), [&](OptionId id) {
+      return id == action || std::find(allowed.begin(), allowed.end(), id) != allowed.end();
+    });
   }
 
   ParsedCommand Fail(std::string error) {
@@ -206,6 +229,11 @@ class Parser {
           return Invalid(spec, value, BaudRateList());
         o.baud = std::string(value);
         return true;
+      case OptionId::kKeepBackups:
+        if (value.empty() || value.size() > 3 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+          return Invalid(spec, value, "a number from 0 to 999");
+        o.keep_backups = std::stoi(std::string(value));
+        return true;
       case OptionId::kSysop:
       case OptionId::kBbsName:
       case OptionId::kLocation:
@@ -247,6 +275,8 @@ std::string ShortUsage(std::string_view program) {
   const std::string p(program);
   return "Usage: " + p + "                         the setup dialog\n"
          "       " + p + " --unattended [OPTIONS]  install without windows\n"
+         "       " + p + " --unattended --rollback [--to DIR] [--log FILE]\n"
+         "       " + p + " --history [--to DIR]\n"
          "       " + p + " --check DIR             check the distribution in DIR\n"
          "       " + p + " -h | --help | --version\n";
 }
@@ -273,6 +303,12 @@ std::string HelpText(std::string_view program) {
          "  --init-string TEXT     (default \"" + std::string(kDefaultInitString) + "\")\n"
          "  --answer-string TEXT   (default \"" + std::string(kDefaultAnswerString) + "\")\n"
          "  --log FILE             also write the run log to FILE\n"
+         "  --dry-run              run every check and show what the run would do: the files it\n"
+         "                         would place, the control-file changes as a diff; change nothing\n"
+         "  --no-backup            do not keep the files an upgrade replaces\n"
+         "  --keep-backups N       backups left after a completed upgrade (default 3)\n"
+         "  --rollback             restore the installation as it was before its last upgrade\n"
+         "  --history              show what the runs did to the installation in --to\n"
          "Language names also accept en, ru and de, in any case. An option's value may follow\n"
          "as the next argument or after \"=\". \"--\" ends the options.\n"
          "\n"
@@ -283,7 +319,11 @@ std::string HelpText(std::string_view program) {
          "  -h, --help             show this help\n"
          "  --version              show the version and what an upgrade replaces\n"
          "\n"
-         "The run log goes to standard output, messages to standard error.\n"
+         "The run log goes to standard output (and is appended to the --log file), messages\n"
+         "to standard error; every message is in the log too.\n"
          "Exit status: 0 completed, 1 refused by a check (the message says why),\n"
-         "2 usage error (nothing was touched), 3 the run ended with an error.\n";
+         "2 usage error (nothing was touched; also: no display for the setup dialog),\n"
+         "3 the run ended with an error, 4 completed with warnings (the log's last line\n"
+         "says how many; also when the --log file could not be written).\n"
+         "A rollback exits 1 when there is nothing to roll back.\n";
 }

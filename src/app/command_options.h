@@ -26,14 +26,18 @@ struct UnattendedOptions {
   std::string init_string{kDefaultInitString};
   std::string answer_string{kDefaultAnswerString};
   std::string log_file;  ///< empty: no log file
+  bool dry_run = false;   ///< check and show what the run would do; change nothing
+  bool keep_backup = true;  ///< off: --no-backup
+  int keep_backups = 3;
 };
 
-enum class CommandAction { kUnattended, kHelp, kVersion, kCheck, kUsageError };
+enum class CommandAction { kUnattended, kRollback, kHistory, kHelp, kVersion, kCheck, kUsageError };
 
 struct ParsedCommand {
   CommandAction action = CommandAction::kUsageError;
   UnattendedOptions options;
   std::string error;  ///< for kUsageError: what was wrong, one line
+  std::vector<std::string> given;  ///< the options given, by name ("--sysop"), in order
 };
 
 /// Parses the arguments after the program name. --from, --to and --log paths are made absolute
@@ -42,7 +46,8 @@ struct ParsedCommand {
 /// first --help (or -h) or --version ends parsing with that action; "--check DIR", given alone,
 /// checks the distribution DIR (made absolute into From); "--" ends the options. Any unknown
 /// option, missing or invalid value, repeated option, stray argument, or option given without
-/// --unattended is a usage error.
+/// --unattended is a usage error. --rollback (with --unattended) and --history take only --to (and
+/// --rollback also --log).
 ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::string_view current_directory,
                                std::string_view default_destination);
 

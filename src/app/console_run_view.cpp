@@ -3,8 +3,9 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-
-#include "platform/text_encoding.h"
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -26,33 +27,68 @@ std::string CutToColumns(const std::string& text, int columns) {
   return text;
 }
 
+// A terminal that does not know "erase to the end of the line" gets plain characters only.
+bool TerminalTakesEscapes() {
+  const char* term = std::getenv("TERM");
+  return term && *term && std::string_view(term) != "dumb";
+}
+
 }  // namespace
 
-ConsoleRunView::ConsoleRunView(std::FILE* out, std::FILE* err, std::FILE* log, bool show_progress_bar)
-    : out_(out), err_(err), log_(log), show_progress_bar_(show_progress_bar) {}
+std::string TimeLeftText(std::uint64_t done, std::uint64_t total, std::chrono::steady_clock::duration elapsed) {
+  constexpr auto kSettling = std::chrono::seconds(2);
+  if (total == 0 || done == 0 || done >= total || elapsed < kSettling || done * 50 < total) return {};
+  const double seconds = std::chrono::duration<double>(elapsed).count() * static_cast<double>(total - done) /
+                         static_cast<double>(done);
+  const auto whole = static_cast<long long>(seconds + 0.5);
+  const std::string two_digits = std::to_string(100 + whole % 60).substr(1);
+  return "about " + std::to_string(whole / 60) + ":" + two_digits + " left";
+}
+
+ConsoleRunView::ConsoleRunView(std::FILE* out, std::FILE* err, std::FILE* log, bool show_progress_bar,
+                               std::string log_name)
+    : out_(out),
+      err_(err),
+      log_(log),
+      show_progress_bar_(show_progress_bar),
+      escapes_(TerminalTakesEscapes()),
+      log_name_(std::move(log_name)) {}
 
 ConsoleRunView::~ConsoleRunView() { EraseBar(); }
 
 void ConsoleRunView::AddLogLine(std::string_view line) {
   EraseBar();
-  const std::string text = Cp866ToUtf8(line) + "\n";
+  const std::string text = std::string(line) + "\n";
   std::fputs(text.c_str(), out_);
   std::fflush(out_);
-  if (log_) {
-    std::fputs(text.c_str(), log_);
-    std::fflush(log_);
-  }
+  WriteLog(text);
+  DrawBar();
+}
+
+void ConsoleRunView::WriteToLogFile(std::string_view line) { WriteLog(std::string(line) + "\n"); }
+
+// A log that cannot be written (a full disk) does not stop the installation; it is said once.
+void ConsoleRunView::WriteLog(const std::string& text) {
+  if (!log_ || log_failed_) return;
+  errno = 0;
+  if (std::fputs(text.c_str(), log_) != EOF && std::fflush(log_) == 0) return;
+  const int error = errno != 0 ? errno : EIO;
+  log_failed_ = true;
+  EraseBar();
+  const std::string message = "Cannot write the log file " + log_name_ + ": " + std::strerror(error) + "\n";
+  std::fputs(message.c_str(), err_);
+  std::fflush(err_);
   DrawBar();
 }
 
 void ConsoleRunView::ShowArchive(std::string_view name) {
-  archive_ = Cp866ToUtf8(name);
+  archive_ = name;
   file_.clear();
   DrawBar();
 }
 
 void ConsoleRunView::ShowFile(std::string_view name) {
-  file_ = Cp866ToUtf8(name);
+  file_ = name;
   DrawBar();
 }
 
@@ -61,9 +97,16 @@ void ConsoleRunView::SetProgress(int percent) {
   DrawBar();
 }
 
+void ConsoleRunView::ShowRunProgress(std::uint64_t done, std::uint64_t total) {
+  if (!run_started_) run_started_ = std::chrono::steady_clock::now();
+  run_done_ = done;
+  run_total_ = total;
+  DrawBar();
+}
+
 void ConsoleRunView::ShowMessage(std::string_view text) {
   EraseBar();
-  std::string message = Cp866ToUtf8(text);
+  std::string message(text);
   if (message.empty() || message.back() != '\n') message += '\n';
   std::fputs(message.c_str(), err_);
   std::fflush(err_);
@@ -72,22 +115,36 @@ void ConsoleRunView::ShowMessage(std::string_view text) {
 
 void ConsoleRunView::DrawBar() {
   if (!show_progress_bar_) return;
-  const int filled = progress_ * kBarCells / 100;
+  // One bar over the whole run where its size is known, else the current archive's gauge.
+  const int percent =
+      run_total_ > 0 ? static_cast<int>(std::min(run_done_, run_total_) * 100 / run_total_) : progress_;
+  const int filled = percent * kBarCells / 100;
   std::string bar = "[" + std::string(filled, '#') + std::string(kBarCells - filled, '.') + "] " +
-                    std::to_string(progress_) + "%";
+                    std::to_string(percent) + "%";
   if (!archive_.empty()) bar += "  " + archive_;
+  if (run_started_) {
+    const std::string left = TimeLeftText(run_done_, run_total_, std::chrono::steady_clock::now() - *run_started_);
+    if (!left.empty()) bar += "  " + left;
+  }
   if (!file_.empty()) bar += "  " + file_;
   bar = CutToColumns(bar, TerminalColumns(err_) - 1);
   if (bar_drawn_ && bar == drawn_bar_) return;
+  std::string text = "\r" + bar;
+  if (escapes_) {
+    text += "\x1b[K";
+  } else if (bar_drawn_ && drawn_bar_.size() > bar.size()) {
+    text += std::string(drawn_bar_.size() - bar.size(), ' ');
+  }
   drawn_bar_ = bar;
-  std::fputs(("\r" + bar + "\x1b[K").c_str(), err_);
+  std::fputs(text.c_str(), err_);
   std::fflush(err_);
   bar_drawn_ = true;
 }
 
 void ConsoleRunView::EraseBar() {
   if (!bar_drawn_) return;
-  std::fputs("\r\x1b[K", err_);
+  const std::string text = escapes_ ? "\r\x1b[K" : "\r" + std::string(drawn_bar_.size(), ' ') + "\r";
+  std::fputs(text.c_str(), err_);
   std::fflush(err_);
   bar_drawn_ = false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The installation without windows: the dialogs' checks and run, driven by the command line.
 
+#include <cstdio>
+
 #include "app/command_options.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
@@ -11,11 +13,23 @@ enum ExitStatus : int {
   kExitRefused = 1,     ///< a check of the Go sequence refused, with its message
   kExitUsageError = 2,  ///< the command line was wrong; nothing was touched
   kExitRunFailed = 3,   ///< the run ended with an error; TempDir cleared, "Installation aborted."
-  kExitWarnings = 4,    ///< done, with warnings
+  kExitWarnings = 4,    ///< completed, but the run showed messages (or its log could not be written)
 };
 
 /// Runs the Go sequence on the options (an empty destination is refused), then the installation
 /// run, then on a new installation stores the settings (typed texts converted to CP866) and
 /// writes the control file. The log starts with "Installation started." once the checks passed.
-/// A run that ends with an error clears TempDir and shows "Installation aborted.".
+/// A run that ends with an error clears TempDir and shows "Installation aborted.". Every message
+/// is also logged; a run that completes after showing messages returns kExitWarnings. An upgrade
+/// keeps what it replaces unless the options say not to; every run that got past the checks
+/// leaves a line in the destination's history.
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view);
+
+/// The preview of the run the options ask for (see RunDryRun): the report goes to Out, a refusal
+/// to the view. 0 when the run would complete, 1 when a check refuses, 3 when it would fail.
+ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out);
+
+/// Restores the destination as it was before its last upgrade (see RollBackLastUpgrade): 0 when
+/// restored, 1 when there was nothing to roll back, 3 when a file could not be restored. A
+/// rollback that did anything leaves a line in the history.
+ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view);

@@ -60,9 +60,9 @@ bool WriteFreshControlFile(const InstallState& state, const std::function<void()
 
 bool WriteFreshControlFile(const InstallState& state, const std::function<void()>& line_changed_notify,
                            const std::function<void(std::string_view)>& log_line,
-                           std::string_view date_text) {
-  const std::string directory = AddBackslash(state.DestDir.str());
-  const std::string control_path = fs_layer::ResolvePath(directory + "kelvane.ctl");
+                           std::string_view date_text, std::string_view directory) {
+  const std::string control_path =
+      fs_layer::ResolvePath(AddBackslash(directory.empty() ? state.DestDir.str() : std::string(directory)) + "kelvane.ctl");
 
   DosTextReader reader(control_path);
   // A control file that exists but cannot be read must not be replaced by the stamp alone.

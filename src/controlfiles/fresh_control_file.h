@@ -14,7 +14,8 @@
 /// result is false.
 bool WriteFreshControlFile(const InstallState& state, const std::function<void()>& line_changed_notify,
                            const std::function<void(std::string_view)>& log_line);
-/// The same with the date stamp given.
+/// The same with the date stamp given, writing the control file of Directory (empty: DestDir)
+/// with DestDir's settings.
 bool WriteFreshControlFile(const InstallState& state, const std::function<void()>& line_changed_notify,
                            const std::function<void(std::string_view)>& log_line,
-                           std::string_view date_text);
+                           std::string_view date_text, std::string_view directory = {});

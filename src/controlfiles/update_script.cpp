@@ -72,8 +72,8 @@ void AdjustAlphaVersion(const std::string& script_name, OwnedLines& versions, st
 class UpdateRun {
  public:
   UpdateRun(std::string_view script_name, OwnedLines& block_lines,
-            const std::function<void(std::string_view)>& log)
-      : script_(script_name), block_(block_lines), log_line_(log) {}
+            const std::function<void(std::string_view)>& log, const UpdateScriptWatch* watch)
+      : script_(script_name), block_(block_lines), log_line_(log), watch_(watch) {}
 
   bool IsOpen() const { return script_.IsOpen(); }
   void SkipToVersionLine(const std::string& version);
@@ -94,6 +94,7 @@ class UpdateRun {
   bool has_pending_ = false;
   OwnedLines& block_;
   const std::function<void(std::string_view)>& log_line_;
+  const UpdateScriptWatch* watch_;
   bool any_failure_ = false;
   // The current directory, which holds the control files; the run is the only one to change it.
   fs_layer::DirectoryIndex directory_{""};
@@ -115,6 +116,7 @@ void UpdateRun::CarryOut(const std::function<void()>& pump) {
   std::string line;
   UpdateInstruction instruction;
   while (NextLine(line)) {
+    if (watch_ && watch_->version_line && line.starts_with("V ")) watch_->version_line(std::string_view(line).substr(2));
     if (ParseUpdateInstruction(line, instruction)) Apply(instruction);
     if (pump) pump();
   }
@@ -158,9 +160,13 @@ void UpdateRun::Apply(const UpdateInstruction& instruction) {
   if (!IsPlainControlFileName(name)) {
     WritePendingEdits();
     Report("\"" + name + "\" is not a plain file name; the instruction is not applied");
+    if (watch_ && watch_->not_applied) watch_->not_applied(name, "not a plain file name");
     return;
   }
-  if (!directory_.HasVisibleFile(name)) return;
+  if (!directory_.HasVisibleFile(name)) {
+    if (watch_ && watch_->not_applied) watch_->not_applied(name, "the file is missing");
+    return;
+  }
   KeyEdit edit{instruction, {}};
   if (instruction.kind != kDeleteKey) {
     ReadBlock();
@@ -207,7 +213,16 @@ void UpdateRun::WritePendingEdits() {
     report_each("reading it failed");
     return;
   }
-  if (!out.Commit()) report_each(out.Error());
+  if (watch_ && watch_->before_replace && !watch_->before_replace(path)) {
+    out.Discard();
+    report_each("its old contents could not be kept");
+    return;
+  }
+  if (!out.Commit()) {
+    report_each(out.Error());
+    return;
+  }
+  if (watch_ && watch_->replaced) watch_->replaced(path, edits.size());
 }
 
 }  // namespace
@@ -215,7 +230,8 @@ void UpdateRun::WritePendingEdits() {
 bool EndsUpdateBlock(std::string_view line) { return EndsBlock(line); }
 
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
-                     const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump) {
+                     const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump,
+                     const UpdateScriptWatch* watch) {
   const std::string script = CutAt(script_name, kScriptNameCapacity);
   if (!FileFound(script)) return true;
 
@@ -223,7 +239,7 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   std::string target = CutAt(version, Text::kCapacity);
   if (prev_version_is_alpha) AdjustAlphaVersion(script, block, target);
 
-  UpdateRun run(script, block, log_line);
+  UpdateRun run(script, block, log_line, watch);
   if (!run.IsOpen()) {
     run.Report(script + " cannot be read; no control file was changed");
     return false;

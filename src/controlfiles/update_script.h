@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "controlfiles/update_script_watch.h"
+
 /// Carries out the instructions of the script from the line of Version on (from the version line
 /// before it for an alpha release), each on its control file through "install.tmp", then deletes
 /// the script. An empty Version runs the whole script. A missing script does nothing; one that
@@ -12,9 +14,11 @@
 /// name is not applied. A control file that cannot be rewritten stays exactly as it was. Each
 /// refusal or failure is a line through LogLine (may be empty); the result is false when any
 /// happened. Pump (may be empty) lets pending window events run after each instruction (with its
-/// block) and after each other line of the script that is carried out from.
+/// block) and after each other line of the script that is carried out from. Watch (may be null)
+/// is told of each replacement, before and after, and of each instruction not applied.
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
-                     const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump = {});
+                     const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump = {},
+                     const UpdateScriptWatch* watch = nullptr);
 
 /// True when Line ends the block of an add or replace: an instruction or a version line starts
 /// in its first column.

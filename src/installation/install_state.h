@@ -42,6 +42,8 @@ struct InstallState {
   BoundedString<36> InitString;
   BoundedString<1> Port;
   std::int32_t BaudRate = 0;
+  /// Messages the run has shown so far; a run that completes after any completed with warnings.
+  int Warnings = 0;
   InstallStage Stage = stBase;
   int StageLanguage = kEnglish;
 };

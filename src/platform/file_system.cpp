@@ -175,6 +175,15 @@ bool RemoveDirectory(std::string_view path) {
   return rmdir(ResolvePath(path).c_str()) == 0;
 }
 
+int FileCreationError(std::string_view directory) {
+  std::string probe = host::Join(ResolvePath(directory), ".setup-probe-XXXXXX");
+  const int fd = mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  close(fd);
+  unlink(probe.c_str());
+  return 0;
+}
+
 bool SyncFileSystem(std::string_view path) {
   if (path.empty()) return false;
   FileDescriptor fd(open(ResolvePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

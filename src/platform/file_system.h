@@ -55,6 +55,10 @@ bool MakeDirectory(std::string_view path);
 /// Removes one empty directory.
 bool RemoveDirectory(std::string_view path);
 
+/// 0 when this process can create files in Directory, else the error: a probe file is made there
+/// and removed at once, which also finds read-only file systems that permission bits do not show.
+int FileCreationError(std::string_view directory);
+
 /// Writes everything pending on the file system that holds the directory Path to disk.
 bool SyncFileSystem(std::string_view path);
 

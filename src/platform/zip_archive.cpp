@@ -6,82 +6,42 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
+#include "platform/directory_index.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/libzip_handle.h"
+#include "platform/member_name.h"
+#include "platform/text_encoding.h"
+#include "platform/zip_file_source.h"
+#include "platform/zip_member_writers.h"
+#include "platform/zip_reading_error.h"
 
 namespace {
 
-struct ZipDiscard {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
-
-struct ZipFileClose {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using ZipFileHandle = std::unique_ptr<zip_file_t, ZipFileClose>;
-
-// A member's file while it is written: removed again unless it was completed.
-class PartialFile {
- public:
-  explicit PartialFile(std::string path) : path_(std::move(path)) {}
-  ~PartialFile() {
-    if (!kept_) ::unlink(path_.c_str());
-  }
-  PartialFile(const PartialFile&) = delete;
-  PartialFile& operator=(const PartialFile&) = delete;
-  void Keep() { kept_ = true; }
-
- private:
-  std::string path_;
-  bool kept_ = false;
-};
-
 // How far the scan for a local entry header reaches before a file counts as holding none.
 constexpr std::size_t kEntryHeaderScanLimit = 60000;
-constexpr auto kPumpInterval = std::chrono::milliseconds(15);
 constexpr std::string_view kDirectoryReason = "directory";
-
-// The component's texts for libzip's errors:
-//   "Error reading Zip File"  the archive cannot be read to its end: read, seek or tell failures,
-//                             entries that begin but whose end record was cut off;
-//   "Error 2 ..."             the archive's records contradict each other (or span disks);
-//   "Error 3 ..."             member data damaged: CRC mismatch, compressed data invalid;
-//   "Error 4 ..."             a compression or encryption method that cannot be read;
-//   "Error 5 ..."             a member larger than its declared size, or sizes beyond memory.
-std::string_view ReadingErrorText(int zip_error) {
-  switch (zip_error) {
-    case ZIP_ER_INCONS:
-    case ZIP_ER_MULTIDISK:
-      return kError2ReadingZip;
-    case ZIP_ER_CRC:
-    case ZIP_ER_ZLIB:
-    case ZIP_ER_COMPRESSED_DATA:
-      return kError3ReadingZip;
-    case ZIP_ER_COMPNOTSUPP:
-    case ZIP_ER_ENCRNOTSUPP:
-      return kError4ReadingZip;
-    case ZIP_ER_MEMORY:
-      return kError5ReadingZip;
-    default:
-      return kErrorReadingZip;
-  }
-}
+// Members planned ahead of the one being finished, at most; the workers write those meanwhile.
+constexpr std::size_t kPlannedAhead = 16;
+// Free space is counted down in whole blocks of at least this size.
+constexpr std::uint64_t kSpaceBlock = 4096;
 
 [[noreturn]] void Raise(std::string_view text) { throw ZipError(std::string(text)); }
+
+std::string CannotOpenText(std::string_view path) {
+  std::string text(kCannotOpenFile);
+  text.replace(text.find("%s"), 2, path);
+  return text;
+}
 
 // True when a local entry header signature starts within the scanned head of the file.
 bool HasEntryHeader(int fd) {
@@ -93,28 +53,6 @@ bool HasEntryHeader(int fd) {
   if (got <= 0) return false;
   head.resize(static_cast<std::size_t>(got));
   return head.find(std::string_view("PK\x03\x04", 4)) != std::string::npos;
-}
-
-// The part of a stored name after its last "/" or "\", trailing separators ignored.
-std::string_view BaseName(std::string_view stored) {
-  while (!stored.empty() && (stored.back() == '/' || stored.back() == '\\')) stored.remove_suffix(1);
-  const auto cut = stored.find_last_of("/\\");
-  return cut == std::string_view::npos ? stored : stored.substr(cut + 1);
-}
-
-// True when a stored name climbs out of the directory it would be extracted into: it starts at a
-// root ("/", a backslash, "C:") or holds a ".." component.
-bool LeadsOutside(std::string_view stored) {
-  if (stored.starts_with('/') || stored.starts_with('\\')) return true;
-  if (stored.size() >= 2 && stored[1] == ':') return true;
-  std::size_t start = 0;
-  while (start <= stored.size()) {
-    std::size_t end = stored.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = stored.size();
-    if (stored.substr(start, end - start) == "..") return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 // Why a member is no file that may be extracted (a directory, a link, a device, an encrypted
@@ -163,202 +101,278 @@ struct FileIdentity {
   std::pair<time_t, long> changed;
 };
 
-// Members planned ahead of the one being finished, at most; the workers write those meanwhile.
-constexpr std::size_t kPlannedAhead = 16;
-constexpr unsigned kMaxWorkers = 4;
-
-// A member's data on its way into the file made for it, by a worker or on the spot.
-struct MemberData {
-  MemberData(std::uint64_t member_index, std::uint64_t declared_size, std::string target_path, int fd)
-      : index(member_index), declared(declared_size), target(std::move(target_path)), out(fd), partial(target) {}
-
-  enum class Result { kPending, kWritten, kDamaged, kWriteFailed, kCancelled };
-
-  const std::uint64_t index;
-  const std::uint64_t declared;
-  const std::string target;
-  FileDescriptor out;
-  PartialFile partial;
-  Result result = Result::kPending;
-  std::string_view damage;  ///< kDamaged: the reading error's text
-  int write_error = 0;      ///< kWriteFailed: errno
-};
-
-// Inflates the member into its file and closes it; the result says how that went (with the
-// damage or the write error in Data). Pump (may be empty) runs every kPumpInterval.
-MemberData::Result WriteMemberData(zip_t* zip, MemberData& data, const std::atomic<bool>& cancel,
-                                   const std::function<void()>& pump) {
-  using Result = MemberData::Result;
-  auto damaged = [&data](std::string_view text) {
-    data.damage = text;
-    return Result::kDamaged;
-  };
-  auto write_failed = [&data] {
-    data.write_error = errno;
-    return Result::kWriteFailed;
-  };
-  ZipFileHandle source(zip_fopen_index(zip, data.index, 0));
-  if (!source) return damaged(ReadingErrorText(zip_error_code_zip(zip_get_error(zip))));
-  std::string buffer(64 * 1024, '\0');
-  std::uint64_t total = 0;
-  auto last_pump = std::chrono::steady_clock::now();
-  for (;;) {
-    if (cancel.load(std::memory_order_relaxed)) return Result::kCancelled;
-    const zip_int64_t got = zip_fread(source.get(), buffer.data(), buffer.size());
-    if (got < 0) return damaged(ReadingErrorText(zip_error_code_zip(zip_file_get_error(source.get()))));
-    if (got == 0) break;
-    total += static_cast<std::uint64_t>(got);
-    if (total > data.declared) return damaged(kError5ReadingZip);
-    if (!WriteAll(data.out.get(), buffer.data(), static_cast<std::size_t>(got))) return write_failed();
-    if (pump && std::chrono::steady_clock::now() - last_pump >= kPumpInterval) {
-      pump();
-      last_pump = std::chrono::steady_clock::now();
-    }
-  }
-  // The CRC is checked when the end has been read; zip_fclose reports what it found.
-  const int close_error = zip_fclose(source.release());
-  if (close_error != 0) return damaged(ReadingErrorText(close_error));
-  if (total != data.declared) return damaged(kError2ReadingZip);
-  if (!data.out.Close()) return write_failed();
-  return Result::kWritten;
-}
-
 }  // namespace
 
-struct ZipComponent::Archive {
+struct OpenZipArchive {
   ZipHandle zip;
   FileIdentity identity;
-  bool settled;  ///< the identity was settled when the archive was opened
-  std::string path;  ///< as it was opened
+  bool settled;                        ///< the identity was settled when the archive was opened
+  std::string path;                    ///< as it was opened
   std::vector<ZipHandle> worker_zips;  ///< the workers' own handles of the same file
 };
 
-struct ZipComponent::PlannedMember {
-  MemberOutcome outcome = MemberOutcome::kNotSelected;
-  std::string log_line;          ///< logged when the member is finished
-  std::string_view error;        ///< raised when the member is finished
-  std::string fatal;             ///< logged, shown and raised as kFatalDllError when finished
-  std::unique_ptr<MemberData> data;  ///< the member's data to be written
-  bool flattened = false;        ///< its stored path leads outside
-};
+namespace {
 
-// Workers that inflate members into their files, one per core, each through its own handle of
-// the archive (a libzip handle serves one thread), while the calling thread keeps the order and
-// lets events run. When the archive's file cannot be opened again as the same file there are
-// none, and the members are written on the spot through the component's own handle.
-class ZipComponent::MemberWriters {
+// A stored name as the run log shows it: the archives' names are DOS names in code page 866.
+std::string Shown(std::string_view stored) { return Cp866ToUtf8(stored); }
+
+// A file of the extraction directory as the run log shows it: a host path, then a stored name.
+std::string ShownTarget(std::string_view base_dir, std::string_view base) {
+  return host::Join(base_dir, Shown(base));
+}
+
+// One Extract: decides about every member in archive order and finishes the members in that order
+// while the writers write the data of the next ones.
+class Extraction {
  public:
-  explicit MemberWriters(Archive& archive) {
-    const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
-    while (archive.worker_zips.size() < wanted) {
-      FileDescriptor fd(::open(archive.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-      struct stat info {};
-      if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || info.st_dev != archive.identity.device ||
-          info.st_ino != archive.identity.inode)
-        break;
-      int error = 0;
-      ZipHandle zip(zip_fdopen(fd.get(), ZIP_RDONLY, &error));
-      if (!zip) break;
-      fd.release();
-      archive.worker_zips.push_back(std::move(zip));
-    }
-    for (std::size_t i = 0; i < std::min<std::size_t>(wanted, archive.worker_zips.size()); ++i)
-      threads_.emplace_back([this, zip = archive.worker_zips[i].get()] { Work(zip); });
-  }
-  ~MemberWriters() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    cancel_ = true;
-    work_ready_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-  MemberWriters(const MemberWriters&) = delete;
-  MemberWriters& operator=(const MemberWriters&) = delete;
+  Extraction(const ZipObserver& observer, OpenZipArchive& archive, const std::vector<std::string>& specs,
+             std::string_view archive_name, std::string base_dir, const std::function<void(std::uint64_t)>& extracted)
+      : observer_(observer),
+        archive_(archive),
+        specs_(specs),
+        archive_name_(member_name::BaseName(archive_name)),
+        base_dir_(std::move(base_dir)),
+        base_entries_(base_dir_),
+        extracted_(extracted) {}
 
-  bool Parallel() const { return !threads_.empty(); }
-
-  void Submit(MemberData* data) {
-    {
-      const std::lock_guard lock(mutex_);
-      queue_.push_back(data);
-    }
-    work_ready_.notify_one();
-  }
-
-  /// Waits until a worker has written Data, letting Pump run every kPumpInterval meanwhile.
-  void Await(const MemberData& data, const std::function<void()>& pump) {
-    std::unique_lock lock(mutex_);
-    auto last_pump = std::chrono::steady_clock::now();
-    while (data.result == MemberData::Result::kPending) {
-      work_done_.wait_until(lock, last_pump + kPumpInterval);
-      if (data.result == MemberData::Result::kPending && std::chrono::steady_clock::now() - last_pump >= kPumpInterval) {
-        lock.unlock();
-        pump();
-        lock.lock();
-        last_pump = std::chrono::steady_clock::now();
-      }
-    }
-  }
-
-  /// Writes Data on the spot, in this thread.
-  void WriteHere(zip_t* zip, MemberData& data, const std::function<void()>& pump) {
-    data.result = WriteMemberData(zip, data, cancel_, pump);
-  }
+  void Run();
 
  private:
-  void Work(zip_t* zip) {
-    const std::function<void()> no_pump;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (stopping_) return;
-      MemberData* data = queue_.front();
-      queue_.pop_front();
-      lock.unlock();
-      const MemberData::Result result = WriteMemberData(zip, *data, cancel_, no_pump);
-      lock.lock();
-      data->result = result;
-      work_done_.notify_all();
+  enum class MemberOutcome { kNotSelected, kDirectory, kSkipped, kWritten };
+  struct PlannedMember {
+    MemberOutcome outcome = MemberOutcome::kNotSelected;
+    std::string log_line;              ///< logged when the member is finished
+    std::string_view error;            ///< raised when the member is finished
+    std::string fatal;                 ///< logged, shown and raised as kFatalDllError when finished
+    std::unique_ptr<MemberData> data;  ///< the member's data to be written
+    bool flattened = false;            ///< its stored path leads outside
+  };
+
+  void ShowMessage(std::string_view text) const {
+    if (observer_.show_message) observer_.show_message(text);
+  }
+  void LogLine(std::string_view line) const {
+    if (observer_.log_line) observer_.log_line(line);
+  }
+  void Pump() const {
+    if (observer_.pump) observer_.pump();
+  }
+  /// Logs and shows Reason, then raises kFatalDllError.
+  [[noreturn]] void RaiseFatal(const std::string& reason) const {
+    LogLine(reason);
+    ShowMessage(reason);
+    Raise(kFatalDllError);
+  }
+  bool MatchesSpecification(std::string_view name) const;
+  /// Why a member is not written, or nullopt when it may be.
+  std::optional<std::string> RefusalReason(std::uint64_t index, std::string_view stored, std::string_view base) const;
+  /// False when Declared bytes would not fit the base directory's free space, which Free then holds.
+  bool Fits(std::uint64_t declared, std::uint64_t& free);
+  /// What becomes of a member, decided in archive order while the members before it may still be
+  /// written; a member to be written gets its empty file at once.
+  PlannedMember PlanMember(std::uint64_t index);
+  /// Carries out the plan once every member before it is done: logs or raises what the plan
+  /// found, or waits for the member's data and keeps its file.
+  MemberOutcome FinishMember(PlannedMember& member, MemberWriters& writers);
+  /// One message for the members of an archive that were skipped or whose stored path led outside.
+  void ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const;
+
+  const ZipObserver& observer_;
+  OpenZipArchive& archive_;
+  const std::vector<std::string>& specs_;
+  const std::string archive_name_;
+  const std::string base_dir_;
+  // This run is the only writer of its TempDir: one listing serves every member's name test.
+  fs_layer::DirectoryIndex base_entries_;
+  // The base directory's free space as last asked, less what the members planned since then take.
+  std::optional<std::uint64_t> free_space_;
+  const std::function<void(std::uint64_t)>& extracted_;
+};
+
+void Extraction::Run() {
+  const auto count = static_cast<std::uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive_.zip.get(), 0), 0));
+  // The members are finished in archive order, so that the log, the files and an error are the
+  // same as when each member is written before the next is looked at. Declared before the
+  // writers, the planned members outlive them: the workers stop before unfinished files go.
+  std::deque<PlannedMember> planned;
+  MemberWriters writers(archive_.zip.get(), archive_.path, archive_.identity.device, archive_.identity.inode,
+                        archive_.worker_zips);
+  const std::size_t ahead = writers.Parallel() ? kPlannedAhead : 1;
+  std::size_t skipped = 0;
+  std::size_t flattened = 0;
+  std::uint64_t next = 0;
+  bool stop = false;
+  while (!planned.empty() || (next < count && !stop)) {
+    while (next < count && !stop && planned.size() < ahead) {
+      PlannedMember member = PlanMember(next++);
+      if (member.outcome == MemberOutcome::kNotSelected) {
+        Pump();
+        continue;
+      }
+      if (member.data && writers.Parallel()) writers.Submit(member.data.get());
+      stop = !member.error.empty() || !member.fatal.empty();
+      planned.push_back(std::move(member));
+    }
+    if (planned.empty()) continue;
+    const MemberOutcome outcome = FinishMember(planned.front(), writers);
+    if (outcome == MemberOutcome::kSkipped) ++skipped;
+    if (outcome == MemberOutcome::kWritten && planned.front().flattened) ++flattened;
+    planned.pop_front();
+    Pump();
+  }
+  ShowIrregularMembers(skipped, flattened);
+}
+
+bool Extraction::MatchesSpecification(std::string_view name) const { return ZipComponent::MatchesAny(specs_, name); }
+
+}  // namespace
+
+bool ZipComponent::MatchesAny(const std::vector<std::string>& specifications, std::string_view name) {
+  for (const std::string& spec : specifications) {
+    if (fs_layer::WildcardMatch(spec, name)) return true;
+  }
+  return false;
+}
+
+std::vector<ArchiveMember> ListArchiveMembers(std::string_view path) {
+  std::vector<ArchiveMember> members;
+  int error = 0;
+  ZipHandle zip(zip_open(fs_layer::ResolvePath(path).c_str(), ZIP_RDONLY, &error));
+  if (!zip) return members;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    zip_stat_t info;
+    zip_stat_init(&info);
+    const auto i = static_cast<zip_uint64_t>(index);
+    const char* name = zip_get_name(zip.get(), i, ZIP_FL_ENC_RAW);
+    if (!name || zip_stat_index(zip.get(), i, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) continue;
+    const std::string_view stored(name);
+    if (stored.empty() || stored.back() == '/' || stored.back() == '\\') continue;
+    members.push_back(ArchiveMember{std::string(member_name::BaseName(stored)), info.size});
+  }
+  return members;
+}
+
+namespace {
+
+void Extraction::ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const {
+  std::string text;
+  if (skipped == 1) text = archive_name_ + ": 1 member was not extracted (see the run log).";
+  if (skipped > 1) text = archive_name_ + ": " + std::to_string(skipped) + " members were not extracted (see the run log).";
+  if (flattened > 0 && !text.empty()) text += "\n";
+  if (flattened == 1)
+    text += archive_name_ + ": 1 member whose stored path leads outside was extracted under its file name alone.";
+  if (flattened > 1)
+    text += archive_name_ + ": " + std::to_string(flattened) +
+            " members whose stored paths lead outside were extracted under their file names alone.";
+  if (!text.empty()) ShowMessage(text);
+}
+
+std::optional<std::string> Extraction::RefusalReason(std::uint64_t index, std::string_view stored,
+                                                     std::string_view base) const {
+  if (auto reason = MemberKindRefusal(archive_.zip.get(), index, stored, base)) return reason;
+  if (base_entries_.Exists(base)) return std::string(base) + " exists";
+  return std::nullopt;
+}
+
+bool Extraction::Fits(std::uint64_t declared, std::uint64_t& free) {
+  const std::uint64_t needed = (declared + kSpaceBlock - 1) / kSpaceBlock * kSpaceBlock;
+  // The file system is asked once per extraction, and again whenever the count says a member may
+  // not fit, so that "does not fit" always rests on the file system's own figure.
+  if (!free_space_ || *free_space_ < needed) {
+    free_space_ = fs_layer::FreeSpace(base_dir_);
+    if (free_space_ && declared > *free_space_) {
+      free = *free_space_;
+      return false;
     }
   }
+  if (free_space_) *free_space_ -= std::min(*free_space_, needed);
+  return true;
+}
 
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable work_done_;
-  std::deque<MemberData*> queue_;
-  bool stopping_ = false;
-  std::atomic<bool> cancel_{false};
-  std::vector<std::thread> threads_;
-};
+Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
+  PlannedMember member;
+  zip_t* zip = archive_.zip.get();
+  const char* raw_name = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+  const std::string stored = raw_name ? raw_name : "";
+  const std::string_view base = member_name::BaseName(stored);
+  if (!MatchesSpecification(base)) return member;
+  member.outcome = MemberOutcome::kSkipped;
+  const std::string target = host::Join(base_dir_, base);
+  if (stored.empty()) {
+    member.log_line = "Skipped a member without a name";
+    return member;
+  }
+  if (const auto reason = RefusalReason(index, stored, base)) {
+    member.log_line = "Skipped " + Shown(stored) + ": " + *reason;
+    if (*reason == kDirectoryReason) member.outcome = MemberOutcome::kDirectory;
+    return member;
+  }
+
+  zip_stat_t info;
+  zip_stat_init(&info);
+  if (zip_stat_index(zip, index, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
+    member.error = ReadingErrorText(zip_error_code_zip(zip_get_error(zip)));
+    return member;
+  }
+  const std::uint64_t declared = info.size;
+  if (std::uint64_t free = 0; !Fits(declared, free)) {
+    member.fatal = "Cannot extract " + Shown(stored) + ": " + std::to_string(declared) + " bytes needed, " +
+                   std::to_string(free) + " bytes free in " + base_dir_;
+    return member;
+  }
+
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0) {
+    if (errno == EEXIST) {
+      member.log_line = "Skipped " + Shown(stored) + ": " + Shown(base) + " exists";
+    } else if (errno == ENAMETOOLONG) {
+      member.log_line = "Skipped " + Shown(stored) + ": name too long";
+    } else {
+      member.fatal = "Cannot write " + ShownTarget(base_dir_, base) + ": " + std::strerror(errno);
+    }
+    return member;
+  }
+  base_entries_.AddFile(base);
+  member.outcome = MemberOutcome::kWritten;
+  member.data = std::make_unique<MemberData>(index, declared, target, out);
+  member.flattened = member_name::LeadsOutside(stored);
+  return member;
+}
+
+Extraction::MemberOutcome Extraction::FinishMember(PlannedMember& member, MemberWriters& writers) {
+  if (!member.log_line.empty()) LogLine(member.log_line);
+  if (!member.error.empty()) Raise(member.error);
+  if (!member.fatal.empty()) RaiseFatal(member.fatal);
+  if (!member.data) return member.outcome;
+  MemberData& data = *member.data;
+  const std::function<void()> pump = [this] { Pump(); };
+  if (writers.Parallel())
+    writers.Await(data, pump);
+  else
+    writers.WriteHere(data, pump);
+  if (data.result == MemberData::Result::kDamaged) Raise(data.damage);
+  if (data.result != MemberData::Result::kWritten)
+    RaiseFatal("Cannot write " + ShownTarget(host::DirectoryOf(data.target), member_name::BaseName(data.target)) + ": " +
+               std::strerror(data.write_error));
+  data.partial.Keep();
+  if (extracted_) extracted_(data.declared);
+  return member.outcome;
+}
+
+}  // namespace
 
 ZipComponent::ZipComponent(ZipObserver observer) : observer_(std::move(observer)) {}
 
 ZipComponent::~ZipComponent() = default;
 
-void ZipComponent::ShowMessage(std::string_view text) const {
-  if (observer_.show_message) observer_.show_message(text);
-}
-
-void ZipComponent::LogLine(std::string_view line) const {
-  if (observer_.log_line) observer_.log_line(line);
-}
-
-void ZipComponent::RaiseFatal(const std::string& reason) const {
-  LogLine(reason);
-  ShowMessage(reason);
-  Raise(kFatalDllError);
-}
-
-void ZipComponent::Pump() const {
-  if (observer_.pump) observer_.pump();
-}
-
 void ZipComponent::SetZipFilename(std::string_view path) {
   zip_filename_ = path;
-  std::unique_ptr<Archive> previous = std::move(archive_);
+  std::unique_ptr<OpenZipArchive> previous = std::move(archive_);
   archive_missing_ = true;
+  const auto show_message = [this](std::string_view text) {
+    if (observer_.show_message) observer_.show_message(text);
+  };
   const std::string resolved = fs_layer::ResolvePath(path);
   FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
@@ -372,171 +386,38 @@ void ZipComponent::SetZipFilename(std::string_view path) {
   // was read and checked for the first of them.
   if (previous && previous->settled && previous->identity == FileIdentity(info)) {
     archive_ = std::move(previous);
-    if (zip_get_num_entries(archive_->zip.get(), 0) <= 0) ShowMessage(kNoValidZipEntries);
+    if (zip_get_num_entries(archive_->zip.get(), 0) <= 0) show_message(kNoValidZipEntries);
     return;
   }
   previous.reset();
 
   int error = 0;
-  ZipHandle zip(zip_fdopen(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  ZipHandle zip = OpenWindowedArchive(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, error);
   if (!zip) {
     if (error == ZIP_ER_NOZIP && !HasEntryHeader(fd.get())) {
-      ShowMessage(kNoValidZipEntries);
+      show_message(kNoValidZipEntries);
       return;
     }
     Raise(ReadingErrorText(error));
   }
   fd.release();  // libzip owns it now
-  if (zip_get_num_entries(zip.get(), 0) <= 0) ShowMessage(kNoValidZipEntries);
+  if (zip_get_num_entries(zip.get(), 0) <= 0) show_message(kNoValidZipEntries);
   const FileIdentity identity(info);
-  archive_ = std::make_unique<Archive>(Archive{std::move(zip), identity, identity.Settled(), resolved, {}});
-}
-
-std::string ZipComponent::CannotOpenText(std::string_view path) {
-  std::string text(kCannotOpenFile);
-  text.replace(text.find("%s"), 2, path);
-  return text;
-}
-
-bool ZipComponent::MatchesSpecification(std::string_view name) const {
-  for (const std::string& spec : spec_args_) {
-    if (fs_layer::WildcardMatch(spec, name)) return true;
-  }
-  return false;
+  archive_ = std::make_unique<OpenZipArchive>(OpenZipArchive{std::move(zip), identity, identity.Settled(), resolved, {}});
 }
 
 void ZipComponent::Extract() {
   if (archive_missing_) {
-    ShowMessage(kNoZipFileSpecified);
+    if (observer_.show_message)
+      observer_.show_message(std::string(kNoZipFileSpecified) + "\n" + zip_filename_ + " was not found.");
   } else if (archive_) {
     if (fs_layer::IsEnterableDirectory(base_dir_)) {
-      const std::string base_dir = fs_layer::ResolvePath(base_dir_);
-      // This run is the only writer of its TempDir: one listing serves every member's name test.
-      base_entries_.emplace(base_dir);
-      const auto count = static_cast<std::uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive_->zip.get(), 0), 0));
-      // The members are finished in archive order, so that the log, the files and an error are the
-      // same as when each member is written before the next is looked at. Declared before the
-      // writers, the planned members outlive them: the workers stop before unfinished files go.
-      std::deque<PlannedMember> planned;
-      MemberWriters writers(*archive_);
-      const std::size_t ahead = writers.Parallel() ? kPlannedAhead : 1;
-      std::size_t skipped = 0;
-      std::size_t flattened = 0;
-      std::uint64_t next = 0;
-      bool stop = false;
-      while (!planned.empty() || (next < count && !stop)) {
-        while (next < count && !stop && planned.size() < ahead) {
-          PlannedMember member = PlanMember(next++, base_dir);
-          if (member.outcome == MemberOutcome::kNotSelected) {
-            Pump();
-            continue;
-          }
-          if (member.data && writers.Parallel()) writers.Submit(member.data.get());
-          stop = !member.error.empty() || !member.fatal.empty();
-          planned.push_back(std::move(member));
-        }
-        if (planned.empty()) continue;
-        const MemberOutcome outcome = FinishMember(planned.front(), writers);
-        if (outcome == MemberOutcome::kSkipped) ++skipped;
-        if (outcome == MemberOutcome::kWritten && planned.front().flattened) ++flattened;
-        planned.pop_front();
-        Pump();
-      }
-      ShowIrregularMembers(skipped, flattened);
-    } else {
-      LogLine("Cannot extract " + zip_filename_ + ": " + base_dir_ + " is not a directory");
+      Extraction(observer_, *archive_, spec_args_, zip_filename_, fs_layer::ResolvePath(base_dir_), extracted_).Run();
+    } else if (observer_.log_line) {
+      observer_.log_line("Cannot extract " + zip_filename_ + ": " + base_dir_ + " is not a directory");
     }
   }
   spec_args_.clear();
-}
-
-void ZipComponent::ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const {
-  const std::string archive(BaseName(zip_filename_));
-  std::string text;
-  if (skipped == 1) text = archive + ": 1 member was not extracted (see the run log).";
-  if (skipped > 1) text = archive + ": " + std::to_string(skipped) + " members were not extracted (see the run log).";
-  if (flattened > 0 && !text.empty()) text += "\n";
-  if (flattened == 1)
-    text += archive + ": 1 member whose stored path leads outside was extracted under its file name alone.";
-  if (flattened > 1)
-    text += archive + ": " + std::to_string(flattened) +
-            " members whose stored paths lead outside were extracted under their file names alone.";
-  if (!text.empty()) ShowMessage(text);
-}
-
-std::optional<std::string> ZipComponent::RefusalReason(std::uint64_t index, std::string_view stored,
-                                                       std::string_view base) const {
-  if (auto reason = MemberKindRefusal(archive_->zip.get(), index, stored, base)) return reason;
-  if (base_entries_->Exists(base)) return std::string(base) + " exists";
-  return std::nullopt;
-}
-
-ZipComponent::PlannedMember ZipComponent::PlanMember(std::uint64_t index, const std::string& base_dir) {
-  PlannedMember member;
-  zip_t* zip = archive_->zip.get();
-  const char* raw_name = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
-  const std::string stored = raw_name ? raw_name : "";
-  const std::string_view base = BaseName(stored);
-  if (!MatchesSpecification(base)) return member;
-  member.outcome = MemberOutcome::kSkipped;
-  const std::string target = host::Join(base_dir, base);
-  if (stored.empty()) {
-    member.log_line = "Skipped a member without a name";
-    return member;
-  }
-  if (const auto reason = RefusalReason(index, stored, base)) {
-    member.log_line = "Skipped " + stored + ": " + *reason;
-    if (*reason == kDirectoryReason) member.outcome = MemberOutcome::kDirectory;
-    return member;
-  }
-
-  zip_stat_t info;
-  zip_stat_init(&info);
-  if (zip_stat_index(zip, index, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
-    member.error = ReadingErrorText(zip_error_code_zip(zip_get_error(zip)));
-    return member;
-  }
-  const std::uint64_t declared = info.size;
-  if (const auto free_space = fs_layer::FreeSpace(base_dir); free_space && declared > *free_space) {
-    member.fatal = "Cannot extract " + stored + ": " + std::to_string(declared) + " bytes needed, " +
-                   std::to_string(*free_space) + " bytes free in " + base_dir;
-    return member;
-  }
-
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (out < 0) {
-    if (errno == EEXIST) {
-      member.log_line = "Skipped " + stored + ": " + std::string(base) + " exists";
-    } else if (errno == ENAMETOOLONG) {
-      member.log_line = "Skipped " + stored + ": name too long";
-    } else {
-      member.fatal = "Cannot write " + target + ": " + std::strerror(errno);
-    }
-    return member;
-  }
-  base_entries_->AddFile(base);
-  member.outcome = MemberOutcome::kWritten;
-  member.data = std::make_unique<MemberData>(index, declared, target, out);
-  member.flattened = LeadsOutside(stored);
-  return member;
-}
-
-ZipComponent::MemberOutcome ZipComponent::FinishMember(PlannedMember& member, MemberWriters& writers) {
-  if (!member.log_line.empty()) LogLine(member.log_line);
-  if (!member.error.empty()) Raise(member.error);
-  if (!member.fatal.empty()) RaiseFatal(member.fatal);
-  if (!member.data) return member.outcome;
-  MemberData& data = *member.data;
-  const std::function<void()> pump = [this] { Pump(); };
-  if (writers.Parallel())
-    writers.Await(data, pump);
-  else
-    writers.WriteHere(archive_->zip.get(), data, pump);
-  if (data.result == MemberData::Result::kDamaged) Raise(data.damage);
-  if (data.result != MemberData::Result::kWritten)
-    RaiseFatal("Cannot write " + data.target + ": " + std::strerror(data.write_error));
-  data.partial.Keep();
-  return member.outcome;
 }
 
 namespace {
@@ -593,7 +474,7 @@ ZipArchiveReading ReadZipArchive(std::string_view path, const std::function<bool
     return reading;
   }
   int error = 0;
-  ZipHandle zip(zip_fdopen(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  ZipHandle zip = OpenWindowedArchive(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, error);
   if (!zip) {
     zip_error_t detail;
     zip_error_init_with_code(&detail, error);
@@ -612,8 +493,8 @@ ZipArchiveReading ReadZipArchive(std::string_view path, const std::function<bool
     const auto at = static_cast<std::uint64_t>(index);
     const char* raw_name = zip_get_name(zip.get(), at, ZIP_FL_ENC_RAW);
     member.stored_name = raw_name ? raw_name : "";
-    member.base_name = BaseName(member.stored_name);
-    member.leads_outside = LeadsOutside(member.stored_name);
+    member.base_name = member_name::BaseName(member.stored_name);
+    member.leads_outside = member_name::LeadsOutside(member.stored_name);
     member.refusal = member.stored_name.empty() ? std::optional<std::string>("no name")
                                                 : MemberKindRefusal(zip.get(), at, member.stored_name, member.base_name);
     const bool keep = !member.refusal && keep_data && keep_data(member.base_name);

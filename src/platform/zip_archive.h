@@ -1,6 +1,7 @@
 #pragma once
-// Extraction of ZIP archives over libzip: the only file that talks to libzip is zip_archive.cpp
-// (and zip_writer.cpp, which makes archives for the demo distribution and the tests).
+// Extraction of ZIP archives over libzip. The files that talk to libzip are zip_archive.cpp (the
+// directory and the members' rules), zip_member_writers.cpp (the members' data) and zip_writer.cpp
+// (which makes archives for the demo distribution and the tests).
 
 #include <cstdint>
 #include <functional>
@@ -10,9 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/directory_index.h"
-#include "platform/file_system.h"
 
 /// Texts the component shows in a message box or raises.
 inline constexpr std::string_view kNoZipFileSpecified = "Error - no zip file specified";
@@ -40,8 +38,22 @@ class ZipError : public std::runtime_error {
 struct ZipObserver {
   std::function<void(std::string_view)> show_message;  ///< a message box with OK
   std::function<void(std::string_view)> log_line;      ///< a line of the run log
+  // Both texts are UTF-8: host paths as they are, stored names converted from code page 866.
   std::function<void()> pump;                          ///< let pending events run
 };
+
+struct OpenZipArchive;
+
+/// A member of an archive, for planning a run: its base name (the stored name after its last
+/// "/" or "\") and its declared size.
+struct ArchiveMember {
+  std::string base_name;
+  std::uint64_t size = 0;
+};
+
+/// The members of the archive at Path (looked up ignoring case) that are not directories; empty
+/// when it cannot be read. Reads the archive's directory only.
+std::vector<ArchiveMember> ListArchiveMembers(std::string_view path);
 
 class ZipComponent {
  public:
@@ -53,6 +65,9 @@ class ZipComponent {
   /// Member specifications ("*" any run, "?" any one character, ASCII case ignored).
   std::vector<std::string>& FSpecArgs() { return spec_args_; }
 
+  /// Whether Name matches one of the member specifications.
+  static bool MatchesAny(const std::vector<std::string>& specifications, std::string_view name);
+
   /// Sets the archive (looked up ignoring case) and reads its directory at once; the same file set
   /// again, unchanged since then and last changed more than a second before, keeps the directory
   /// read. A missing file passes silently (Extract reports it). A file without entries, or
@@ -63,6 +78,9 @@ class ZipComponent {
 
   void SetExtrBaseDir(std::string_view directory) { base_dir_ = directory; }
 
+  /// Called with a member's size once Extract has written it, for a progress display.
+  void SetExtractedObserver(std::function<void(std::uint64_t)> extracted) { extracted_ = std::move(extracted); }
+
   /// Writes every member whose base name matches a specification into the base directory under
   /// that base name (the stored name after its last "/" or "\"), never overwriting an existing
   /// file (names compared ignoring case) and never writing outside the base directory. Matching
@@ -71,7 +89,8 @@ class ZipComponent {
   /// nothing is written. After the members, one message says how many matching members were
   /// skipped (directories aside) and how many were stored with a path leading outside (a root, a
   /// drive or "..") and so were extracted under their base names.
-  /// A missing archive shows kNoZipFileSpecified and extracts nothing. Damaged member data (bad
+  /// A missing archive shows kNoZipFileSpecified, with the archive's path on a second line, and
+  /// extracts nothing. Damaged member data (bad
   /// CRC, more bytes than declared, unsupported method) raises ZipError; a member that would not
   /// fit the free space or cannot be written logs and shows the reason and raises
   /// ZipError(kFatalDllError).
@@ -82,34 +101,12 @@ class ZipComponent {
   void Extract();
 
  private:
-  struct Archive;
-  void ShowMessage(std::string_view text) const;
-  void LogLine(std::string_view line) const;
-  void Pump() const;
-  /// Logs and shows Reason, then raises kFatalDllError.
-  [[noreturn]] void RaiseFatal(const std::string& reason) const;
-  static std::string CannotOpenText(std::string_view path);
-  bool MatchesSpecification(std::string_view name) const;
-  /// Why a member is not written, or nullopt when it may be.
-  std::optional<std::string> RefusalReason(std::uint64_t index, std::string_view stored, std::string_view base) const;
-  enum class MemberOutcome { kNotSelected, kDirectory, kSkipped, kWritten };
-  struct PlannedMember;
-  class MemberWriters;
-  /// What becomes of a member, decided in archive order while the members before it may still be
-  /// written; a member to be written gets its empty file at once.
-  PlannedMember PlanMember(std::uint64_t index, const std::string& base_dir);
-  /// Carries out the plan once every member before it is done: logs or raises what the plan
-  /// found, or waits for the member's data and keeps its file.
-  MemberOutcome FinishMember(PlannedMember& member, MemberWriters& writers);
-  /// One message for the members of an archive that were skipped or whose stored path led outside.
-  void ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const;
-
   ZipObserver observer_;
+  std::function<void(std::uint64_t)> extracted_;
   std::vector<std::string> spec_args_{"*.*"};
   std::string zip_filename_;
   std::string base_dir_;
-  std::optional<fs_layer::DirectoryIndex> base_entries_;  ///< the base directory's entries during Extract
-  std::unique_ptr<Archive> archive_;
+  std::unique_ptr<OpenZipArchive> archive_;  ///< the archive set, its directory read and checked
   bool archive_missing_ = true;
 };
 

@@ -5,14 +5,10 @@
 #include <memory>
 
 #include "platform/file_system.h"
+#include "platform/libzip_handle.h"
 #include "platform/replacement_file.h"
 
 namespace {
-
-struct ZipDiscard {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
 // libzip writes no file for an archive without entries, so its end record is written here: the
 // signature followed by eighteen zero bytes (no disks, no entries, no directory, no comment).

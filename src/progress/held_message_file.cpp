@@ -19,6 +19,8 @@ bool IsMainMessageFile(std::string_view member, const InstallState& state) {
   return state.Stage == stBase && UpperStr(member) == UpperStr(kMainMessageFile);
 }
 
+bool HoldsMessageFile(const InstallState& state) { return FileFound(HeldPath(state)); }
+
 bool CommitHeldMessageFile(const InstallState& state) {
   const std::string held = HeldPath(state);
   if (!FileFound(held)) return true;

@@ -18,6 +18,9 @@ std::string_view MessageFilePlacementName(const InstallState& state);
 /// True when a kept member of the current stage is the main message file of DestDir.
 bool IsMainMessageFile(std::string_view member, const InstallState& state);
 
+/// True when this run holds a new main message file back.
+bool HoldsMessageFile(const InstallState& state);
+
 /// Syncs and renames a held message file over "kelvane.msg"; false when one was held and the
 /// rename failed.
 bool CommitHeldMessageFile(const InstallState& state);

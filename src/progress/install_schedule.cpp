@@ -1,12 +1,15 @@
 #include "progress/install_schedule.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/zip_archive.h"
 #include "progress/held_message_file.h"
+#include "progress/member_filter.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -75,13 +78,31 @@ void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& sta
     // Unpacking into whatever directory happens to be current could mix one language's files
     // with another's, so a step without its directory is left out.
     if (!fs_layer::ChangeDirectory(step.directory)) {
-      view.AddLogLine("Skipped " + std::string(step.archive) + ": cannot enter " + step.directory);
+      view.ShowMessage("Skipped " + std::string(step.archive) + ": cannot enter " + step.directory);
       continue;
     }
     unpack_archive(step.archive);
   }
   ChooseMessageFile(state);
   fs_layer::ChangeDirectory(state.SourceDir);
+}
+
+std::uint64_t ScheduledMemberBytes(const InstallState& state) {
+  InstallState stages = state;
+  std::map<std::string_view, std::vector<ArchiveMember>> archives;
+  std::uint64_t total = 0;
+  for (const Step& step : ScheduleSteps(state)) {
+    if (step.stage) stages.Stage = *step.stage;
+    if (!step.runs) continue;
+    if (step.language) stages.StageLanguage = *step.language;
+    auto listed = archives.find(step.archive);
+    if (listed == archives.end())
+      listed = archives.emplace(step.archive, ListArchiveMembers(host::Join(state.SourceDir.str(), step.archive))).first;
+    const std::vector<std::string> specifications = StageSpecifications(stages.Stage, stages.StageLanguage);
+    for (const ArchiveMember& member : listed->second)
+      if (ZipComponent::MatchesAny(specifications, member.base_name)) total += member.size;
+  }
+  return total;
 }
 
 void ChooseMessageFile(const InstallState& state) {

@@ -34,21 +34,30 @@ bool FoundInDestination(const InstallState& state, std::string_view name) {
 
 }  // namespace
 
-bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeList upgrade_list) {
+bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeList upgrade_list,
+                  std::string_view* reason) {
+  const auto pass_over = [reason](std::string_view why) {
+    if (reason) *reason = why;
+    return false;
+  };
   const InstallStage stage = state.Stage;
   const std::string extension = MemberExtension(name);
 
   if (stage == stBase) {
-    if (!state.UseEnglish && name == "ENGLISH.LNG") return false;
-    if (!state.UseGerman && name == "GERMAN.LNG") return false;
-    if (!state.UseRussian && name == "RUSSIAN.LNG") return false;
+    if (!state.UseEnglish && name == "ENGLISH.LNG") return pass_over("not of a chosen language");
+    if (!state.UseGerman && name == "GERMAN.LNG") return pass_over("not of a chosen language");
+    if (!state.UseRussian && name == "RUSSIAN.LNG") return pass_over("not of a chosen language");
     if (extension == "KEL" && !FoundInDestination(state, name) && state.Upgrade) return true;
   }
-  if (stage == stCommonText && !state.Upgrade) return name == "LOGO.ANS" || name == "LOGO.ASC" || name == "LOGO.AVT";
+  if (stage == stCommonText && !state.Upgrade) {
+    if (name == "LOGO.ANS" || name == "LOGO.ASC" || name == "LOGO.AVT") return true;
+    return pass_over("not one of the logo files");
+  }
 
   bool renamed = false;
   if (IsLanguageStage(stage)) {
-    if (extension.empty() || extension.back() != kLanguageDigits[state.StageLanguage]) return false;
+    if (extension.empty() || extension.back() != kLanguageDigits[state.StageLanguage])
+      return pass_over("not of this step's language");
     for (const RenameRule& rule : kRenameRules) {
       if (rule.stage == stage && extension.starts_with(rule.prefix)) {
         name.SetChar(name.size() - 1, rule.letter);
@@ -60,14 +69,14 @@ bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeLis
 
   const std::string final_extension = MemberExtension(name);
   if (!state.Upgrade) {
-    if (final_extension == "UPD") return false;
-    if (renamed) return true;
-    return !IsLanguageStage(stage);
+    if (final_extension == "UPD") return pass_over("an update script, for upgrades only");
+    if (renamed || !IsLanguageStage(stage)) return true;
+    return pass_over("not a file of this step");
   }
   if (std::find(upgrade_list.begin(), upgrade_list.end(), final_extension) != upgrade_list.end()) return true;
   if (final_extension == "UPD") return true;
-  if (final_extension == "CTL") return !FoundInDestination(state, name);
-  return false;
+  if (final_extension == "CTL") return !FoundInDestination(state, name) || pass_over("already installed");
+  return pass_over("not replaced by an upgrade");
 }
 
 std::vector<std::string> StageSpecifications(InstallStage stage, int stage_language) {

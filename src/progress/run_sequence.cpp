@@ -8,9 +8,11 @@
 #include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/text_encoding.h"
 #include "platform/zip_archive.h"
 #include "progress/held_message_file.h"
 #include "progress/install_schedule.h"
+#include "progress/run_messages.h"
 #include "progress/temp_dir.h"
 #include "progress/unpack_archive.h"
 #include "support/file_utils.h"
@@ -29,15 +31,17 @@ void RemoveLeftoverTemporaryFiles(const InstallState& state) {
 }
 
 // Passes the lines of a control-file step to the run log and keeps them, so that a failure can
-// also be shown where the user looks: in a message box, or on standard error.
+// also be shown where the user looks: in a message box, or on standard error. The lines quote
+// the control files and the update script, whose text is code page 866.
 class ReportedLines {
  public:
   explicit ReportedLines(RunView& view) : view_(view) {}
   std::function<void(std::string_view)> Sink() {
     return [this](std::string_view line) {
-      view_.AddLogLine(line);
+      const std::string shown = Cp866ToUtf8(line);
+      view_.AddLogLine(shown);
       if (!text_.empty()) text_ += '\n';
-      text_ += line;
+      text_ += shown;
     };
   }
   void Show() const {
@@ -49,13 +53,40 @@ class ReportedLines {
   std::string text_;
 };
 
-RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
+// Lets the watcher keep each control file before the script replaces it, and hears of what the
+// script carried out and passed over. The script names control files relative to DestDir.
+UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::string& dest_dir,
+                                const std::function<void(std::string_view)>& log_line) {
+  if (!watcher) return {};
+  auto full = [dest_dir](const std::string& path) {
+    return path.starts_with(host::kDelimiter) ? path : host::Join(dest_dir, path);
+  };
+  return {[watcher, log_line, full](const std::string& path) {
+            std::string error;
+            if (watcher->BeforeRewrite(full(path), error)) return true;
+            log_line(error);
+            return false;
+          },
+          [watcher, full](const std::string& path, std::size_t count) { watcher->Rewritten(full(path), count); },
+          [watcher](std::string_view name, std::string_view reason) { watcher->NotApplied(name, reason); },
+          [watcher](std::string_view version) { watcher->ScriptVersionLine(version); }};
+}
+
+RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWatcher* watcher) {
   fs_layer::ChangeDirectory(state.DestDir);
   view.AddLogLine("Updating CTL files ...");
   ReportedLines reported(view);
   const auto log_line = reported.Sink();
+  const UpdateScriptWatch watch = WatchOfScript(watcher, state.DestDir.str(), log_line);
+  if (watcher) watcher->ScriptStarts(host::Join(state.DestDir.str(), "kelvane.upd"));
   bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line,
-                                 [&view] { view.PumpEvents(); });
+                                 [&view] { view.PumpEvents(); }, &watch);
+  const std::string main_message_file = host::Join(state.DestDir.str(), kMainMessageFile);
+  std::string refusal;
+  if (updated && watcher && HoldsMessageFile(state) && !watcher->BeforeRewrite(main_message_file, refusal)) {
+    log_line(refusal);
+    updated = false;
+  }
   if (updated && !CommitHeldMessageFile(state)) {
     log_line(std::string(kMainMessageFile) + " was not replaced by the new release's message file");
     updated = false;
@@ -70,9 +101,15 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view) {
   return RunOutcome::kUpdateFailed;
 }
 
+void LogWarnings(const InstallState& state, RunView& view) {
+  if (state.Warnings > 0) view.AddLogLine(WarningsLine(state.Warnings));
+}
+
 }  // namespace
 
-RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list) {
+RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgrade_list,
+                           InstallationWatcher* watcher) {
+  RunMessages view(shown, state.Warnings);
   RemoveLeftoverTemporaryFiles(state);
   if (!CreateTempDir(state, [] { return TimeTag(); })) {
     const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
@@ -82,14 +119,22 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
     return RunOutcome::kFailed;
   }
 
+  const std::uint64_t total_bytes = ScheduledMemberBytes(state);
+  std::uint64_t extracted_bytes = 0;
+  view.ShowRunProgress(0, total_bytes);
   ZipComponent zipper(ZipObserver{[&view](std::string_view text) { view.ShowMessage(text); },
                                   [&view](std::string_view line) { view.AddLogLine(line); },
                                   [&view] { view.PumpEvents(); }});
-  UnpackContext context{state, view, zipper, upgrade_list};
+  zipper.SetExtractedObserver([&](std::uint64_t bytes) {
+    extracted_bytes += bytes;
+    view.ShowRunProgress(extracted_bytes, total_bytes);
+  });
+  UnpackContext context{state, view, zipper, upgrade_list, watcher};
   try {
     RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
   } catch (const ZipError& error) {
     DiscardHeldMessageFile(state);
+    view.AddLogLine(error.what());
     view.ShowMessage(error.what());
     return RunOutcome::kFailed;
   } catch (const PlacementError& error) {
@@ -100,7 +145,11 @@ RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgra
 
   if (fs_layer::RemoveDirectory(state.TempDir)) state.TempDirCreated = false;
   view.AddLogLine("Unpack finished.");
-  if (state.Upgrade) return ApplyUpdateScript(state, view);
+  if (state.Upgrade) {
+    const RunOutcome outcome = ApplyUpdateScript(state, view, watcher);
+    if (outcome == RunOutcome::kUnpacked) LogWarnings(state, view);
+    return outcome;
+  }
   view.SetProgress(0);
   return RunOutcome::kUnpacked;
 }
@@ -115,7 +164,8 @@ void StoreSettings(const SettingsChoices& choices, InstallState& state) {
   state.BaudRate = StrToNum(choices.baud);
 }
 
-bool CompleteNewInstallation(const InstallState& state, RunView& view) {
+bool CompleteNewInstallation(InstallState& state, RunView& shown) {
+  RunMessages view(shown, state.Warnings);
   view.AddLogLine("Updating CTL files ...");
   view.SetProgress(0);
   view.PumpEvents();
@@ -134,5 +184,6 @@ bool CompleteNewInstallation(const InstallState& state, RunView& view) {
   view.SetProgress(100);
   view.AddLogLine("Installation completed.");
   view.AddLogLine("Have a nice BBSing with Kelvane!");
+  LogWarnings(state, view);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "installation/install_state.h"
+#include "progress/installation_watcher.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
 
@@ -19,8 +20,13 @@ enum class RunOutcome {
 /// DestDir and makes SourceDir current (upgrade). An archive error, a member that cannot be
 /// placed, or a TempDir that cannot be created anywhere, is shown through the view and ends the
 /// run with kFailed; after an archive or placement error TempDir stays for the cancel path to
-/// clear.
-RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list);
+/// clear. Every message shown is also logged and counted in state.Warnings; a completed upgrade
+/// that showed any ends its log with the warnings line. Watcher (may be null) is told of every
+/// change to the destination before it is made, and may refuse it: a refused placement ends the
+/// run as a failed one, a refused rewrite leaves the control file and the installed release as
+/// they were (kUpdateFailed).
+RunOutcome RunInstallation(InstallState& state, RunView& view, UpgradeList upgrade_list,
+                           InstallationWatcher* watcher = nullptr);
 
 /// The settings form, as its controls hold them (texts in CP866).
 struct SettingsChoices {
@@ -38,5 +44,6 @@ void StoreSettings(const SettingsChoices& choices, InstallState& state);
 
 /// The writing part of OK on a new installation: logs "Updating CTL files ...", writes the
 /// control file with the gauge moving 10 per changed line, sets the gauge to 100 and logs the two
-/// closing lines. False when the control file could not be replaced; the reason is logged and shown.
-bool CompleteNewInstallation(const InstallState& state, RunView& view);
+/// closing lines, and the warnings line when the run showed messages (state.Warnings). False when
+/// the control file could not be replaced; the reason is logged and shown.
+bool CompleteNewInstallation(InstallState& state, RunView& view);

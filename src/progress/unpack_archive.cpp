@@ -6,6 +6,7 @@
 
 #include "platform/directory_index.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "progress/held_message_file.h"
 #include "progress/member_filter.h"
 #include "support/bounded_string.h"
@@ -59,13 +60,20 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
     BoundedString<80> member(file.name);
     view.SetProgress(n * 100 / count);
     const std::string source = temp_prefix + file.name;
-    if (FilterMember(member, state, context.upgrade_list)) {
-      const std::string target = CutAt(AddBackslash(target_directory) + member.str(), 255);
-      view.ShowFile(member);
-      view.AddLogLine(target);
-      const std::string placed = IsMainMessageFile(member, state)
-                                     ? AddBackslash(target_directory) + std::string(MessageFilePlacementName(state))
-                                     : target;
+    std::string_view passed_over_because;
+    if (FilterMember(member, state, context.upgrade_list, &passed_over_because)) {
+      const std::string directory_prefix = AddBackslash(target_directory);
+      const std::string target = CutAt(directory_prefix + member.str(), 255);
+      const bool main_message_file = IsMainMessageFile(member, state);
+      // The log shows the host path as it is and the member's DOS name converted from code page 866;
+      // the main message file under the name the installation holds it by.
+      const std::string shown_target =
+          main_message_file ? target_entries.Resolve(kMainMessageFile)
+                            : directory_prefix + Cp866ToUtf8(std::string_view(target).substr(directory_prefix.size()));
+      view.ShowFile(Cp866ToUtf8(member.str()));
+      view.AddLogLine(shown_target);
+      const std::string placed =
+          main_message_file ? directory_prefix + std::string(MessageFilePlacementName(state)) : target;
       view.PumpEvents();
       // An installed file is replaced only by a copy that is already on disk, so a power loss
       // cannot leave it empty; a fresh tree needs no sync.
@@ -73,12 +81,20 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
         fs_layer::SyncFileSystem(state.TempDir);
         extracted_files_synced = true;
       }
+      std::string refusal;
+      if (context.watcher && !context.watcher->BeforePlacement(target, placed, refusal)) {
+        fs_layer::DeleteFile(source);
+        const std::string text = "Cannot install " + target + ": " + refusal;
+        view.AddLogLine(text);
+        throw PlacementError(text);
+      }
       if (const int error = PlaceFile(source, placed, target_entries); error != 0) {
-        const std::string text = "Cannot install " + target + ": " + std::strerror(error);
+        const std::string text = "Cannot install " + shown_target + ": " + std::strerror(error);
         view.AddLogLine(text);
         throw PlacementError(text);
       }
     } else {
+      if (context.watcher) context.watcher->PassedOver(file.name, passed_over_because);
       fs_layer::DeleteFile(source);
       view.PumpEvents();
     }

@@ -6,6 +6,7 @@
 
 #include "installation/install_state.h"
 #include "platform/zip_archive.h"
+#include "progress/installation_watcher.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
 
@@ -14,6 +15,7 @@ struct UnpackContext {
   RunView& view;
   ZipComponent& zipper;
   UpgradeList upgrade_list;
+  InstallationWatcher* watcher = nullptr;  ///< told of each placement first; may stop it
 };
 
 /// A kept member that could not be placed into its target directory (disk full, a directory in
@@ -30,5 +32,5 @@ class PlacementError : public std::runtime_error {
 /// from TempDir. ZipError from the component passes through to the caller, before the archive's
 /// log line when the archive cannot be opened. A kept file that cannot be placed is logged and
 /// raises PlacementError ("Cannot install <target>: <reason>"); the file it would have replaced
-/// stays as it was.
+/// stays as it was. So does a placement that the watcher refuses, with the watcher's reason.
 void UnpackArchive(std::string_view archive_name, UnpackContext& context);

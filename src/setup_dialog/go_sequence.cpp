@@ -1,6 +1,8 @@
 #include "setup_dialog/go_sequence.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "installation/user_languages.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/text_encoding.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
 
@@ -15,7 +18,7 @@ namespace {
 
 constexpr std::size_t kPathCapacity = decltype(InstallState::DestDir)::kCapacity;
 
-constexpr std::array<const char*, 4> kCheckedArchives = {"kbase.zip", "kctl.zip", "kdoc.zip", "kmisc.zip"};
+constexpr std::array<const char*, 4> kCheckedArchives = {"KBASE.ZIP", "KCTL.ZIP", "KDOC.ZIP", "KMISC.ZIP"};
 
 // One trailing delimiter goes, unless the text is the root itself.
 std::string WithoutTrailingDelimiter(std::string path) {
@@ -29,11 +32,34 @@ std::string Absolute(std::string_view path) { return host::Absolute(path, fs_lay
 
 int DocLanguageOf(int index) { return index == 0 ? kEnglish : kRussian; }
 
+std::string TooLongText(std::string_view path) {
+  return "The path is longer than " + std::to_string(kPathCapacity) + " characters: " + std::string(path);
+}
+
+// Why a destination is not a directory; Error is what making it reported (0: it was not made).
+std::string NoDirectoryText(const std::string& path, int error) {
+  if (fs_layer::Exists(path)) return path + " is a file, not a directory.";
+  const std::string parent = host::DirectoryOf(path);
+  if (!IsDirectory(parent)) return "The directory above it, " + parent + ", does not exist.";
+  if (error == 0) return path + " does not exist.";
+  return path + " cannot be made: " + std::strerror(error);
+}
+
+std::string MissingArchivesText(const std::string& source_dir) {
+  std::string missing;
+  for (const char* archive : kCheckedArchives) {
+    if (FileFound(AddBackslash(source_dir) + archive)) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += archive;
+  }
+  return missing.empty() ? std::string() : "Missing from " + source_dir + ": " + missing;
+}
+
 }  // namespace
 
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
                         const std::function<void(std::string_view)>& show_message,
-                        bool report_empty_destination) {
+                        bool report_empty_destination, bool create_destination) {
   const std::string dest_dir = WithoutTrailingDelimiter(choices.inst_to);
   state.DestDir = dest_dir;
   state.SourceDir = choices.inst_from;
@@ -46,18 +72,22 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     default: break;
   }
   active_table = DefaultMessageTable();
-  auto refuse = [&](int entry) {
-    show_message(MessageText(active_table[entry]));
+  // The message's own text first, then a line that says what exactly was found.
+  auto refuse = [&](int entry, std::string_view cause) {
+    std::string text = Cp866ToUtf8(MessageText(active_table[entry]));
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    show_message(text + std::string(cause));
     return GoOutcome::kStopped;
   };
 
-  if (dest_dir.empty()) return report_empty_destination ? refuse(kMsgBadDestination) : GoOutcome::kStopped;
+  if (dest_dir.empty())
+    return report_empty_destination ? refuse(kMsgBadDestination, "No destination was given.") : GoOutcome::kStopped;
 
   // A path that does not fit its field would be cut into a different directory.
   const std::string absolute_dest = Absolute(dest_dir);
-  if (absolute_dest.size() > kPathCapacity) return refuse(kMsgBadDestination);
+  if (absolute_dest.size() > kPathCapacity) return refuse(kMsgBadDestination, TooLongText(absolute_dest));
   const std::string absolute_source = Absolute(choices.inst_from);
-  if (absolute_source.size() > kPathCapacity) return refuse(kMsgNoInstallFiles);
+  if (absolute_source.size() > kPathCapacity) return refuse(kMsgNoInstallFiles, TooLongText(absolute_source));
   state.DestDir = absolute_dest;
   state.SourceDir = absolute_source;
 
@@ -66,22 +96,38 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     state.PrevVersion = installed.version;
     state.PrevVersionIsAlpha = installed.is_alpha;
     // Without the installed version the update script would be applied from a guess.
-    if (!installed.readable) return refuse(kMsgBadDestination);
+    if (!installed.readable)
+      return refuse(kMsgBadDestination, IsDirectory(absolute_dest)
+                                            ? absolute_dest + " holds no readable kelvane.msg (no installation to upgrade)."
+                                            : NoDirectoryText(absolute_dest, 0));
   }
 
-  const std::string source_prefix = AddBackslash(state.SourceDir);
-  for (const char* archive : kCheckedArchives)
-    if (!FileFound(source_prefix + archive)) return refuse(kMsgNoInstallFiles);
+  if (const std::string missing = MissingArchivesText(state.SourceDir.str()); !missing.empty())
+    return refuse(kMsgNoInstallFiles, missing);
 
-  if (!IsDirectory(state.DestDir) && !fs_layer::MakeDirectory(state.DestDir)) return refuse(kMsgBadDestination);
-  fs_layer::ChangeDirectory(state.DestDir);
+  std::string measured = state.DestDir.str();
+  if (create_destination) {
+    if (!IsDirectory(state.DestDir)) {
+      errno = 0;
+      if (!fs_layer::MakeDirectory(state.DestDir))
+        return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, errno));
+    }
+    // Found now rather than at the first member, with nothing unpacked yet.
+    if (const int error = fs_layer::FileCreationError(state.DestDir); error != 0)
+      return refuse(kMsgBadDestination, absolute_dest + " cannot be written: " + std::strerror(error));
+    fs_layer::ChangeDirectory(state.DestDir);
+  } else if (!IsDirectory(state.DestDir)) {
+    measured = host::DirectoryOf(state.DestDir.str());
+    if (!IsDirectory(measured) || fs_layer::Exists(state.DestDir.str()))
+      return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, 0));
+  }
 
-  const std::optional<std::uint64_t> free_space = fs_layer::FreeSpace(state.DestDir);
+  const std::optional<std::uint64_t> free_space = fs_layer::FreeSpace(measured);
   if (free_space && *free_space < kRequiredFreeSpace) {
     const std::string text = std::string(active_table[kMsgNoDiskSpace].str()) +
                              NumStr(static_cast<std::int32_t>(kRequiredFreeSpace)) +
                              active_table[kMsgBytesNeeded].str();
-    show_message(MessageText(text));
+    show_message(Cp866ToUtf8(MessageText(text)));
     return GoOutcome::kStopped;
   }
 

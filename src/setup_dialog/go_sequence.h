@@ -31,10 +31,14 @@ enum class GoOutcome {
 /// The Go button up to showing the progress dialog: fills InstallState from the choices, reads the installed
 /// version on an upgrade, checks the archives, creates the destination one level deep, makes it
 /// current and checks its free space. Relative paths are taken from the directory current at the
-/// call, and are stored absolute. Each refusal shows its message through ShowMessage (line breaks
-/// already applied): a destination or source path longer than its 80-character field, and an
-/// upgrade whose destination holds no readable message file, are refused before anything is made.
-/// An empty destination stops silently unless report_empty_destination.
+/// call, and are stored absolute. Each refusal shows its message through ShowMessage (UTF-8, line
+/// breaks already applied): the message's own text, then a line naming what was found. A
+/// destination or source path longer than its 80-character field, and an upgrade whose destination
+/// holds no readable message file, are refused before anything is made; a destination in which no
+/// file can be created is refused before anything is unpacked.
+/// An empty destination stops silently unless report_empty_destination. Without
+/// create_destination (a preview) nothing is made and the current directory stays: a missing
+/// destination passes when its parent directory exists, and the free space is that of the parent.
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
                         const std::function<void(std::string_view)>& show_message,
-                        bool report_empty_destination = false);
+                        bool report_empty_destination = false, bool create_destination = true);

@@ -10,6 +10,7 @@
 #include "testing/program_runner.h"
 #include "testing/test_support.h"
 #include "testing/tree_snapshot.h"
+#include "testing/tree_state.h"
 
 namespace app_testing {
 

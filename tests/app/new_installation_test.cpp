@@ -146,10 +146,14 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
   const std::string dest = site.Sub("inst");
   const auto result = site.Run(SETUP_BINARY, c.options, c.run_in);
   ASSERT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  // The values cut at 36 characters are warned about before the run; nothing else is said.
+  const std::vector<std::string> said = app_testing::Lines(result.err);
+  for (const std::string& line : said)
+    EXPECT_TRUE(line.starts_with("Warning: ") && line.find("longer than the 36 characters stored") != std::string::npos)
+        << line;
 
   const std::vector<Placed> placed = PlacedFiles(c.user_languages, c.doc_digit, c.message_member);
-  EXPECT_EQ(ListTree(dest), ExpectedTree(placed, c.user_languages));
+  EXPECT_EQ(testing_support::InstalledTree(dest), ExpectedTree(placed, c.user_languages));
   const auto distribution = DemoDistribution("1.61");
   for (const Placed& file : placed)
     EXPECT_EQ(ReadFile(dest + "/" + file.path), DemoMember(distribution, file.archive, file.member)) << file.path;
@@ -189,14 +193,19 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
   std::copy_if(log.begin(), log.end(), std::back_inserter(placed_lines),
                [&](const std::string& line) { return line.starts_with(dest + "/"); });
   std::vector<std::string> expected_lines;
-  for (const std::string& path : ListTree(dest))
+  for (const std::string& path : testing_support::InstalledTree(dest))
     if (!path.ends_with("/")) expected_lines.push_back(dest + "/" + path);
   std::sort(placed_lines.begin(), placed_lines.end());
   EXPECT_EQ(placed_lines, expected_lines);
 
   EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
   if (std::find(c.options.begin(), c.options.end(), "--log") != c.options.end()) {
-    EXPECT_EQ(ReadFile(site.Sub("run.log")), result.out);
+    // The file has the run's header line and the warnings said before the run, then the log.
+    const std::string file = ReadFile(site.Sub("run.log")).value_or("");
+    std::string before_run = "=== ";
+    for (const std::string& line : said) before_run += line + "\n";
+    EXPECT_TRUE(file.starts_with("=== ")) << file;
+    EXPECT_EQ(file.substr(file.find('\n') + 1), before_run.substr(4) + result.out);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app_test_support.h"
 #include "demo/demo_distribution.h"
 #include "platform/zip_archive.h"
+#include "support/text_utils.h"
 #include "testing/zip_fixture.h"
 
 namespace {
@@ -32,12 +33,16 @@ struct RefusalCase {
   std::string message;
 };
 
+// "{root}" stands for the scratch directory.
 const RefusalCase kRefusalCases[] = {
-    {"ArchiveMissing", "KCTL.ZIP", {"--to", "dest"}, "Can't locate installation files.\n"},
-    {"DestinationParentMissing", "", {"--to", "no/such/dest"}, "Destination path is invalid.\n"},
-    {"DestinationEmpty", "", {"--to", ""}, "Destination path is invalid.\n"},
-    {"DestinationTooLong", "", {"--to", std::string(90, 'd')}, "Destination path is invalid.\n"},
-    {"UpgradeWithoutInstallation", "", {"--upgrade", "--to", "dest"}, "Destination path is invalid.\n"},
+    {"ArchiveMissing", "KCTL.ZIP", {"--to", "dest"}, "Can't locate installation files.\nMissing from {root}/dist: KCTL.ZIP\n"},
+    {"DestinationParentMissing", "", {"--to", "no/such/dest"},
+     "Destination path is invalid.\nThe directory above it, {root}/no/such, does not exist.\n"},
+    {"DestinationEmpty", "", {"--to", ""}, "Destination path is invalid.\nNo destination was given.\n"},
+    {"DestinationTooLong", "", {"--to", std::string(90, 'd')},
+     "Destination path is invalid.\nThe path is longer than 80 characters: {root}/" + std::string(90, 'd') + "\n"},
+    {"UpgradeWithoutInstallation", "", {"--upgrade", "--to", "dest"},
+     "Destination path is invalid.\n{root}/dest does not exist.\n"},
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -53,9 +58,11 @@ TEST_P(RefusalTest, ExitsWithStatusOneAndTheMessage) {
   args.insert(args.end(), c.options.begin(), c.options.end());
 
   const auto result = site.Run(SETUP_BINARY, args);
+  const std::string message = ReplaceAll(c.message, "{root}", site.root());
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.err, c.message);
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, message);
+  // The refusal is the whole run log.
+  EXPECT_EQ(result.out, message);
   EXPECT_EQ(ListTree(site.root()), before);
 }
 

@@ -59,6 +59,12 @@ const UsageCase kUsageCases[] = {
     {"CheckWithOtherOptions", {"--check", "dist", "--to", "dest"}, "option --check takes no other option"},
     {"CheckWithoutDirectory", {"--check", ""}, "invalid value '' for --check (a directory)"},
     {"LogIsADirectory", {"--unattended", "--to", "dest", "--log", "."}, "cannot write the log file {root}: Is a directory"},
+    {"KeepBackupsNotANumber",
+     {"--unattended", "--upgrade", "--to", "dest", "--keep-backups", "all"},
+     "invalid value 'all' for --keep-backups (a number from 0 to 999)"},
+    {"RollbackWithUpgrade", {"--unattended", "--rollback", "--upgrade", "--to", "dest"}, "--rollback takes only --to and --log"},
+    {"RollbackWithoutUnattended", {"--rollback", "--to", "dest"}, "the options work only with --unattended"},
+    {"HistoryWithOtherOptions", {"--history", "--to", "dest", "--upgrade"}, "--history takes only --to"},
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
@@ -93,7 +99,8 @@ TEST(CommandLineTest, HelpDescribesEveryOptionAndTouchesNothing) {
   EXPECT_EQ(result.err, "");
   for (const char* option : {"--from DIR", "--to DIR", "--upgrade", "--doc-lang LANG", "--msg-lang LANG",
                              "--user-langs LIST", "--sysop TEXT", "--bbs-name TEXT", "--location TEXT", "--port N",
-                             "--baud N", "--init-string TEXT", "--answer-string TEXT", "--log FILE"})
+                             "--baud N", "--init-string TEXT", "--answer-string TEXT", "--log FILE", "--dry-run",
+                             "--no-backup", "--keep-backups N", "--rollback", "--history"})
     EXPECT_THAT(result.out, HasSubstr(std::string("\n  ") + option + " ")) << option;
   EXPECT_EQ(ListTree(site.root()), before);
 }

@@ -78,7 +78,7 @@ TEST_F(ZipArchiveReuseTest, AnArchiveThatStaysAsItWasServesEveryStageAndAChangeI
   zipper_.FSpecArgs() = {"*.*"};
   zipper_.SetZipFilename(archive_);
   zipper_.Extract();
-  EXPECT_EQ(messages_, Strings{std::string(kNoZipFileSpecified)});
+  EXPECT_EQ(messages_, Strings{std::string(kNoZipFileSpecified) + "\n" + archive_ + " was not found."});
 }
 
 TEST_F(ZipArchiveReuseTest, AnArchiveReplacedAfterItWasOpenedIsExtractedAsItWasOpened) {

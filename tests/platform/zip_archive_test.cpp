@@ -137,6 +137,7 @@ TEST_F(ZipComponentTest, ShowsWhenThereIsNothingToExtract) {
        {std::string(kNoValidZipEntries)}},
       {"end record only", [](const std::string& p) { WriteArchive(p, {}); }, {std::string(kNoValidZipEntries)}},
   };
+  cases[0].shown[0] += "\n" + archive_ + " was not found.";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(archive_);
@@ -210,6 +211,30 @@ TEST_F(ZipComponentTest, RaisesForDamagedArchivesAndLeavesNothingBehind) {
     EXPECT_TRUE(ListTree(out_).empty());
     EXPECT_TRUE(messages_.empty());
   }
+}
+
+// Members up to a size are inflated in one piece, larger ones streamed; stored and deflated ones,
+// empty and several megabytes large, come out the same either way.
+TEST_F(ZipComponentTest, WritesEveryMemberByteForByteWhateverItsSizeAndMethod) {
+  std::string noise(300000, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) {
+    state = state * 1103515245 + 12345;
+    c = static_cast<char>(state >> 24);
+  }
+  std::string text;
+  while (text.size() < 3 * 1024 * 1024) text += "Line " + std::to_string(text.size()) + " of the large text\r\n";
+  const std::vector<ZipMember> members = {{"EMPTY.TXT", ""},
+                                          {"SMALL.TXT", text.substr(0, 5000)},
+                                          {"STORED.BIN", noise, true},
+                                          {"NOISE.BIN", noise},
+                                          {"LARGE.TXT", text},
+                                          {"LARGE.BIN", text, true},
+                                          {"EXACT.TXT", text.substr(0, 1 << 20)}};
+  WriteArchive(archive_, members);
+  Extract({"*.*"});
+  for (const ZipMember& member : members) EXPECT_TRUE(ReadFile(out_ + "/" + member.name) == member.contents) << member.name;
+  EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(ZipComponentTest, CannotOpenAnArchiveThatIsNoFile) {

@@ -146,8 +146,9 @@ TEST_F(InstallScheduleTest, SkipsAStepWhoseDirectoryCannotBeEntered) {
   WriteFile(dest_ + "/MENUS", "a file where a directory belongs");
   UseLanguages(true, false, true);
   RunInstallSchedule(Recorder(), state_, view_);
-  EXPECT_EQ(view_.log, (Strings{"Skipped KMISC.ZIP: cannot enter " + dest_ + "/MENUS/ENGLISH",
-                                "Skipped KMISC.ZIP: cannot enter " + dest_ + "/MENUS/GERMAN"}));
+  // Shown, so that the run that goes on counts them as warnings.
+  EXPECT_EQ(view_.messages, (Strings{"Skipped KMISC.ZIP: cannot enter " + dest_ + "/MENUS/ENGLISH",
+                                     "Skipped KMISC.ZIP: cannot enter " + dest_ + "/MENUS/GERMAN"}));
   ASSERT_EQ(calls_.size(), 7u);
   EXPECT_EQ(calls_[1], (Call{stCommonText, kGerman, "TXTFILE", "KMISC.ZIP"}));
 }

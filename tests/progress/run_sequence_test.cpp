@@ -1,5 +1,6 @@
 #include "progress/run_sequence.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,42 @@ TEST_F(RunSequenceTest, InstallsANewBulletinBoard) {
     EXPECT_NE(control.find(line), std::string::npos) << line;
   EXPECT_EQ(view_.log, (Strings{"Updating CTL files ...", "Installation completed.", "Have a nice BBSing with Kelvane!"}));
   EXPECT_EQ(view_.progress_history, (std::vector<int>{0, 10, 20, 30, 40, 50, 100}));
+}
+
+TEST_F(RunSequenceTest, ACompletedRunCountsItsMessagesAndSaysSoLast) {
+  WriteDistribution("");
+  std::filesystem::remove(source_ + "/KUTIL.ZIP");
+  MakeDirs(dest_);
+  WriteFile(dest_ + "/TXTFILE", "in the way of the text directories");
+  EXPECT_EQ(RunInstallation(state_, view_, kStandardUpgradeList), RunOutcome::kUnpacked);
+  const std::string missing = "Error - no zip file specified\n" + source_ + "/KUTIL.ZIP was not found.";
+  const Strings messages = {"Skipped KMISC.ZIP: cannot enter " + dest_ + "/TXTFILE",
+                            "Skipped KMISC.ZIP: cannot enter " + dest_ + "/TXTFILE/ENGLISH",
+                            "Skipped KMISC.ZIP: cannot enter " + dest_ + "/TXTFILE/GERMAN", missing};
+  EXPECT_EQ(view_.messages, messages);
+  EXPECT_EQ(state_.Warnings, 4);
+  const auto unpacking = std::find(view_.log.begin(), view_.log.end(), "Unpacking KUTIL.ZIP ...");
+  ASSERT_NE(unpacking, view_.log.end());
+  EXPECT_EQ(*(unpacking + 1), "Error - no zip file specified");
+  EXPECT_EQ(*(unpacking + 2), source_ + "/KUTIL.ZIP was not found.");
+  StoreSettings({"Sysop", "BBS", "Here", "ATA|", "ATZ|", "COM2", "19200"}, state_);
+  EXPECT_TRUE(CompleteNewInstallation(state_, view_));
+  EXPECT_EQ(view_.log.back(), "Completed with 4 warnings.");
+}
+
+TEST_F(RunSequenceTest, TheRunsProgressCountsTheBytesOfEveryStep) {
+  WriteDistribution("");
+  EXPECT_EQ(RunInstallation(state_, view_, kStandardUpgradeList), RunOutcome::kUnpacked);
+  ASSERT_FALSE(view_.run_progress.empty());
+  const std::uint64_t total = view_.run_progress.front().second;
+  EXPECT_EQ(view_.run_progress.front().first, 0u);
+  EXPECT_EQ(view_.run_progress.back(), std::make_pair(total, total));
+  // One report before the first member and one after each member extracted.
+  EXPECT_GT(view_.run_progress.size(), 15u);
+  for (std::size_t i = 1; i < view_.run_progress.size(); ++i) {
+    EXPECT_GE(view_.run_progress[i].first, view_.run_progress[i - 1].first);
+    EXPECT_EQ(view_.run_progress[i].second, total);
+  }
 }
 
 TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {

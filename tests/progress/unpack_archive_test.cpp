@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "support/text_utils.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
 
@@ -94,7 +95,8 @@ TEST_F(UnpackArchiveTest, ShowsOrRaisesWhatIsWrongWithTheArchive) {
     std::string error;
     Strings log;
   } cases[] = {
-      {"missing", [](const std::string&) {}, {"Error - no zip file specified"}, "", {"Unpacking KCTL.ZIP ..."}},
+      {"missing", [](const std::string&) {}, {"Error - no zip file specified\n{archive} was not found."}, "",
+       {"Unpacking KCTL.ZIP ..."}},
       {"no entries", [](const std::string& p) { WriteFile(p, "not an archive"); }, {"No valid zip entries found"}, "",
        {"Unpacking KCTL.ZIP ..."}},
       {"truncated",
@@ -120,7 +122,9 @@ TEST_F(UnpackArchiveTest, ShowsOrRaisesWhatIsWrongWithTheArchive) {
     std::string expected_error = c.error;
     if (const auto at = expected_error.find("{archive}"); at != std::string::npos) expected_error.replace(at, 9, archive);
     EXPECT_EQ(error, expected_error);
-    EXPECT_EQ(view_.messages, c.messages);
+    Strings expected_messages = c.messages;
+    for (std::string& message : expected_messages) message = ReplaceAll(message, "{archive}", archive);
+    EXPECT_EQ(view_.messages, expected_messages);
     EXPECT_EQ(view_.log, c.log);
     EXPECT_EQ(view_.progress, 0);
     EXPECT_TRUE(ListTree(target_).empty());

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "testing/reliability_site.h"
+#include "testing/tree_state.h"
 
 namespace {
 
@@ -215,6 +216,67 @@ TEST(KilledRunTest, UpgradeKilledAnywhereLeavesControlFilesWholeAndCompletesWhen
   const int tried = KillAtEveryCall(site, scenario);
   RecordProperty("kill_points", tried);
   EXPECT_GT(tried, 100);
+}
+
+// Every Step-th kill point of the counted calls, as strace injections.
+std::vector<std::string> SampledInjections(const std::map<std::string, int>& counts, int step) {
+  std::vector<std::string> injections;
+  int index = 0;
+  for (const auto& [syscall, count] : counts)
+    for (int n = 1; n <= count; ++n)
+      if (index++ % step == 0) injections.push_back("inject=" + syscall + ":signal=KILL:when=" + std::to_string(n));
+  return injections;
+}
+
+// An upgrade killed at a sample of points is rolled back to exactly the installation before it
+// (the history aside); so is a completed upgrade whose rollback was itself killed and run again.
+TEST(KilledRunTest, KilledUpgradeAndKilledRollbackAreRolledBackToTheInstallationBefore) {
+  Site site;
+  if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
+  reliability::WriteDistribution(site.Sub("dist150"), reliability::Release("1.50"));
+  reliability::WriteDistribution(site.Sub("dist161"), reliability::Release("1.61"));
+  const std::string dest = site.Sub("dest");
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist150", "dest", false)).exit_status, 0);
+  CopyTree(dest, site.Sub("installed150"));
+  const std::set<std::string> history = {"setup.his"};
+  const auto before = testing_support::TreeState(dest, history);
+  const auto upgrade = site.UnattendedArgs("dist161", "dest", true);
+  const std::vector<std::string> rollback = {"--unattended", "--rollback", "--to", dest};
+  auto restore = [&] {
+    CopyTree(site.Sub("installed150"), dest);
+    RemoveTempDirs(site.Sub("dist161"));
+  };
+
+  restore();
+  const auto upgrade_points = SampledInjections(CountCalls(site, upgrade), 10);
+  int rolled_back = 0;
+  for (const std::string& injection : upgrade_points) {
+    SCOPED_TRACE("upgrade killed at " + injection);
+    restore();
+    site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", injection}, upgrade));
+    const ProgramResult result = site.Run(SETUP_BINARY, rollback);
+    EXPECT_TRUE(result.exit_status == 0 || result.exit_status == 1) << result.err;
+    rolled_back += result.exit_status == 0;
+    EXPECT_TRUE(testing_support::TreeState(dest, history) == before) << result.out << result.err;
+    if (testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(rolled_back, 10) << "most kill points come after the backup was started";
+
+  restore();
+  ASSERT_EQ(site.Run(SETUP_BINARY, upgrade).exit_status, 0);
+  CopyTree(dest, site.Sub("upgraded"));
+  const auto rollback_points = SampledInjections(CountCalls(site, rollback), 5);
+  for (const std::string& injection : rollback_points) {
+    SCOPED_TRACE("rollback killed at " + injection);
+    CopyTree(site.Sub("upgraded"), dest);
+    site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", injection}, rollback));
+    const ProgramResult again = site.Run(SETUP_BINARY, rollback);
+    // 1: the killed rollback had finished all but removing its empty backup directory.
+    EXPECT_TRUE(again.exit_status == 0 || again.exit_status == 1) << again.out << again.err;
+    EXPECT_TRUE(testing_support::TreeState(dest, history) == before) << again.out << again.err;
+    if (testing::Test::HasFailure()) return;
+  }
+  RecordProperty("kill_points", static_cast<int>(upgrade_points.size() + rollback_points.size()));
 }
 
 }  // namespace

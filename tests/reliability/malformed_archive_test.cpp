@@ -107,14 +107,14 @@ const std::string kAddedContents = "an added member";
 void AddNamed(std::vector<ZipMember>& members, const std::string& name) { members.push_back({name, kAddedContents}); }
 
 const MalformedCase kCases[] = {
-    {"ParentPath", [](auto& m, auto& ext, auto&) { AddNamed(m, "../ESCAPE." + ext); }, {}, 0, kFlattened, "ESCAPE"},
-    {"AbsolutePath", [](auto& m, auto& ext, auto& root) { AddNamed(m, root + "/ABSOLUTE." + ext); }, {}, 0, kFlattened,
+    {"ParentPath", [](auto& m, auto& ext, auto&) { AddNamed(m, "../ESCAPE." + ext); }, {}, 4, kFlattened, "ESCAPE"},
+    {"AbsolutePath", [](auto& m, auto& ext, auto& root) { AddNamed(m, root + "/ABSOLUTE." + ext); }, {}, 4, kFlattened,
      "ABSOLUTE"},
-    {"DosParentPath", [](auto& m, auto& ext, auto&) { AddNamed(m, "..\\DOSUP." + ext); }, {}, 0, kFlattened, "DOSUP"},
-    {"DrivePath", [](auto& m, auto& ext, auto&) { AddNamed(m, "C:\\DRIVE." + ext); }, {}, 0, kFlattened, "DRIVE"},
+    {"DosParentPath", [](auto& m, auto& ext, auto&) { AddNamed(m, "..\\DOSUP." + ext); }, {}, 4, kFlattened, "DOSUP"},
+    {"DrivePath", [](auto& m, auto& ext, auto&) { AddNamed(m, "C:\\DRIVE." + ext); }, {}, 4, kFlattened, "DRIVE"},
     {"SymbolicLink",
      [](auto& m, auto& ext, auto& root) { m.push_back({"LINK." + ext, root + "/dest/TARGET", false, S_IFLNK | 0777}); },
-     {}, 0, kNotExtracted, ""},
+     {}, 4, kNotExtracted, ""},
     {"DirectoryMembers",
      [](auto& m, auto& ext, auto&) {
        m.push_back({"DOCS/", ""});
@@ -127,9 +127,9 @@ const MalformedCase kCases[] = {
        AddNamed(m, "TWIN." + ext);
        AddNamed(m, "twin." + ext);
      },
-     {}, 0, kNotExtracted, ""},
+     {}, 4, kNotExtracted, ""},
     {"EncryptedMember", [](auto& m, auto& ext, auto&) { m.push_back({"SECRET." + ext, "secret", false, 0, "pw"}); }, {},
-     0, kNotExtracted, ""},
+     4, kNotExtracted, ""},
     {"CutInsideTheLocalHeader", {}, [](std::string& z, auto&) { z.resize(FindFirstMember(z).local + 10); }, 3,
      R"(Error reading Zip File\n)" + kAborted, ""},
     {"CutInsideMemberData", {}, [](std::string& z, auto&) { z.resize(FindFirstMember(z).central / 2); }, 3,
@@ -162,9 +162,9 @@ const MalformedCase kCases[] = {
      R"(Cannot extract HUGE\.\w+: 1125899906842624 bytes needed, \d+ bytes free in \S+/TMP\d+\n)"
      R"(Fatal DLL Error: abort exception\n)" + kAborted,
      ""},
-    {"NotAZipFile", {}, [](std::string& z, auto&) { z = std::string(5000, 'x'); }, 0,
+    {"NotAZipFile", {}, [](std::string& z, auto&) { z = std::string(5000, 'x'); }, 4,
      R"(No valid zip entries found\n)", ""},
-    {"ZeroBytes", {}, [](std::string& z, auto&) { z.clear(); }, 0, R"(No valid zip entries found\n)", ""},
+    {"ZeroBytes", {}, [](std::string& z, auto&) { z.clear(); }, 4, R"(No valid zip entries found\n)", ""},
 };
 
 std::string WithArchive(std::string pattern, const std::string& archive) {

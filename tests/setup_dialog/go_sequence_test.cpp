@@ -129,7 +129,7 @@ TEST_F(GoSequenceTest, EmptyDestinationStopsSilentlyAfterStoringTheChoices) {
   EXPECT_TRUE(state_.UseGerman);
 
   EXPECT_EQ(Go(/*report_empty_destination=*/true), GoOutcome::kStopped);
-  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+  EXPECT_EQ(messages_, std::vector<std::string>{std::string(kBadDestination) + "No destination was given."});
 }
 
 TEST_F(GoSequenceTest, EachCheckedArchiveMissingIsRefusedBeforeTheDestinationIsMade) {
@@ -139,7 +139,8 @@ TEST_F(GoSequenceTest, EachCheckedArchiveMissingIsRefusedBeforeTheDestinationIsM
     std::filesystem::rename(path, path + ".away");
     messages_.clear();
     EXPECT_EQ(Go(), GoOutcome::kStopped);
-    EXPECT_EQ(messages_, std::vector<std::string>{kNoFiles});
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{std::string(kNoFiles) + "Missing from " + tmp_.Sub("dist") + ": " + name});
     EXPECT_FALSE(Exists(tmp_.Sub("dest")));
     std::filesystem::rename(path + ".away", path);
   }
@@ -173,14 +174,16 @@ TEST_F(GoSequenceTest, RelativePathsAreTakenFromTheDirectoryCurrentAtGo) {
 TEST_F(GoSequenceTest, DestinationIsMadeOneLevelDeepOnly) {
   choices_.inst_to = tmp_.Sub("missing/dest");
   EXPECT_EQ(Go(), GoOutcome::kStopped);
-  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+  EXPECT_EQ(messages_, std::vector<std::string>{std::string(kBadDestination) + "The directory above it, " +
+                                                tmp_.Sub("missing") + ", does not exist."});
   EXPECT_FALSE(Exists(tmp_.Sub("missing")));
 
   WriteFile(tmp_.Sub("file"), "x");
   choices_.inst_to = tmp_.Sub("file");
   messages_.clear();
   EXPECT_EQ(Go(), GoOutcome::kStopped);
-  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+  EXPECT_EQ(messages_, std::vector<std::string>{std::string(kBadDestination) + tmp_.Sub("file") +
+                                                " is a file, not a directory."});
 }
 
 TEST_F(GoSequenceTest, FreeSpaceThresholdIsInclusive) {
@@ -216,7 +219,8 @@ TEST_F(GoSequenceTest, PathsLongerThanTheirFieldAreRefusedBeforeAnythingIsMade) 
   const std::string long_name(90, 'd');
   choices_.inst_to = tmp_.Sub(long_name);
   EXPECT_EQ(Go(), GoOutcome::kStopped);
-  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+  EXPECT_EQ(messages_, std::vector<std::string>{std::string(kBadDestination) +
+                                                "The path is longer than 80 characters: " + tmp_.Sub(long_name)});
 
   testing_support::MakeDirs(tmp_.Sub(long_name));
   std::filesystem::copy(tmp_.Sub("dist"), tmp_.Sub(long_name));
@@ -224,7 +228,9 @@ TEST_F(GoSequenceTest, PathsLongerThanTheirFieldAreRefusedBeforeAnythingIsMade) 
   choices_.inst_from = tmp_.Sub(long_name);
   messages_.clear();
   EXPECT_EQ(Go(), GoOutcome::kStopped);
-  EXPECT_EQ(messages_, std::vector<std::string>{kNoFiles});
+  // A complete distribution, but its path does not fit: the second line says so.
+  EXPECT_EQ(messages_, std::vector<std::string>{std::string(kNoFiles) +
+                                                "The path is longer than 80 characters: " + tmp_.Sub(long_name)});
   EXPECT_FALSE(Exists(tmp_.Sub("dest")));
 }
 
@@ -244,7 +250,8 @@ TEST_F(GoSequenceTest, UpgradeWithoutMessageFileIsRefused) {
   state_.PrevVersionIsAlpha = true;
   choices_.upgrade = true;
   EXPECT_EQ(Go(), GoOutcome::kStopped);
-  EXPECT_EQ(messages_, std::vector<std::string>{kBadDestination});
+  EXPECT_EQ(messages_, std::vector<std::string>{std::string(kBadDestination) + tmp_.Sub("dest") +
+                                                " holds no readable kelvane.msg (no installation to upgrade)."});
   EXPECT_EQ(state_.PrevVersion, "");
   EXPECT_FALSE(state_.PrevVersionIsAlpha);
 }
@@ -253,7 +260,7 @@ TEST_F(GoSequenceTest, EveryPressStartsFromTheDefaultMessages) {
   table_[kMsgNoInstallFiles] = "changed";
   std::filesystem::remove(tmp_.Sub("dist/KBASE.ZIP"));
   Go();
-  EXPECT_EQ(messages_, std::vector<std::string>{kNoFiles});
+  EXPECT_EQ(messages_, std::vector<std::string>{std::string(kNoFiles) + "Missing from " + tmp_.Sub("dist") + ": KBASE.ZIP"});
   EXPECT_EQ(table_.size(), 31u);
   EXPECT_EQ(table_[kMsgNoDiskSpace], DefaultMessageTable()[kMsgNoDiskSpace]);
 }

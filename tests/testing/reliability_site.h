@@ -14,6 +14,7 @@
 #include "testing/program_runner.h"
 #include "testing/test_support.h"
 #include "testing/tree_snapshot.h"
+#include "testing/tree_state.h"
 #include "testing/zip_fixture.h"
 
 namespace reliability {
@@ -101,11 +102,12 @@ inline const std::vector<std::string> kInstalledDirectories = {
     "",        "MENUS/",   "MENUS/ENGLISH/", "MENUS/RUSSIAN/", "MENUS/GERMAN/", "TXTFILE/", "TXTFILE/ENGLISH/",
     "TXTFILE/RUSSIAN/", "TXTFILE/GERMAN/", "UTIL/", "DOC/", "USERTAG/"};
 
-/// Entries below Destination that lie outside the installed tree's directories.
+/// Entries below Destination that lie outside the installed tree's directories, the program's own
+/// records aside.
 inline std::vector<std::string> StrayEntries(const std::string& destination) {
   std::vector<std::string> stray;
   if (!std::filesystem::exists(destination)) return stray;
-  for (const std::string& path : testing_support::ListTree(destination)) {
+  for (const std::string& path : testing_support::InstalledTree(destination)) {
     const bool is_directory = path.ends_with("/");
     const std::string parent =
         std::filesystem::path(is_directory ? path.substr(0, path.size() - 1) : path).parent_path().string();

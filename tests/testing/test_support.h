@@ -45,12 +45,14 @@ class RecordingRunView : public RunView {
     progress_history.push_back(progress);
   }
   int Progress() const override { return progress; }
+  void ShowRunProgress(std::uint64_t done, std::uint64_t total) override { run_progress.emplace_back(done, total); }
   void PumpEvents() override { ++pumps; }
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
 
   std::vector<std::string> log;
   std::vector<std::string> messages;
   std::vector<int> progress_history;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> run_progress;  ///< done and total bytes
   std::string archive;
   std::string file;
   int progress = 0;

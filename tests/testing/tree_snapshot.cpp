@@ -4,13 +4,14 @@
 
 #include "installation/temporary_names.h"
 #include "testing/test_support.h"
+#include "testing/tree_state.h"
 
 namespace testing_support {
 
 std::map<std::string, std::string> Snapshot(const std::string& root, SnapshotDirectories directories) {
   std::map<std::string, std::string> files;
   if (!std::filesystem::exists(root)) return files;
-  for (const std::string& path : ListTree(root)) {
+  for (const std::string& path : InstalledTree(root)) {
     if (!path.ends_with("/")) {
       files[path] = ReadFile(root + "/" + path).value_or("");
     } else if (directories == SnapshotDirectories::kListed) {

@@ -10,7 +10,8 @@ namespace testing_support {
 enum class SnapshotDirectories { kLeftOut, kListed };
 
 /// Every file below Root by relative path, with its contents; with kListed also every directory,
-/// as "DIR/" with no contents. A missing Root gives nothing.
+/// as "DIR/" with no contents. The program's own records in a destination (the history, the
+/// backups) are left out. A missing Root gives nothing.
 std::map<std::string, std::string> Snapshot(const std::string& root,
                                             SnapshotDirectories directories = SnapshotDirectories::kListed);
 

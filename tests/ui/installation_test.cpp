@@ -13,6 +13,7 @@
 #include "setup_dialog/ui/setup_dialog.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
+#include "testing/tree_state.h"
 #include "testing/ui_test_support.h"
 
 using testing_support::ListTree;
@@ -95,7 +96,7 @@ class InstallationTest : public QObject {
     // Names are compared as the file system looks them up: ignoring case.
     tree.sort();
     QStringList installed;
-    for (const std::string& entry : ListTree(tmp_->Sub("dest"))) installed << QString::fromStdString(entry).toUpper();
+    for (const std::string& entry : testing_support::InstalledTree(tmp_->Sub("dest"))) installed << QString::fromStdString(entry).toUpper();
     installed.sort();
     QCOMPARE(installed, tree);
     // The message file is looked up as the installer looks it up, ignoring case.

@@ -15,6 +15,7 @@
 #include "setup_dialog/go_sequence.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
+#include "testing/tree_state.h"
 #include "testing/ui_test_support.h"
 
 using testing_support::MessageBoxRecorder;
@@ -197,47 +198,118 @@ class ProgressDialogTest : public QObject {
     QCOMPARE(go_->result(), int(QDialog::Accepted));
   }
 
-  void failedRunEndsWithCancel_data() {
-    QTest::addColumn<int>("key");
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("Esc") << int(Qt::Key_Escape);
+  void failedRunShowsTheErrorAndOkEndsWithCancel_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("OK") << "OK";
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("Esc") << "Esc";
   }
-  void failedRunEndsWithCancel() {
-    QFETCH(int, key);
+  void failedRunShowsTheErrorAndOkEndsWithCancel() {
+    QFETCH(QString, action);
     testing_support::WriteFile(tmp_->Sub("dist/KBASE.ZIP"), std::string("PK\x03\x04", 4) + "damaged");
     Start(/*upgrade=*/false);
     testing_support::SaveScreenshotIfAsked(go_.get(), "progress-failed");
     QCOMPARE(go_->phase(), Phase::kFailed);
-    QCOMPARE(messages_->texts.size(), 1);
-    QCOMPARE(go_->height() + TGo::kFrameAllowance, 176);
-    QCOMPARE(ShownControls(go_.get()), (QStringList{"Memo1", "Label1", "Label2", "ProgBar"}));
-    QVERIFY(!Memo()->toPlainText().contains("Unpack finished."));
+    QCOMPARE(messages_->texts, QStringList{"Error reading Zip File"});
+    QCOMPARE(go_->running_height + TGo::kFrameAllowance, 176);
+    // Grown as an upgrade grows when it has finished, with OK under the gauge.
+    QCOMPARE(go_->height() + TGo::kFrameAllowance, 210);
+    QCOMPARE(go_->y(), go_->running_top - 17);
+    auto* ok = go_->findChild<QPushButton*>("Button1");
+    QCOMPARE(ok->pos(), QPoint(164, 152));
+    QVERIFY(ok->isVisible() && ok->isEnabled());
+    QCOMPARE(go_->focusWidget(), ok);
+    QCOMPARE(ShownControls(go_.get()), (QStringList{"Memo1", "Label1", "Label2", "ProgBar", "Button1"}));
+    const QStringList log = Memo()->toPlainText().split('\n');
+    QCOMPARE(log.first(), QString("Installation started."));
+    QCOMPARE(log.last(), QString("Error reading Zip File"));
+    QVERIFY(!log.contains("Unpack finished."));
 
     QSignalSpy finished(go_.get(), &QDialog::finished);
-    QTest::keyClick(go_.get(), Qt::Key(key));
+    if (action == "OK")
+      QTest::mouseClick(ok, Qt::LeftButton);
+    else
+      QTest::keyClick(go_.get(), action == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(go_->result(), int(QDialog::Rejected));
     QCOMPARE(state_->SysOpName, "");
     QVERIFY(!testing_support::ReadFile(tmp_->Sub("dest/KELVANE.CTL")));
   }
 
+  void logNamesTheMainMessageFileAsPlaced_data() {
+    QTest::addColumn<bool>("upgrade");
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<QString>("placed");
+    QTest::newRow("new installation") << false << "" << "kelvane.msg";
+    QTest::newRow("upgrade") << true << "KELVANE.MSG" << "KELVANE.MSG";
+    QTest::newRow("upgrade, mixed case") << true << "Kelvane.Msg" << "Kelvane.Msg";
+  }
+  void logNamesTheMainMessageFileAsPlaced() {
+    QFETCH(bool, upgrade);
+    QFETCH(QString, installed);
+    QFETCH(QString, placed);
+    Start(upgrade, installed.toStdString());
+    QCOMPARE(go_->phase(), upgrade ? Phase::kFinished : Phase::kSettings);
+
+    const QString dest = QString::fromStdString(tmp_->Sub("dest"));
+    QStringList message_file_lines;
+    for (const QString& line : Memo()->toPlainText().split('\n'))
+      if (line.compare(dest + "/kelvane.msg", Qt::CaseInsensitive) == 0) message_file_lines << line;
+    QCOMPARE(message_file_lines, QStringList{dest + "/" + placed});
+    QStringList message_files;
+    for (const std::string& entry : testing_support::ListTree(tmp_->Sub("dest")))
+      if (QString::fromStdString(entry).compare("kelvane.msg", Qt::CaseInsensitive) == 0)
+        message_files << QString::fromStdString(entry);
+    QCOMPARE(message_files, QStringList{placed});
+    QVERIFY(testing_support::ReadFile(tmp_->Sub("dest/" + placed.toStdString())).value_or("").find("1.61beta4") !=
+            std::string::npos);
+  }
+
+  void failedUpgradeOffersToRestore_data() {
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+  }
+  void failedUpgradeOffersToRestore() {
+    QFETCH(bool, restore);
+    testing_support::WriteFile(tmp_->Sub("dist/KCTL.ZIP"), std::string("PK\x03\x04", 4) + "damaged");
+    QStringList questions;
+    SetYesNoQuestionHandler([&](const QString& text) {
+      questions << text;
+      return restore;
+    });
+    Prepare(/*upgrade=*/true);
+    const auto before = testing_support::TreeState(tmp_->Sub("dest"), {"setup.his"});
+    go_->show();
+    QTRY_VERIFY(go_->phase() == Phase::kFailed);
+    SetYesNoQuestionHandler({});
+    QCOMPARE(questions, QStringList{"Restore the installation as it was before this upgrade?"});
+    const QString log = Memo()->toPlainText();
+    QVERIFY(log.contains("The installation can be restored as it was before this upgrade with: "
+                         "setup --unattended --rollback --to " + QString::fromStdString(tmp_->Sub("dest"))));
+    QCOMPARE(log.contains("Rollback completed"), restore);
+    QCOMPARE(testing_support::TreeState(tmp_->Sub("dest"), {"setup.his"}) == before, restore);
+    QVERIFY(testing_support::ReadFile(tmp_->Sub("dest/setup.his"))->find("\trollback\t") != std::string::npos ||
+            !restore);
+  }
+
  private:
   // The state the setup dialog leaves: choices checked, destination made and current.
-  void Prepare(bool upgrade) {
+  void Prepare(bool upgrade, const std::string& installed_message_file = "KELVANE.MSG") {
     SetupChoices choices;
     choices.inst_from = tmp_->Sub("dist");
     choices.inst_to = tmp_->Sub("dest");
     choices.upgrade = upgrade;
     if (upgrade) {
       testing_support::MakeDirs(tmp_->Sub("dest"));
-      testing_support::WriteFile(tmp_->Sub("dest/KELVANE.MSG"), testing_support::MessageFile("1.60beta2", ""));
+      testing_support::WriteFile(tmp_->Sub("dest/" + installed_message_file), testing_support::MessageFile("1.60beta2", ""));
     }
     MessageTable table;
     QVERIFY(RunGoSequence(choices, *state_, table, [](std::string_view) {}) == GoOutcome::kReady);
     go_ = std::make_unique<ObservedGo>(*state_, kStandardUpgradeList);
   }
-  void Start(bool upgrade) {
-    Prepare(upgrade);
+  void Start(bool upgrade, const std::string& installed_message_file = "KELVANE.MSG") {
+    Prepare(upgrade, installed_message_file);
     go_->show();
     QTRY_VERIFY(go_->phase() != Phase::kWaiting && go_->phase() != Phase::kRunning);
   }

@@ -148,7 +148,9 @@ class SetupDialogTest : public QObject {
     form_->findChild<TDirectoryEdit*>("InstFrom")->setText(QString::fromStdString(tmp_->Sub("empty")));
     form_->findChild<TDirectoryEdit*>("InstTo")->setText(QString::fromStdString(tmp_->Sub("dest")));
     QTest::mouseClick(form_->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    QCOMPARE(messages_->texts, QStringList{"Can't locate installation files.\n"});
+    QCOMPARE(messages_->texts, QStringList{QString::fromStdString("Can't locate installation files.\nMissing from " +
+                                                                  tmp_->Sub("empty") +
+                                                                  ": KBASE.ZIP, KCTL.ZIP, KDOC.ZIP, KMISC.ZIP")});
     QVERIFY(form_->isVisible());
     QVERIFY(form_->Go()->isHidden());
     QCOMPARE(state_->DestDir, tmp_->Sub("dest"));

@@ -1,13 +1,22 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/command_line.h"
+#include "app/display_check.h"
+#include "app/unattended_install.h"
 #include "app/program.h"
 #include "installation/install_state.h"
 #include "setup_dialog/ui/setup_dialog.h"
 
 int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
   if (argc > 1) return RunCommandLine(argc, argv, upgrade_list);
+  if (const auto reason = MissingDisplayReason([](const char* name) { return std::getenv(name); })) {
+    std::fputs(NoDisplayText(ProgramName(argc > 0 ? argv[0] : nullptr), *reason).c_str(), stderr);
+    return kExitUsageError;
+  }
 
   QApplication application(argc, argv);
   // The dialogs' pixel places were laid out for the classic Windows look.

@@ -1,6 +1,7 @@
 #include "platform/ui/gauge.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 namespace {
@@ -22,10 +23,18 @@ void TGauge::SetProgress(int percent) {
 void TGauge::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect inner = rect().adjusted(1, 1, -1, -1);
-  painter.fillRect(rect(), palette().color(QPalette::Button));
+  const QColor background = palette().color(QPalette::Button);
+  painter.fillRect(rect(), background);
   painter.setPen(palette().color(QPalette::Dark));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  painter.fillRect(QRect(inner.left(), inner.top(), inner.width() * progress_ / 100, inner.height()), kBarColour);
+  const QRect filled(inner.left(), inner.top(), inner.width() * progress_ / 100, inner.height());
+  painter.fillRect(filled, kBarColour);
+  // Maroon on navy cannot be read: the part of the figure over the bar takes the background colour.
+  const QString figure = QStringLiteral("%1%").arg(progress_);
+  painter.setClipRegion(QRegion(inner).subtracted(QRegion(filled)));
   painter.setPen(kFigureColour);
-  painter.drawText(inner, Qt::AlignCenter, QStringLiteral("%1%").arg(progress_));
+  painter.drawText(inner, Qt::AlignCenter, figure);
+  painter.setClipRect(filled);
+  painter.setPen(background);
+  painter.drawText(inner, Qt::AlignCenter, figure);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A progress gauge: a navy bar on the button-face colour with the percentage in maroon.
+// A progress gauge: a navy bar on the button-face colour with the percentage in maroon; where the
+// figure lies over the bar it is drawn in the button-face colour.
 
 #include <QWidget>
 

@@ -23,3 +23,23 @@ void ShowMessageBox(const QString& text) {
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
+
+namespace {
+
+YesNoQuestionHandler& QuestionHandler() {
+  static YesNoQuestionHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+bool AskYesNoQuestion(const QString& text) {
+  if (QuestionHandler()) return QuestionHandler()(text);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Yes | QMessageBox::No,
+                  QApplication::activeWindow());
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void SetYesNoQuestionHandler(YesNoQuestionHandler handler) { QuestionHandler() = std::move(handler); }

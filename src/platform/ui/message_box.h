@@ -15,3 +15,12 @@ void ShowMessageBox(const QString& text);
 
 /// Replaces the box by Handler (tests record what would be shown); an empty handler restores it.
 void SetMessageBoxHandler(MessageBoxHandler handler);
+
+using YesNoQuestionHandler = std::function<bool(const QString& text)>;
+
+/// Asks Text in a modal box with Yes and No, No the default, titled like every message box; true
+/// for Yes. When a handler is set, the handler answers instead.
+bool AskYesNoQuestion(const QString& text);
+
+/// Replaces the question box by Handler (tests answer it); an empty handler restores it.
+void SetYesNoQuestionHandler(YesNoQuestionHandler handler);

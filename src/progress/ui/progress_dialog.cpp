@@ -19,6 +19,7 @@
 #include "platform/ui/design_font.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/text_fit.h"
 #include "progress/run_sequence.h"
 
 namespace {
@@ -40,7 +41,6 @@ void SetCaption(QLabel* label, const QString& caption) {
   label->adjustSize();
 }
 
-QString FromCp866(std::string_view text) { return QString::fromStdString(Cp866ToUtf8(text)); }
 std::string ToCp866(const QString& text) { return Utf8ToCp866(text.toStdString()); }
 
 }  // namespace
@@ -56,6 +56,8 @@ TGo::TGo(InstallState& state, UpgradeList upgrade_list, QWidget* parent)
   SetDesignFont(this);
   BuildControls();
 }
+
+TGo::~TGo() = default;
 
 void TGo::BuildControls() {
   memo_ = Place(new QPlainTextEdit(this), "Memo1", 8, 8, 361, 89);
@@ -84,6 +86,8 @@ void TGo::BuildControls() {
   for (int port = 1; port <= kComPortCount; ++port) com_port_->addItem(QString::fromStdString(ComPortName(port)));
   baud_ = Place(new QComboBox(group_box2_), "Baud", 80, 33, 54, 21);
   for (std::string_view rate : kBaudRates) baud_->addItem(FromUtf8(rate));
+  FitListItems(com_port_);
+  FitListItems(baud_);
   init_string_ = PlaceEdit(group_box2_, "InitString", kDefaultInitString, 215, 13, 140);
   answer_string_ = PlaceEdit(group_box2_, "AnswerString", kDefaultAnswerString, 215, 33, 140);
 
@@ -112,9 +116,15 @@ void TGo::showEvent(QShowEvent* event) {
 void TGo::FormShow() {
   SetOuterHeight(kRunningHeight, /*recentre=*/false);
   phase_ = Phase::kRunning;
-  const RunOutcome outcome = RunInstallation(state_, *this, upgrade_list_);
+  record_ = std::make_unique<RecordedRun>(state_, BackupOptions{});
+  const RunOutcome outcome = record_->Run(*this, upgrade_list_);
+  if (outcome != RunOutcome::kUnpacked || state_.Upgrade) FinishRecord(outcome == RunOutcome::kUnpacked);
+  if (outcome != RunOutcome::kUnpacked) OfferRollback();
   button1_->setEnabled(true);
   if (outcome == RunOutcome::kFailed) {
+    // The log ends with the error; OK, now in view, ends the dialog.
+    ShowButtonBelowLog();
+    button1_->setFocus();
     phase_ = Phase::kFailed;
     return;
   }
@@ -126,12 +136,16 @@ void TGo::FormShow() {
     prog_bar_->SetProgress(0);
     phase_ = Phase::kSettings;
   } else {
-    SetOuterHeight(kUpgradeFinishedHeight, /*recentre=*/true);
-    button1_->move(button1_->x(), kUpgradeButtonTop);
-    group_box1_->resize(0, group_box1_->height());
-    group_box2_->resize(0, group_box2_->height());
+    ShowButtonBelowLog();
     phase_ = Phase::kFinished;
   }
+}
+
+void TGo::ShowButtonBelowLog() {
+  SetOuterHeight(kUpgradeFinishedHeight, /*recentre=*/true);
+  button1_->move(button1_->x(), kUpgradeButtonTop);
+  group_box1_->resize(0, group_box1_->height());
+  group_box2_->resize(0, group_box2_->height());
 }
 
 void TGo::Button1Click() {
@@ -163,13 +177,34 @@ void TGo::Button1Click() {
   SetCaption(label1_, QStringLiteral("Updating CTL files ..."));
   button1_->setEnabled(false);
   phase_ = Phase::kWriting;
-  if (CompleteNewInstallation(state_, *this)) {
+  const bool written = CompleteNewInstallation(state_, *this);
+  FinishRecord(written);
+  if (written) {
     accept();
     return;
   }
   // The log tells why the control file was not written; the user reads it and ends with OK.
   phase_ = Phase::kFinished;
   button1_->setEnabled(true);
+}
+
+void TGo::FinishRecord(bool completed) {
+  if (recorded_ || !record_) return;
+  recorded_ = true;
+  record_->Finish(completed, *this);
+}
+
+void TGo::OfferRollback() {
+  if (!record_ || !record_->CanRollBack()) return;
+  if (!AskYesNoQuestion(QStringLiteral("Restore the installation as it was before this upgrade?"))) return;
+  const RollbackResult result =
+      RollBackAndRecord(state_.DestDir.str(), [this](std::string_view line) { AddLogLine(line); });
+  if (result.outcome == RollbackOutcome::kNothing) {
+    AddLogLine(result.refusal);
+    ShowMessage(result.refusal);
+  } else if (result.outcome == RollbackOutcome::kFailed) {
+    ShowMessage("The rollback did not complete; run " + RollbackCommand(state_.DestDir.str()) + " to go on.");
+  }
 }
 
 void TGo::reject() {
@@ -184,6 +219,8 @@ void TGo::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The settings form closed without OK: the control file was never written.
+  FinishRecord(false);
   event->accept();
   done(QDialog::Rejected);
 }
@@ -196,11 +233,11 @@ void TGo::SetOuterHeight(int outer, bool recentre) {
   setFixedHeight(outer - kFrameAllowance);
 }
 
-void TGo::AddLogLine(std::string_view line) { memo_->appendPlainText(FromCp866(line)); }
+void TGo::AddLogLine(std::string_view line) { memo_->appendPlainText(FromUtf8(line)); }
 
-void TGo::ShowArchive(std::string_view name) { SetCaption(archive_, FromCp866(name)); }
+void TGo::ShowArchive(std::string_view name) { SetCaption(archive_, FromUtf8(name)); }
 
-void TGo::ShowFile(std::string_view name) { SetCaption(file_name_, FromCp866(name)); }
+void TGo::ShowFile(std::string_view name) { SetCaption(file_name_, FromUtf8(name)); }
 
 void TGo::SetProgress(int percent) { prog_bar_->SetProgress(percent); }
 
@@ -208,4 +245,4 @@ int TGo::Progress() const { return prog_bar_->Progress(); }
 
 void TGo::PumpEvents() { QCoreApplication::processEvents(); }
 
-void TGo::ShowMessage(std::string_view text) { ShowMessageBox(FromCp866(text)); }
+void TGo::ShowMessage(std::string_view text) { ShowMessageBox(FromUtf8(text)); }

@@ -4,7 +4,10 @@
 
 #include <QDialog>
 
+#include <memory>
+
 #include "installation/install_state.h"
+#include "progress/recorded_run.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
 
@@ -23,13 +26,14 @@ class TGo : public QDialog, public RunView {
   enum class Phase {
     kWaiting,   ///< not yet activated
     kRunning,   ///< the run works; OK, Enter, Esc and close requests do nothing
-    kFailed,    ///< the run stopped with an error; OK, Enter and Esc end with the cancel result
+    kFailed,    ///< the run stopped; the log ends with the error, OK, Enter and Esc end with the cancel result
     kSettings,  ///< new installation: the settings form shows; OK writes the control file
     kWriting,   ///< the control file is written; nothing ends the dialog
     kFinished,  ///< upgrade done, or the control file could not be written: OK ends
   };
 
   TGo(InstallState& state, UpgradeList upgrade_list, QWidget* parent = nullptr);
+  ~TGo() override;
 
   Phase phase() const { return phase_; }
 
@@ -59,14 +63,23 @@ class TGo : public QDialog, public RunView {
   void FormShow();
   /// The OK handler.
   void Button1Click();
+  /// Grows the dialog to show Button1 under the gauge, with the settings form out of sight.
+  void ShowButtonBelowLog();
   /// Makes the dialog Outer pixels high (outer height); with Recentre it moves up by half the growth.
   void SetOuterHeight(int outer, bool recentre);
+  /// Records how the run ended, once: the backup, the history.
+  void FinishRecord(bool completed);
+  /// After an upgrade that ended with an error: asks whether to restore the installation as it
+  /// was before it, and on Yes rolls the upgrade back, logging each step.
+  void OfferRollback();
   bool Busy() const { return phase_ == Phase::kRunning || phase_ == Phase::kWriting || phase_ == Phase::kWaiting; }
 
   InstallState& state_;
   UpgradeList upgrade_list_;
   Phase phase_ = Phase::kWaiting;
   bool run_flag_ = false;
+  std::unique_ptr<RecordedRun> record_;
+  bool recorded_ = false;
 
   QPlainTextEdit* memo_ = nullptr;
   QLabel* label1_ = nullptr;

@@ -14,11 +14,11 @@
 #include "installation/user_languages.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
-#include "platform/text_encoding.h"
 #include "platform/ui/control_placement.h"
 #include "platform/ui/design_font.h"
 #include "platform/ui/directory_edit.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/text_fit.h"
 #include "progress/temp_dir.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup_dialog/go_sequence.h"
@@ -76,6 +76,7 @@ void TForm1::BuildControls() {
   QFont welcome_font(QStringLiteral("Times New Roman"));
   welcome_font.setPixelSize(15);
   welcome->setFont(welcome_font);
+  FitLabelCaption(welcome);
   QPalette blue = welcome->palette();
   blue.setColor(QPalette::WindowText, Qt::blue);
   welcome->setPalette(blue);
@@ -97,6 +98,7 @@ void TForm1::BuildControls() {
     user_language_sets.append(QString::fromUtf8(set.name.data(), static_cast<qsizetype>(set.name.size())));
   lang_user_ = PlaceList(language, "langUser", 90, 65, user_language_sets);
   UnboldChildren(language);
+  for (QComboBox* list : {lang_doc_, lang_prog_, lang_user_}) FitListItems(list);
 
   QGroupBox* paths = PlaceGroupBox(this, "GroupBox2", " Pathnames ", 6, 156, 339, 71);
   PlaceLabel(paths, "Label4", "Install from", 9, 21);
@@ -145,7 +147,7 @@ void TForm1::Button1Click() {
   choices.lang_prog_index = lang_prog_->currentIndex();
   choices.lang_user_index = lang_user_->currentIndex();
   const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, [](std::string_view text) {
-    ShowMessageBox(QString::fromStdString(Cp866ToUtf8(text)));
+    ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   });
   if (outcome != GoOutcome::kReady) return;
 

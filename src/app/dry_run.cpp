@@ -1,0 +1,227 @@
+#include "app/dry_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "controlfiles/fresh_control_file.h"
+#include "controlfiles/installed_version.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/text_encoding.h"
+#include "progress/upgrade_backup.h"
+#include "setup_dialog/message_table.h"
+#include "progress/temp_dir.h"
+#include "support/file_utils.h"
+#include "support/text_utils.h"
+#include "support/unified_diff.h"
+
+namespace {
+
+// The lines of a DOS text as a person reads them: split at CR LF, converted from CP866.
+std::vector<std::string> DisplayLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(Cp866ToUtf8(std::string_view(bytes).substr(start, end - start)));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The scratch directory and everything in it goes when the preview ends.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = host::Join(host::SystemTempDirectory(), "setup-dry-XXXXXX");
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Watches the scratch run and views it: what it places, passes over and changes, and what it
+// would show, with the scratch paths given back their real names.
+class PreviewRecorder : public RunView, public InstallationWatcher {
+ public:
+  PreviewRecorder(std::string scratch_dest, std::string real_dest, std::string scratch_source, std::string real_source)
+      : scratch_dest_(std::move(scratch_dest)),
+        real_dest_(std::move(real_dest)),
+        scratch_source_(std::move(scratch_source)),
+        real_source_(std::move(real_source)) {}
+
+  std::string Real(std::string text) const {
+    return Replaced(Replaced(std::move(text), scratch_dest_, real_dest_), scratch_source_, real_source_);
+  }
+
+  void AddLogLine(std::string_view) override {}
+  void ShowArchive(std::string_view name) override { archive_ = name; }
+  void ShowFile(std::string_view) override {}
+  void SetProgress(int percent) override { progress_ = percent; }
+  int Progress() const override { return progress_; }
+  void PumpEvents() override {}
+  void ShowMessage(std::string_view text) override { messages.push_back(Real(Cp866ToUtf8(text))); }
+
+  bool BeforePlacement(const std::string& installed_path, const std::string&, std::string&) override {
+    const std::string real = Real(installed_path);
+    if (placed_set_.insert(real).second) {
+      const bool replaces = fs_layer::Exists(fs_layer::ResolvePath(real));
+      placed.push_back((replaces ? "  replaces  " : "  new       ") + Cp866ToUtf8(real));
+    }
+    return true;
+  }
+  bool BeforeRewrite(const std::string&, std::string&) override { return true; }
+  void Rewritten(const std::string& path, std::size_t) override {
+    if (std::find(rewritten.begin(), rewritten.end(), path) == rewritten.end()) rewritten.push_back(path);
+  }
+  void PassedOver(std::string_view member, std::string_view reason) override {
+    passed_over.push_back("  " + Cp866ToUtf8(archive_) + "  " + Cp866ToUtf8(member) + ": " + std::string(reason));
+  }
+  void NotApplied(std::string_view file_name, std::string_view reason) override {
+    not_applied.push_back("  " + Cp866ToUtf8(file_name) + ": " + std::string(reason));
+  }
+  void ScriptStarts(const std::string& script_path) override { script_found = fs_layer::Exists(script_path); }
+  void ScriptVersionLine(std::string_view version) override { version_lines.push_back(Cp866ToUtf8(version)); }
+
+  std::vector<std::string> messages, placed, passed_over, not_applied, version_lines, rewritten;
+  bool script_found = false;
+
+ private:
+  std::string scratch_dest_, real_dest_, scratch_source_, real_source_;
+  std::string archive_;
+  std::set<std::string> placed_set_;
+  int progress_ = 0;
+};
+
+// The destination's own files (not those below it) are what the checks and the update script
+// read: the message file, the control files. Copies of them make the scratch destination.
+bool CopyDestinationFiles(const std::string& dest_dir, const std::string& scratch_dest, std::map<std::string, std::string>& before) {
+  if (!fs_layer::MakeDirectory(scratch_dest)) return false;
+  if (!IsDirectory(dest_dir)) return true;
+  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(dest_dir, "*"), fs_layer::ListDirectories::kExclude)) {
+    if (IsProgramOwnName(entry.name)) continue;
+    const std::string source = host::Join(dest_dir, entry.name);
+    if (!fs_layer::CopyFile(source, host::Join(scratch_dest, entry.name), true)) return false;
+    before[entry.name] = fs_layer::ReadFile(source).value_or("");
+  }
+  return true;
+}
+
+// Links to the distribution's files, so that the run reads the real archives and makes its
+// temporary directory in the scratch directory.
+bool LinkDistribution(const std::string& source_dir, const std::string& scratch_source) {
+  if (!fs_layer::MakeDirectory(scratch_source)) return false;
+  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(source_dir, "*"), fs_layer::ListDirectories::kExclude)) {
+    if (symlink(host::Join(source_dir, entry.name).c_str(), host::Join(scratch_source, entry.name).c_str()) != 0) return false;
+  }
+  return true;
+}
+
+void Section(std::string& report, const std::string& heading, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  report += "\n" + heading + "\n";
+  for (const std::string& line : lines) report += line + "\n";
+}
+
+}  // namespace
+
+DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& settings, UpgradeList upgrade_list,
+                       const std::function<void(std::string_view)>& show_message) {
+  DryRunResult result;
+  InstallState real;
+  MessageTable table;
+  const std::string current = fs_layer::CurrentDirectory();
+  if (RunGoSequence(choices, real, table, show_message, /*report_empty_destination=*/true,
+                    /*create_destination=*/false) == GoOutcome::kStopped)
+    return result;
+
+  result.outcome = DryRunOutcome::kWouldFail;
+  ScratchDirectory scratch;
+  const std::string scratch_dest = host::Join(scratch.path(), "dest");
+  const std::string scratch_source = host::Join(scratch.path(), "dist");
+  std::map<std::string, std::string> before;
+  if (scratch.path().empty() || scratch_dest.size() > decltype(InstallState::DestDir)::kCapacity ||
+      !CopyDestinationFiles(real.DestDir.str(), scratch_dest, before) ||
+      !LinkDistribution(real.SourceDir.str(), scratch_source)) {
+    const std::string text = "Cannot prepare the preview in " + host::SystemTempDirectory() + ".";
+    show_message(text);
+    result.report = text + "\n";
+    return result;
+  }
+
+  InstallState state = real;
+  state.DestDir = scratch_dest;
+  state.SourceDir = scratch_source;
+  fs_layer::ChangeDirectory(scratch_dest);
+  PreviewRecorder recorder(scratch_dest, real.DestDir.str(), scratch_source, real.SourceDir.str());
+  RunOutcome outcome = RunInstallation(state, recorder, upgrade_list, &recorder);
+  std::string control_file;
+  if (outcome == RunOutcome::kUnpacked && !real.Upgrade) {
+    InstallState written = state;
+    StoreSettings(settings, written);
+    written.DestDir = real.DestDir;
+    if (WriteFreshControlFile(written, {}, [&recorder](std::string_view line) { recorder.ShowMessage(line); },
+                              DateText(), scratch_dest)) {
+      control_file = fs_layer::ReadFile(fs_layer::ResolvePath(host::Join(scratch_dest, "kelvane.ctl"))).value_or("");
+    } else {
+      outcome = RunOutcome::kUpdateFailed;
+    }
+  }
+  if (outcome == RunOutcome::kFailed) ClearTempDir(state);
+  fs_layer::ChangeDirectory(current);
+
+  const InstalledVersion distribution = ReadInstalledVersion(scratch_dest);
+  std::string& report = result.report;
+  report = "Dry run: nothing was changed.\n";
+  report += std::string(real.Upgrade ? "Upgrade of " : "New installation in ") + real.DestDir.str() + " from " +
+            real.SourceDir.str() + "\n";
+  if (real.Upgrade) report += "Installed release: " + Cp866ToUtf8(real.PrevVersion.str()) + "\n";
+  report += "Distribution's release: " + (distribution.readable ? Cp866ToUtf8(distribution.version) : "unknown") + "\n";
+  if (real.Upgrade) {
+    std::string versions = recorder.script_found ? "from the installed release's version line" : "no update script";
+    for (const std::string& version : recorder.version_lines) versions += ", " + version;
+    report += "Update script: " + versions + "\n";
+  }
+  Section(report, std::string("Files the ") + (real.Upgrade ? "upgrade" : "installation") + " would place:", recorder.placed);
+  Section(report, "Members passed over:", recorder.passed_over);
+  if (real.Upgrade) {
+    std::string diffs;
+    for (const std::string& path : recorder.rewritten) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      const auto old_text = before.find(name);
+      const std::string after = fs_layer::ReadFile(path).value_or("");
+      diffs += UnifiedDiff(DisplayLines(old_text == before.end() ? std::string() : old_text->second), DisplayLines(after),
+                           Cp866ToUtf8(name) + " (installed)", Cp866ToUtf8(name) + " (after the upgrade)");
+    }
+    if (!diffs.empty()) report += "\nControl files the update script would change:\n" + diffs;
+  } else if (!control_file.empty()) {
+    report += "\nThe control file kelvane.ctl with the settings:\n";
+    for (const std::string& line : DisplayLines(control_file)) report += line + "\n";
+  }
+  Section(report, "Instructions that would not apply:", recorder.not_applied);
+  Section(report, "Messages the run would show:", recorder.messages);
+  if (outcome == RunOutcome::kUnpacked) result.outcome = DryRunOutcome::kWouldComplete;
+  report += outcome == RunOutcome::kUnpacked ? "\nThe run would complete.\n" : "\nThe run would end with an error.\n";
+  return result;
+}

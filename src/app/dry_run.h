@@ -1,0 +1,31 @@
+#pragma once
+// The preview of a run: every check of the Go sequence on the real directories, then the real
+// run on scratch copies in the system's temporary directory (the destination's own files, links
+// to the distribution's archives), which are removed afterwards. Nothing of the destination or
+// the distribution directory changes.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "progress/run_sequence.h"
+#include "progress/upgrade_list.h"
+#include "setup_dialog/go_sequence.h"
+
+enum class DryRunOutcome {
+  kWouldComplete,  ///< the run would complete
+  kRefused,        ///< a check refused, with its message
+  kWouldFail,      ///< the run would end with an error (its messages are in the report)
+};
+
+struct DryRunResult {
+  DryRunOutcome outcome = DryRunOutcome::kRefused;
+  /// What the run would do, UTF-8: the releases, the files placed and passed over, the diffs of
+  /// the control files the script changes (or the new installation's control file), the
+  /// instructions not applied, and the messages the run would show.
+  std::string report;
+};
+
+/// Settings are used on a new installation only. ShowMessage gets a refusal of the checks (CP866).
+DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& settings, UpgradeList upgrade_list,
+                       const std::function<void(std::string_view)>& show_message);

@@ -1,0 +1,101 @@
+#include "progress/run_history.h"
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/kept_file.h"
+#include "support/line_escape.h"
+
+namespace {
+
+constexpr std::size_t kFieldCount = 9;
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::optional<int> Number(std::string_view text) {
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stoi(std::string(text));
+}
+
+std::string HistoryPath(const std::string& dest_dir) {
+  return fs_layer::ResolvePath(host::Join(dest_dir, kHistoryFileName));
+}
+
+}  // namespace
+
+std::string HistoryTimestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+bool AppendHistory(const std::string& dest_dir, const HistoryEntry& entry) {
+  std::string line;
+  for (const std::string* field : {&entry.when, &entry.action, &entry.from, &entry.to, &entry.source, &entry.result})
+    line += EscapeForLine(*field) + "\t";
+  line += std::to_string(entry.files) + "\t" + std::to_string(entry.instructions) + "\t" +
+          std::to_string(entry.warnings) + "\n";
+  AppendOnlyFile history(HistoryPath(dest_dir));
+  return history.Append(line);
+}
+
+std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir) {
+  const auto text = fs_layer::ReadFile(HistoryPath(dest_dir));
+  if (!text) return std::nullopt;
+  std::vector<HistoryEntry> entries;
+  std::size_t start = 0;
+  while (start < text->size()) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos) break;  // cut off by a crash while it was written
+    const auto fields = SplitTabs(std::string_view(*text).substr(start, end - start));
+    start = end + 1;
+    if (fields.size() != kFieldCount) continue;
+    const auto files = Number(fields[6]), instructions = Number(fields[7]), warnings = Number(fields[8]);
+    if (!files || !instructions || !warnings) continue;
+    entries.push_back({UnescapeLine(fields[0]), UnescapeLine(fields[1]), UnescapeLine(fields[2]),
+                       UnescapeLine(fields[3]), UnescapeLine(fields[4]), UnescapeLine(fields[5]), *files,
+                       *instructions, *warnings});
+  }
+  if (entries.empty()) return std::nullopt;
+  return entries;
+}
+
+std::string HistoryTable(const std::vector<HistoryEntry>& entries) {
+  using Row = std::array<std::string, kFieldCount>;
+  std::vector<Row> rows = {{"Date and time", "Action", "From", "To", "Result", "Files", "Instr.", "Warn.", "Distribution"}};
+  for (const HistoryEntry& e : entries) {
+    rows.push_back({e.when, e.action, e.from.empty() ? "-" : e.from, e.to.empty() ? "-" : e.to, e.result,
+                    std::to_string(e.files), std::to_string(e.instructions), std::to_string(e.warnings), e.source});
+  }
+  std::array<std::size_t, kFieldCount> widths{};
+  for (const Row& row : rows)
+    for (std::size_t i = 0; i < kFieldCount; ++i) widths[i] = std::max(widths[i], row[i].size());
+  std::string out;
+  for (const Row& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      const bool numeric = i >= 5 && i <= 7;
+      const std::string pad(widths[i] - row[i].size(), ' ');
+      line += numeric ? pad + row[i] : row[i] + (i + 1 < kFieldCount ? pad : std::string());
+      if (i + 1 < kFieldCount) line += "  ";
+    }
+    out += line + "\n";
+  }
+  return out;
+}

@@ -1,0 +1,174 @@
+// The upgrade's backup and its rollback, on a small destination made by the test: what is kept
+// and recorded, when a backup is continued, how many stay, and rollbacks that are refused,
+// interrupted and run again.
+
+#include "progress/upgrade_backup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/test_support.h"
+#include "testing/tree_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TreeState;
+using testing_support::WriteFile;
+
+std::string MessageFile(const std::string& release) {
+  const std::string header = release + "beta1";
+  return std::string(1, static_cast<char>(header.size())) + header + std::string(60, ' ');
+}
+
+class UpgradeBackupTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dest_ = dir_.Sub("board");
+    testing_support::MakeDirs(dest_ + "/UTIL");
+    WriteFile(dest_ + "/kelvane.msg", MessageFile("1.50"));
+    WriteFile(dest_ + "/KELVANE.CTL", "old control\r\n");
+    WriteFile(dest_ + "/UTIL/TOOL.EXE", "old tool");
+    chmod((dest_ + "/UTIL/TOOL.EXE").c_str(), 0751);
+  }
+
+  // What an upgrade from 1.50 to 1.61 does to the board, each change kept first.
+  void Upgrade(UpgradeBackup& backup, bool complete = true) {
+    ASSERT_TRUE(backup.Start(dest_, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/util/tool.exe")) << backup.Error();
+    WriteFile(dest_ + "/UTIL/TOOL.EXE.new", "new tool");
+    fs::rename(dest_ + "/UTIL/TOOL.EXE.new", dest_ + "/UTIL/TOOL.EXE");
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/NEW.KEL"));
+    WriteFile(dest_ + "/NEW.KEL", "added");
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/kelctl.$$$"));
+    if (!complete) return;
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/KELVANE.CTL"));
+    WriteFile(dest_ + "/KELVANE.CTL.new", "new control\r\n");
+    fs::rename(dest_ + "/KELVANE.CTL.new", dest_ + "/KELVANE.CTL");
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/kelvane.msg"));
+    WriteFile(dest_ + "/kelvane.msg.new", MessageFile("1.61"));
+    fs::rename(dest_ + "/kelvane.msg.new", dest_ + "/kelvane.msg");
+    backup.Finish(true, "1.61");
+  }
+
+  std::vector<std::string> log_;
+  std::function<void(std::string_view)> Log() {
+    return [this](std::string_view line) { log_.emplace_back(line); };
+  }
+
+  testing_support::ScopedTempDir dir_;
+  std::string dest_;
+};
+
+TEST_F(UpgradeBackupTest, KeepsReplacedFilesByLinkAndRecordsAddedOnesInASyncedManifest) {
+  struct stat before;
+  ASSERT_EQ(stat((dest_ + "/UTIL/TOOL.EXE").c_str(), &before), 0);
+  UpgradeBackup backup;
+  Upgrade(backup);
+  EXPECT_EQ(backup.Directory(), dest_ + "/SETUPBAK/1");
+  struct stat kept;
+  ASSERT_EQ(stat((dest_ + "/SETUPBAK/1/UTIL/TOOL.EXE").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, before.st_ino) << "kept by a hard link";
+  EXPECT_EQ(ReadFile(dest_ + "/SETUPBAK/1/UTIL/TOOL.EXE"), "old tool");
+  EXPECT_EQ(ReadFile(dest_ + "/SETUPBAK/1/KELVANE.CTL"), "old control\r\n");
+
+  const auto manifest = ReadBackupManifest(backup.Directory());
+  ASSERT_TRUE(manifest);
+  EXPECT_EQ(manifest->from, "1.50");
+  EXPECT_EQ(manifest->to, "1.61");
+  EXPECT_EQ(manifest->source, "/dist");
+  EXPECT_EQ(manifest->date, "2026-01-02 03:04:05");
+  EXPECT_EQ(manifest->replaced, (std::vector<std::string>{"UTIL/TOOL.EXE", "KELVANE.CTL", "kelvane.msg"}));
+  EXPECT_EQ(manifest->added, std::vector<std::string>{"NEW.KEL"}) << "the program's own files are not recorded";
+  EXPECT_TRUE(manifest->completed);
+}
+
+TEST_F(UpgradeBackupTest, RollbackRestoresTheTreeAndRemovesTheBackup) {
+  const auto before = TreeState(dest_);
+  UpgradeBackup backup;
+  Upgrade(backup);
+  const RollbackResult result = RollBackLastUpgrade(dest_, Log());
+  EXPECT_EQ(result.outcome, RollbackOutcome::kRestored);
+  EXPECT_EQ(result.from, "1.61");
+  EXPECT_EQ(result.to, "1.50");
+  EXPECT_EQ(result.files, 4);
+  EXPECT_EQ(TreeState(dest_), before);
+  ASSERT_FALSE(log_.empty());
+  EXPECT_EQ(log_[log_.size() - 2], "Restored " + dest_ + "/kelvane.msg") << "the message file goes back last";
+
+  const RollbackResult again = RollBackLastUpgrade(dest_, Log());
+  EXPECT_EQ(again.outcome, RollbackOutcome::kNothing);
+  EXPECT_EQ(again.refusal, "There is no upgrade to roll back in " + dest_ + ".");
+}
+
+TEST_F(UpgradeBackupTest, RollbackThatWasInterruptedGoesOnWhenRunAgain) {
+  const auto before = TreeState(dest_);
+  UpgradeBackup backup;
+  Upgrade(backup);
+  // As a rollback killed after its record and its first restore leaves it.
+  testing_support::WriteFile(dest_ + "/SETUPBAK/1/manifest.txt",
+                             *ReadFile(dest_ + "/SETUPBAK/1/manifest.txt") + "rollback\n");
+  fs::remove(dest_ + "/NEW.KEL");
+  fs::rename(dest_ + "/SETUPBAK/1/KELVANE.CTL", dest_ + "/KELVANE.CTL");
+  EXPECT_EQ(RollBackLastUpgrade(dest_, Log()).outcome, RollbackOutcome::kRestored);
+  EXPECT_EQ(TreeState(dest_), before);
+}
+
+TEST_F(UpgradeBackupTest, KilledUpgradeIsRolledBackAndARerunContinuesItsBackup) {
+  const auto before = TreeState(dest_);
+  {
+    UpgradeBackup killed;
+    Upgrade(killed, /*complete=*/false);
+  }
+  UpgradeBackup rerun;
+  ASSERT_TRUE(rerun.Start(dest_, "1.50", "/dist", "later"));
+  EXPECT_EQ(rerun.Directory(), dest_ + "/SETUPBAK/1") << "the first attempt's backup goes on";
+  ASSERT_TRUE(rerun.KeepBeforeChange(dest_ + "/UTIL/TOOL.EXE"));
+  EXPECT_EQ(ReadFile(dest_ + "/SETUPBAK/1/UTIL/TOOL.EXE"), "old tool") << "kept once, before the first change";
+  EXPECT_EQ(RollBackLastUpgrade(dest_, Log()).outcome, RollbackOutcome::kRestored);
+  EXPECT_EQ(TreeState(dest_), before);
+}
+
+TEST_F(UpgradeBackupTest, RollbackIsRefusedWhenTheInstalledReleaseIsNotTheBackupsOne) {
+  UpgradeBackup backup;
+  Upgrade(backup);
+  WriteFile(dest_ + "/kelvane.msg", MessageFile("1.70"));  // upgraded since, without a backup
+  const auto before = TreeState(dest_);
+  const RollbackResult result = RollBackLastUpgrade(dest_, Log());
+  EXPECT_EQ(result.outcome, RollbackOutcome::kNothing);
+  EXPECT_NE(result.refusal.find("the installed release is 1.70; nothing was restored"), std::string::npos) << result.refusal;
+  EXPECT_EQ(TreeState(dest_), before);
+}
+
+TEST_F(UpgradeBackupTest, OnlyTheNewestBackupsStay) {
+  for (int i = 0; i < 4; ++i) {
+    UpgradeBackup backup;
+    ASSERT_TRUE(backup.Start(dest_, "1." + std::to_string(i), "/dist", "now"));
+    backup.Finish(true, "1." + std::to_string(i + 1));
+  }
+  RemoveOlderBackups(dest_, 2);
+  EXPECT_EQ(ListBackups(dest_), (std::vector<std::string>{dest_ + "/SETUPBAK/3", dest_ + "/SETUPBAK/4"}));
+  RemoveOlderBackups(dest_, 0);
+  EXPECT_FALSE(fs::exists(dest_ + "/SETUPBAK"));
+}
+
+TEST_F(UpgradeBackupTest, NamesThatWouldBreakAManifestLineAreKeptAndRestored) {
+  const std::string odd = "A%B\nC.EXE";
+  WriteFile(dest_ + "/" + odd, "odd");
+  const auto before = TreeState(dest_);
+  UpgradeBackup backup;
+  ASSERT_TRUE(backup.Start(dest_, "1.50", "/dist", "now"));
+  ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/" + odd));
+  WriteFile(dest_ + "/changed", "changed");
+  fs::rename(dest_ + "/changed", dest_ + "/" + odd);
+  EXPECT_EQ(ReadBackupManifest(backup.Directory())->replaced, std::vector<std::string>{odd});
+  EXPECT_EQ(RollBackLastUpgrade(dest_, Log()).outcome, RollbackOutcome::kRestored);
+  EXPECT_EQ(TreeState(dest_), before);
+}
+
+}  // namespace
