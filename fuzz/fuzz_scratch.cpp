@@ -2,7 +2,10 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,9 +26,20 @@ void RemoveScratchDirectory() {
 
 const std::string& FreshScratchDirectory() {
   static const std::string& directory = [] () -> const std::string& {
-    std::string templ = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/kelvane-fuzz-XXXXXX"
-                                                                  : "/tmp/kelvane-fuzz-XXXXXX";
-    if (!mkdtemp(templ.data())) std::abort();
+    // /dev/shm may exist without being writable (a chroot, a sandbox): then the system's
+    // temporary directory serves.
+    std::string templ = "/dev/shm/kelvane-fuzz-XXXXXX";
+    if (!mkdtemp(templ.data())) {
+      std::error_code ec;
+      const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+      templ = (ec ? std::filesystem::path("/tmp") : temp) / "kelvane-fuzz-XXXXXX";
+      if (!mkdtemp(templ.data())) {
+        // Not a finding: the fuzzing cannot start here. _Exit keeps libFuzzer from recording it
+        // as a crashing input.
+        std::fprintf(stderr, "%s %s: %s\n", kFuzzSetupProblem, templ.c_str(), std::strerror(errno));
+        std::_Exit(kFuzzSetupProblemStatus);
+      }
+    }
     ScratchPath() = templ;
     std::atexit(RemoveScratchDirectory);
     return ScratchPath();

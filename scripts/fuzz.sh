@@ -2,7 +2,9 @@
 # Runs every libFuzzer target (AddressSanitizer and UndefinedBehaviorSanitizer) for a given time,
 # starting from the seed corpus in fuzz/corpus, and reports executions and findings (crash, leak,
 # timeout or out-of-memory inputs, kept in build-fuzz/findings/<target>/) per target, also in
-# build-fuzz/findings/summary.txt. The exit status is 1 when any target found something.
+# build-fuzz/findings/summary.txt. The exit status is 1 when any target found something, 2 when a
+# target could not run at all (a set-up problem such as no writable scratch directory, which is
+# not counted as a finding).
 #   scripts/fuzz.sh [--seconds N] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +52,7 @@ with zipfile.ZipFile(os.path.join(d, "seed-kinds.zip"), "w", zipfile.ZIP_DEFLATE
 PY
 
 failed=0
+setup_problem=0
 summary="$build/findings/summary.txt"
 mkdir -p "$build/findings"
 printf '%-26s %12s %9s\n' target executions findings | tee "$summary"
@@ -63,10 +66,17 @@ for t in "${targets[@]}"; do
   "$build/fuzz/$t" "$work/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$build/findings/$t/" -print_final_stats=1 >"$log" 2>&1 || status=$?
   findings=$(($(artifacts) - before))
+  if ((status == 77)) && grep -q "fuzz set-up problem" "$log"; then
+    printf '%-26s %12s %9s\n' "$t" "-" "set-up problem" | tee -a "$summary"
+    grep "fuzz set-up problem" "$log" | head -1 >&2
+    setup_problem=1
+    continue
+  fi
   if ((status != 0 && findings == 0)); then findings=1; fi
   if ((findings)); then failed=1; fi
   execs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo "?")
   printf '%-26s %12s %9s\n' "$t" "$execs" "$findings" | tee -a "$summary"
   if ((findings)); then grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -5 >&2; fi
 done
-exit "$failed"
+if ((failed)); then exit 1; fi
+exit $((setup_problem ? 2 : 0))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on a Debian machine, when it is missing.
+# Installs what the build and the tests need on a Debian machine, when it is missing: only these
+# packages and what they depend on, without the packages they merely recommend.
 set -euo pipefail
-packages=(cmake g++ make pkg-config clang libclang-rt-14-dev qt6-base-dev libzip-dev libdeflate-dev libgtest-dev python3 unzip zip strace xvfb xauth fonts-liberation)
+packages=(cmake g++ make pkg-config clang libclang-rt-14-dev qt6-base-dev libzip-dev libdeflate-dev libgtest-dev libgmock-dev help2man dpkg-dev file python3 unzip zip strace xvfb xauth fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -13,5 +14,5 @@ if ((${#missing[@]})); then
   fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

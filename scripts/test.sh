@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, a short fuzzing smoke run, and the whole
 # suite again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+#   scripts/test.sh [--no-sanitizers]   (the normal build and its tests only)
 set -euo pipefail
+sanitizers=1
+[ "${1:-}" = "--no-sanitizers" ] && sanitizers=0
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
@@ -9,6 +12,7 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+((sanitizers)) || exit 0
 
 bash scripts/fuzz.sh --seconds 5
 

@@ -1,4 +1,4 @@
-// make-demo-dist DIR [--version V]: writes a demo distribution of the Kelvane package (the five
+// make-demo-dist DIR [--version V] | --help: writes a demo distribution of the Kelvane package (the five
 // archives the installer expects) into DIR, creating DIR when it is missing.
 
 #include <cstdio>
@@ -14,13 +14,18 @@ namespace {
 
 constexpr std::string_view kDefaultVersion = "1.61";
 
-int Usage(const std::string& error) {
-  std::fprintf(stderr,
-               "make-demo-dist: %s\n"
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out,
                "Usage: make-demo-dist DIR [--version V]\n"
+               "       make-demo-dist -h | --help\n"
                "  Writes KBASE.ZIP, KMISC.ZIP, KUTIL.ZIP, KDOC.ZIP and KCTL.ZIP of release V\n"
-               "  (digits and dots, default %s) into DIR.\n",
-               error.c_str(), std::string(kDefaultVersion).c_str());
+               "  (digits and dots, default %s) into DIR, creating DIR when it is missing.\n",
+               std::string(kDefaultVersion).c_str());
+}
+
+int Usage(const std::string& error) {
+  std::fprintf(stderr, "make-demo-dist: %s\n", error.c_str());
+  PrintUsage(stderr);
   return 2;
 }
 
@@ -31,6 +36,10 @@ int main(int argc, char** argv) {
   std::string version(kDefaultVersion);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      PrintUsage(stdout);
+      return 0;
+    }
     if (arg == "--version") {
       if (i + 1 == argc) return Usage("option --version needs a value");
       version = argv[++i];

@@ -14,6 +14,7 @@
 
 #include "app/command_options.h"
 #include "app/console_run_view.h"
+#include "app/distribution_check_command.h"
 #include "app/option_warnings.h"
 #include "app/unattended_install.h"
 #include "progress/interruption.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr std::string_view kProgramVersion = "1.0";
+constexpr std::string_view kProgramVersion = SETUP_PROGRAM_VERSION;
 
 std::string VersionText(std::string_view program, UpgradeList upgrade_list) {
   std::string text = std::string(program) + " (Kelvane installation program) " + std::string(kProgramVersion) +
@@ -88,6 +89,8 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     case CommandAction::kVersion:
       std::fputs(VersionText(program, upgrade_list).c_str(), stdout);
       return kExitCompleted;
+    case CommandAction::kCheck:
+      return RunDistributionCheck(command.options.from, stdout);
     case CommandAction::kUsageError:
       return UsageError(program, command.error);
     case CommandAction::kHistory:

@@ -10,7 +10,7 @@
 namespace {
 
 enum class OptionId {
-  kUnattended, kHelp, kVersion, kFrom, kTo, kUpgrade, kOverwriteInstallation, kDocLang, kMsgLang, kUserLangs,
+  kUnattended, kHelp, kVersion, kCheck, kFrom, kTo, kUpgrade, kOverwriteInstallation, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
   kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory,
 };
@@ -31,6 +31,7 @@ constexpr OptionSpec kOptions[] = {
     {"--port", OptionId::kPort, true},              {"--baud", OptionId::kBaud, true},
     {"--init-string", OptionId::kInitString, true}, {"--answer-string", OptionId::kAnswerString, true},
     {"--log", OptionId::kLog, true},                {"--overwrite-installation", OptionId::kOverwriteInstallation, false},
+    {"-h", OptionId::kHelp, false},                 {"--check", OptionId::kCheck, true},
     {"--dry-run", OptionId::kDryRun, false},        {"--rollback", OptionId::kRollback, false},
     {"--no-backup", OptionId::kNoBackup, false},    {"--keep-backups", OptionId::kKeepBackups, true},
     {"--history", OptionId::kHistory, false},
@@ -107,7 +108,12 @@ class Parser {
         inline_value = arg.substr(eq + 1);
         arg = arg.substr(0, eq);
       }
-      const OptionSpec* spec = arg.starts_with("--") ? FindOption(arg) : nullptr;
+      if (arg == "--") {
+        // The end of the options: what follows is no option, and the installer takes no operands.
+        if (i + 1 < args.size()) return Fail("unexpected argument '" + std::string(args[i + 1]) + "'");
+        break;
+      }
+      const OptionSpec* spec = arg.starts_with("-") ? FindOption(arg) : nullptr;
       if (!spec) return Fail(arg.starts_with("-") ? "unknown option '" + std::string(arg) + "'"
                                                   : "unexpected argument '" + std::string(arg) + "'");
       if (spec->id == OptionId::kHelp) return Done(CommandAction::kHelp);
@@ -132,6 +138,10 @@ class Parser {
         return Fail("option " + std::string(spec->name) + " needs a value");
       }
       if (!Apply(*spec, value)) return result_;
+    }
+    if (seen_.contains(OptionId::kCheck)) {
+      if (seen_.size() > 1) return Fail("option --check takes no other option");
+      return Done(CommandAction::kCheck);
     }
     if (seen_.count(OptionId::kHistory) != 0) {
       if (!OnlyWith(OptionId::kHistory, {OptionId::kTo})) return Fail("--history takes only --to");
@@ -182,6 +192,7 @@ class Parser {
     UnattendedOptions& o = result_.options;
     switch (spec.id) {
       case OptionId::kFrom:
+      case OptionId::kCheck:
         if (value.empty()) return Invalid(spec, value, "a directory");
         o.from = AbsolutePath(value);
         return true;
@@ -272,7 +283,8 @@ std::string ShortUsage(std::string_view program) {
          "       " + p + " --unattended [OPTIONS]  install without windows\n"
          "       " + p + " --unattended --rollback [--to DIR] [--log FILE]\n"
          "       " + p + " --history [--to DIR]\n"
-         "       " + p + " --help | --version\n";
+         "       " + p + " --check DIR             check the distribution in DIR\n"
+         "       " + p + " -h | --help | --version\n";
 }
 
 std::string HelpText(std::string_view program) {
@@ -308,7 +320,14 @@ std::string HelpText(std::string_view program) {
          "  --rollback             restore the installation as it was before its last upgrade\n"
          "  --history              show what the runs did to the installation in --to\n"
          "Language names also accept en, ru and de, in any case. An option's value may follow\n"
-         "as the next argument or after \"=\".\n"
+         "as the next argument or after \"=\". \"--\" ends the options.\n"
+         "\n"
+         "Other options:\n"
+         "  --check DIR            read the distribution in DIR as a run would, touching nothing,\n"
+         "                         and print one line per finding: FILE:LINE: warning|error: text\n"
+         "                         (exit status 0 clean, 4 warnings only, 3 errors)\n"
+         "  -h, --help             show this help\n"
+         "  --version              show the version and what an upgrade replaces\n"
          "\n"
          "The run log goes to standard output (and is appended to the --log file), messages\n"
          "to standard error; every message is in the log too.\n"

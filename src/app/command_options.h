@@ -34,7 +34,7 @@ struct UnattendedOptions {
   int keep_backups = 3;
 };
 
-enum class CommandAction { kUnattended, kRollback, kHistory, kHelp, kVersion, kUsageError };
+enum class CommandAction { kUnattended, kRollback, kHistory, kHelp, kVersion, kCheck, kUsageError };
 
 struct ParsedCommand {
   CommandAction action = CommandAction::kUsageError;
@@ -45,10 +45,12 @@ struct ParsedCommand {
 
 /// Parses the arguments after the program name. --from, --to and --log paths are made absolute
 /// against CurrentDirectory (".." and "." read as a shell's cd reads them), since the run changes
-/// the current directory; --from defaults to CurrentDirectory and --to to DefaultDestination. The first
-/// --help or --version ends parsing with that action; any unknown option, missing or invalid
-/// value, repeated option, stray argument, or option given without --unattended is a usage error.
-/// --rollback (with --unattended) and --history take only --to (and --rollback also --log).
+/// the current directory; --from defaults to CurrentDirectory and --to to DefaultDestination. The
+/// first --help (or -h) or --version ends parsing with that action; "--check DIR", given alone,
+/// checks the distribution DIR (made absolute into From); "--" ends the options. Any unknown
+/// option, missing or invalid value, repeated option, stray argument, or option given without
+/// --unattended is a usage error. --rollback (with --unattended) and --history take only --to (and
+/// --rollback also --log).
 ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::string_view current_directory,
                                std::string_view default_destination);
 

@@ -36,15 +36,24 @@ bool ReadHeaderBytes(const std::string& path, HeaderBytes& header) {
   return ok;
 }
 
-// Bytes: at most the first 50 bytes of a message file of FileSize bytes.
-InstalledVersion ParseVersionHeader(std::string_view bytes, unsigned long long file_size) {
+}  // namespace
+
+InstalledVersion ReadInstalledVersion(std::string_view directory) {
+  HeaderBytes header;
+  const std::string path = AddBackslash(CutAt(directory, kDirectoryCapacity)) + "kelvane.msg";
+  if (!ReadHeaderBytes(path, header)) return {};
+  return VersionFromMessageHeader(header.bytes, header.size);
+}
+
+InstalledVersion VersionFromMessageHeader(std::string_view first_bytes, unsigned long long file_size) {
   InstalledVersion result;
-  if (bytes.empty()) return result;
-  const std::size_t header_length = static_cast<unsigned char>(bytes[0]);
+  first_bytes = first_bytes.substr(0, kHeaderBytesRead);
+  if (first_bytes.empty()) return result;
+  const std::size_t header_length = static_cast<unsigned char>(first_bytes[0]);
   if (file_size < 1 + header_length) return result;
   result.readable = true;
 
-  const std::string_view text = bytes.substr(1, header_length);
+  const std::string_view text = first_bytes.substr(1, header_length);
   result.header = text;
   result.is_alpha = text.find("alpha") != std::string_view::npos;
   std::size_t marker = text.find("alpha");
@@ -54,15 +63,6 @@ InstalledVersion ParseVersionHeader(std::string_view bytes, unsigned long long f
   return result;
 }
 
-}  // namespace
-
-InstalledVersion ReadInstalledVersion(std::string_view directory) {
-  HeaderBytes header;
-  const std::string path = AddBackslash(CutAt(directory, kDirectoryCapacity)) + "kelvane.msg";
-  if (!ReadHeaderBytes(path, header)) return {};
-  return ParseVersionHeader(header.bytes, header.size);
-}
-
 InstalledVersion VersionOfMessageFile(std::string_view contents) {
-  return ParseVersionHeader(contents.substr(0, kHeaderBytesRead), contents.size());
+  return VersionFromMessageHeader(contents, contents.size());
 }

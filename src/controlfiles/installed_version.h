@@ -17,5 +17,9 @@ struct InstalledVersion {
 /// not readable, with an empty version and no alpha mark.
 InstalledVersion ReadInstalledVersion(std::string_view directory);
 
+/// The version that a message file whose first bytes are FirstBytes (the first 50 are examined)
+/// and whose whole size is FileSize names, by the rules of ReadInstalledVersion.
+InstalledVersion VersionFromMessageHeader(std::string_view first_bytes, unsigned long long file_size);
+
 /// The same reading of a whole message file held in memory (the one a distribution ships).
 InstalledVersion VersionOfMessageFile(std::string_view contents);

@@ -249,6 +249,8 @@ void UpdateRun::WritePendingEdits() {
 
 }  // namespace
 
+bool EndsUpdateBlock(std::string_view line) { return EndsBlock(line); }
+
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
                      const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump,
                      const UpdateScriptWatch* watch, const std::function<void(std::string_view)>& warn) {

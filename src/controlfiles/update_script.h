@@ -30,3 +30,7 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
 /// want of that line. Versions receives the version named by each version line, in order.
 bool UpdateScriptCarries(std::string_view script_text, std::string_view version, bool prev_version_is_alpha,
                          std::vector<std::string>& versions);
+
+/// True when Line ends the block of an add or replace: an instruction or a version line starts
+/// in its first column.
+bool EndsUpdateBlock(std::string_view line);

@@ -55,6 +55,26 @@ bool HasEntryHeader(int fd) {
   return head.find(std::string_view("PK\x03\x04", 4)) != std::string::npos;
 }
 
+// Why a member is no file that may be extracted (a directory, a link, a device, an encrypted
+// member, a name without a file name), or nullopt.
+std::optional<std::string> MemberKindRefusal(zip_t* zip, std::uint64_t index, std::string_view stored,
+                                             std::string_view base) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes);
+  const mode_t type = opsys == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) & S_IFMT : 0;
+  if (stored.back() == '/' || stored.back() == '\\' || type == S_IFDIR) return std::string(kDirectoryReason);
+  if (base.empty() || base == "." || base == "..") return "not a file name";
+  if (type == S_IFLNK) return "link";
+  if (type != 0 && type != S_IFREG) return "not a regular file";
+  zip_stat_t info;
+  zip_stat_init(&info);
+  if (zip_stat_index(zip, index, 0, &info) == 0 && (info.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+      info.encryption_method != ZIP_EM_NONE)
+    return "encrypted";
+  return std::nullopt;
+}
+
 // What tells one state of a file from another: a file rewritten or replaced differs in it, as long
 // as its last change lies further back than the coarse ticks of file times.
 struct FileIdentity {
@@ -250,20 +270,7 @@ void Extraction::ShowIrregularMembers(std::size_t skipped, std::size_t flattened
 
 std::optional<std::string> Extraction::RefusalReason(std::uint64_t index, std::string_view stored,
                                                      std::string_view base) const {
-  zip_t* zip = archive_.zip.get();
-  zip_uint8_t opsys = 0;
-  zip_uint32_t attributes = 0;
-  zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes);
-  const mode_t type = opsys == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) & S_IFMT : 0;
-  if (stored.back() == '/' || stored.back() == '\\' || type == S_IFDIR) return std::string(kDirectoryReason);
-  if (base.empty() || base == "." || base == "..") return "not a file name";
-  if (type == S_IFLNK) return "link";
-  if (type != 0 && type != S_IFREG) return "not a regular file";
-  zip_stat_t info;
-  zip_stat_init(&info);
-  if (zip_stat_index(zip, index, 0, &info) == 0 && (info.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-      info.encryption_method != ZIP_EM_NONE)
-    return "encrypted";
+  if (auto reason = MemberKindRefusal(archive_.zip.get(), index, stored, base)) return reason;
   if (base_entries_.Exists(base)) return std::string(base) + " exists";
   return std::nullopt;
 }
@@ -432,6 +439,39 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
          });
 }
 
+// Reads a member's data to its end, so that libzip checks its CRC, and its size against the
+// declared one; keeps the data in Member when Keep says so.
+void ReadMemberData(zip_t* zip, std::uint64_t index, bool keep, std::string& buffer, ZipMemberReading& member) {
+  auto damaged = [&member](zip_error_t* error) {
+    member.data_error = std::string(ReadingErrorText(zip_error_code_zip(error))) + " (" + zip_error_strerror(error) + ")";
+  };
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return damaged(zip_get_error(zip));
+  ZipFileHandle source(zip_fopen_index(zip, index, 0));
+  if (!source) return damaged(zip_get_error(zip));
+  std::uint64_t total = 0;
+  for (;;) {
+    const zip_int64_t got = zip_fread(source.get(), buffer.data(), buffer.size());
+    if (got < 0) return damaged(zip_file_get_error(source.get()));
+    if (got == 0) break;
+    total += static_cast<std::uint64_t>(got);
+    if (total > stat.size) {
+      member.data_error = std::string(kError5ReadingZip) + " (larger than its declared size)";
+      return;
+    }
+    if (keep) member.data.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  if (const int close_error = zip_fclose(source.release()); close_error != 0) {
+    zip_error_t detail;
+    zip_error_init_with_code(&detail, close_error);
+    damaged(&detail);
+    zip_error_fini(&detail);
+  } else if (total != stat.size) {
+    member.data_error = std::string(kError2ReadingZip) + " (shorter than its declared size)";
+  }
+}
+
 }  // namespace
 
 std::optional<std::vector<ArchiveEntry>> ListArchiveEntries(std::string_view path) {
@@ -476,4 +516,54 @@ std::optional<std::string> ReadArchiveMember(std::string_view path, std::string_
     return contents;
   }
   return std::nullopt;
+}
+
+bool IsDirectoryReason(std::string_view reason) { return reason == kDirectoryReason; }
+
+ZipArchiveReading ReadZipArchive(std::string_view path, const std::function<bool(std::string_view)>& keep_data) {
+  ZipArchiveReading reading;
+  const std::string resolved = fs_layer::ResolvePath(path);
+  FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0) {
+    reading.missing = errno == ENOENT || errno == ENOTDIR;
+    reading.error = reading.missing ? "missing" : std::strerror(errno);
+    return reading;
+  }
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    reading.error = "not a regular file";
+    return reading;
+  }
+  int error = 0;
+  ZipHandle zip = OpenWindowedArchive(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, error);
+  if (!zip) {
+    zip_error_t detail;
+    zip_error_init_with_code(&detail, error);
+    reading.error = std::string(error == ZIP_ER_NOZIP && !HasEntryHeader(fd.get()) ? kNoValidZipEntries
+                                                                                  : ReadingErrorText(error)) +
+                    " (" + zip_error_strerror(&detail) + ")";
+    zip_error_fini(&detail);
+    return reading;
+  }
+  fd.release();
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  if (count <= 0) reading.error = kNoValidZipEntries;
+  std::string buffer(64 * 1024, '\0');
+  for (zip_int64_t index = 0; index < count; ++index) {
+    ZipMemberReading member;
+    const auto at = static_cast<std::uint64_t>(index);
+    const char* raw_name = zip_get_name(zip.get(), at, ZIP_FL_ENC_RAW);
+    member.stored_name = raw_name ? raw_name : "";
+    member.base_name = member_name::BaseName(member.stored_name);
+    member.leads_outside = member_name::LeadsOutside(member.stored_name);
+    member.refusal = member.stored_name.empty() ? std::optional<std::string>("no name")
+                                                : MemberKindRefusal(zip.get(), at, member.stored_name, member.base_name);
+    const bool keep = !member.refusal && keep_data && keep_data(member.base_name);
+    // Every member's data is read to its end, so that its CRC is checked, whether or not a run
+    // would extract it; an encrypted member's data cannot be read without its password.
+    if (member.refusal != "encrypted") ReadMemberData(zip.get(), at, keep, buffer, member);
+    if (!member.data_error.empty()) member.data.clear();
+    reading.members.push_back(std::move(member));
+  }
+  return reading;
 }

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Proves the README's set-up paths on a fresh Debian 12 machine: makes a minimal root with
+# debootstrap from the mirror this machine's apt uses, installs the .deb there (which must bring
+# the runtime libraries and nothing else), runs the installed programs, then copies a clean
+# checkout in and runs, as root and without a display, `bash scripts/demo.sh` and
+# `bash scripts/test.sh --no-sanitizers`. Run as root; exits non-zero on any failure, including a
+# mirror that cannot be reached.
+#
+# The .deb is made here with `cpack -G DEB` in build/.
+#
+# Between runs on one machine the downloaded .deb files are kept in $CLEAN_MACHINE_CACHE
+# (default /var/cache/kelvane-clean-machine). The root itself is made afresh every time: debootstrap
+# and apt fetch the mirror's current indexes, decide what to install from them alone and take a
+# kept file only when its checksum is the one the index names, so a kept file never changes what
+# gets installed, and an unreachable mirror still fails the check.
+#   scripts/clean-machine-check.sh [--keep-root]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+suite=bookworm
+keep_root=0
+[ "${1:-}" = "--keep-root" ] && keep_root=1
+
+say() { echo "clean-machine-check: $*" >&2; }
+fail() { say "FAILED: $*"; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || fail "must run as root (debootstrap and chroot)"
+if ! command -v debootstrap >/dev/null; then
+  say "installing debootstrap"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null ||
+    fail "cannot install debootstrap"
+fi
+
+# The Debian mirror of this machine's own apt sources: the URI that serves "$suite" main, in
+# either the one-line or the deb822 format.
+mirror_of_apt_sources() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -r "$f" ] || continue
+    awk -v suite="$suite" '
+      $1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+                    if ($(i + 1) == suite) { for (j = i + 2; j <= NF; j++) if ($j == "main") { print $i; exit } } }' "$f"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -r "$f" ] || continue
+    awk -v suite="$suite" '
+      function flush() { if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") && (" " comps " ") ~ / main /) { print uri; found = 1 }
+                         types = uri = suites = comps = "" }
+      /^[ \t]*$/ { flush(); if (found) exit; next }
+      /^Types:/ { sub(/^Types:[ \t]*/, ""); types = $0 }
+      /^URIs:/ { sub(/^URIs:[ \t]*/, ""); split($0, u, " "); uri = u[1] }
+      /^Suites:/ { sub(/^Suites:[ \t]*/, ""); suites = $0 }
+      /^Components:/ { sub(/^Components:[ \t]*/, ""); comps = $0 }
+      END { if (!found) flush() }' "$f"
+  done
+}
+mirror=$(mirror_of_apt_sources | head -n 1)
+[ -n "$mirror" ] || fail "no '$suite main' source in /etc/apt/sources.list*; cannot choose a mirror"
+
+say "making the .deb in build/"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" >/dev/null
+rm -f build/kelvane-setup_*.deb
+(cd build && cpack -G DEB >/dev/null)
+deb=$(ls build/kelvane-setup_*_amd64.deb)
+say "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
+
+cache=${CLEAN_MACHINE_CACHE:-/var/cache/kelvane-clean-machine}
+mkdir -p "$cache/debootstrap" "$cache/apt"
+work=$(mktemp -d /var/tmp/kelvane-clean-machine-XXXXXX)
+root="$work/root"
+mounted=()
+cleanup() {
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true; done
+  if ((keep_root)); then say "root kept in $root"; return; fi
+  if findmnt -rn -o TARGET | grep -q "^$work/"; then
+    say "something is still mounted under $work; not removing it"
+  else
+    rm -rf --one-file-system "$work"
+  fi
+}
+trap cleanup EXIT
+
+start=$SECONDS
+say "making a minimal Debian 12 root from $mirror"
+if ! debootstrap --cache-dir="$cache/debootstrap" "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1; then
+  tail -n 20 "$work/debootstrap.log" >&2
+  fail "debootstrap could not make the root from $mirror (is the mirror reachable?)"
+fi
+say "root made in $((SECONDS - start)) s"
+
+for m in proc sys dev dev/pts; do mkdir -p "$root/$m"; done
+mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+mount -t sysfs sysfs "$root/sys" && mounted+=("$root/sys")
+mount --bind /dev "$root/dev" && mounted+=("$root/dev")
+mount --bind /dev/pts "$root/dev/pts" && mounted+=("$root/dev/pts")
+mkdir -p "$root/var/cache/apt/archives"
+mount --bind "$cache/apt" "$root/var/cache/apt/archives" && mounted+=("$root/var/cache/apt/archives")
+
+# Runs a command in the root as root, with a clean environment and no display.
+in_root() {
+  env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    TERM=dumb DEBIAN_FRONTEND=noninteractive chroot "$root" bash -euo pipefail -c "$1"
+}
+
+say "installing $(basename "$deb") in the root"
+cp "$deb" "$root/tmp/"
+in_root "apt-get update -qq" || fail "apt-get update in the root could not reach $mirror"
+before=$(in_root "dpkg-query -W -f='\${binary:Package}\n' | sort")
+in_root "apt-get install -y -qq ./tmp/$(basename "$deb") >/dev/null" || fail "the .deb does not install"
+brought=$(comm -13 <(echo "$before") <(in_root "dpkg-query -W -f='\${binary:Package}\n' | sort") | wc -l)
+for p in qt6-base-dev libzip-dev g++ cmake; do
+  in_root "dpkg-query -W $p >/dev/null 2>&1" && fail "the .deb brought the build package $p"
+done
+say "the .deb brought $brought packages (itself and its runtime libraries)"
+
+say "running the installed setup on the demo distribution"
+in_root '
+  cd /tmp && make-demo-dist dist >/dev/null
+  setup --unattended --from dist --to /tmp/KELVANE --log /tmp/board.log >/dev/null
+  test -s /tmp/KELVANE/KELVANE.CTL
+  setup --check dist
+  setup-reg --version | head -n 1
+  test -r /usr/share/bash-completion/completions/setup
+  test -r /usr/share/doc/kelvane-setup/README.md
+' || fail "the installed programs do not work"
+in_root "apt-get install -y -qq --no-install-recommends man-db >/dev/null && man setup 2>&1 >/dev/null | { ! grep .; } && man setup | grep -q 'EXIT STATUS'" ||
+  fail "man setup does not show the manual page cleanly"
+
+say "running the README's set-up paths in the root"
+mkdir -p "$root/root/kelvane"
+git -C "$repo" archive --format=tar HEAD | tar -x -C "$root/root/kelvane"
+paths_start=$SECONDS
+in_root "cd /root/kelvane && bash scripts/demo.sh >/tmp/demo.log 2>&1 || { tail -n 40 /tmp/demo.log; exit 1; }" ||
+  fail "bash scripts/demo.sh"
+packages=$(in_root "dpkg-query -W | wc -l")
+say "demo.sh passed; the root now holds $packages packages"
+in_root "cd /root/kelvane && bash scripts/test.sh --no-sanitizers" || fail "bash scripts/test.sh --no-sanitizers"
+say "passed in $((SECONDS - start)) s (set-up paths $((SECONDS - paths_start)) s)"

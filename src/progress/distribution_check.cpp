@@ -1,0 +1,221 @@
+#include "progress/distribution_check.h"
+
+#include <map>
+
+#include "controlfiles/installed_version.h"
+#include "controlfiles/update_script_check.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/zip_archive.h"
+#include "progress/member_filter.h"
+#include "progress/upgrade_list.h"
+#include "installation/install_state.h"
+#include "support/text_utils.h"
+
+namespace {
+
+constexpr std::string_view kMessageFile = "kelvane.msg";
+constexpr std::string_view kUpdateScript = "kelvane.upd";
+// By language: the name in a sentence, and as the command line spells it.
+constexpr std::string_view kLanguageNames[] = {"Russian", "English", "German"};
+constexpr std::string_view kLanguageWords[] = {"russian", "english", "german"};
+
+struct LanguageStage {
+  std::string_view name;
+  std::string_view archive;
+  InstallStage stage;
+  std::vector<int> languages;  ///< those the dialogs offer for this stage
+};
+
+// The stages whose members are chosen by language, and the languages the dialogs let a sysop
+// choose for each: user languages for menus and texts, the documentation language for documents
+// and control files.
+const LanguageStage kLanguageStages[] = {
+    {"menus", "KMISC.ZIP", stMenus, {kEnglish, kRussian, kGerman}},
+    {"texts", "KMISC.ZIP", stLangText, {kEnglish, kRussian, kGerman}},
+    {"documents", "KDOC.ZIP", stDoc, {kEnglish, kRussian}},
+    {"control files", "KCTL.ZIP", stControl, {kEnglish, kRussian}},
+};
+
+constexpr std::string_view kArchives[] = {"KBASE.ZIP", "KMISC.ZIP", "KUTIL.ZIP", "KDOC.ZIP", "KCTL.ZIP"};
+
+bool SameName(std::string_view a, std::string_view b) { return UpperStr(a) == UpperStr(b); }
+
+class Checker {
+ public:
+  explicit Checker(std::string_view directory) : directory_(directory) {}
+
+  DistributionCheck Run() {
+    for (std::string_view name : kArchives) ReadArchive(name);
+    CheckRelease();
+    for (const LanguageStage& stage : kLanguageStages) CheckLanguages(stage);
+    CheckMessageFiles();
+    CheckScript();
+    for (const CheckFinding& finding : result_.findings)
+      ++(finding.severity == CheckFinding::kError ? result_.errors : result_.warnings);
+    return std::move(result_);
+  }
+
+ private:
+  void Add(std::string file, CheckFinding::Severity severity, std::string text) {
+    result_.findings.push_back({std::move(file), 0, severity, std::move(text)});
+  }
+
+  void ReadArchive(std::string_view name) {
+    ZipArchiveReading reading = ReadZipArchive(host::Join(directory_, name), [](std::string_view base) {
+      return SameName(base, kMessageFile) || SameName(base, kUpdateScript);
+    });
+    if (reading.missing) {
+      // A run goes on without KUTIL.ZIP; without any other it refuses to start.
+      if (name == "KUTIL.ZIP") {
+        Add(std::string(name), CheckFinding::kWarning, "missing; a run installs no utilities");
+      } else {
+        Add(std::string(name), CheckFinding::kError, "missing; a run refuses to start");
+      }
+    } else if (!reading.error.empty()) {
+      Add(std::string(name), CheckFinding::kError, reading.error);
+    }
+    std::map<std::string, std::string> seen;  // upper-cased base name: the stored name first met
+    std::size_t passed_over = 0;
+    for (const ZipMemberReading& member : reading.members) {
+      if (!member.data_error.empty())
+        Add(std::string(name), CheckFinding::kError, member.stored_name + ": " + member.data_error);
+      if (member.refusal) {
+        if (IsDirectoryReason(*member.refusal)) continue;
+        ++passed_over;
+        Add(std::string(name), CheckFinding::kWarning,
+            (member.stored_name.empty() ? std::string("a member") : member.stored_name) + ": passed over (" +
+                *member.refusal + ")");
+        continue;
+      }
+      const auto [first, inserted] = seen.emplace(UpperStr(member.base_name), member.stored_name);
+      if (!inserted) {
+        ++passed_over;
+        Add(std::string(name), CheckFinding::kWarning,
+            member.stored_name + ": passed over (the same file name as " + first->second + ", ignoring case)");
+        continue;
+      }
+      if (member.leads_outside)
+        Add(std::string(name), CheckFinding::kWarning,
+            member.stored_name + ": stored path leads outside; extracted as " + member.base_name);
+    }
+    if (!reading.missing && reading.error.empty())
+      result_.summary.push_back(std::string(name) + ": " + std::to_string(reading.members.size()) + " members" +
+                                (passed_over ? ", " + std::to_string(passed_over) + " passed over" : std::string()));
+    archives_.emplace(std::string(name), std::move(reading));
+  }
+
+  // The members of Archive that a run extracts, as it names them (stored names aside).
+  std::vector<const ZipMemberReading*> Extractable(std::string_view archive) const {
+    std::vector<const ZipMemberReading*> members;
+    const auto found = archives_.find(std::string(archive));
+    if (found == archives_.end()) return members;
+    std::map<std::string, bool> seen;
+    for (const ZipMemberReading& member : found->second.members)
+      if (!member.refusal && seen.emplace(UpperStr(member.base_name), true).second) members.push_back(&member);
+    return members;
+  }
+
+  const ZipMemberReading* BaseMember(std::string_view base_name) const {
+    for (const ZipMemberReading* member : Extractable("KBASE.ZIP"))
+      if (SameName(member->base_name, base_name)) return member;
+    return nullptr;
+  }
+
+  void CheckRelease() {
+    const std::string file = "KBASE.ZIP/" + std::string(kMessageFile);
+    if (archives_.at("KBASE.ZIP").missing || !archives_.at("KBASE.ZIP").error.empty()) return;
+    const ZipMemberReading* message = BaseMember(kMessageFile);
+    if (!message) {
+      Add("KBASE.ZIP", CheckFinding::kError, "holds no " + std::string(kMessageFile) + "; the release is unknown");
+      return;
+    }
+    if (!message->data_error.empty()) return;  // reported with the archive
+    const InstalledVersion version = VersionFromMessageHeader(message->data, message->data.size());
+    if (!version.readable) {
+      Add(file, CheckFinding::kError, "the header ends before its text; the release cannot be read");
+    } else if (version.version.empty()) {
+      Add(file, CheckFinding::kError,
+          "the header has no \"alpha\", \"beta\" or \"gamma\"; the release reads as empty");
+    } else {
+      release_ = version.version;
+      result_.summary.push_back("release: " + release_ + (version.is_alpha ? " (alpha)" : ""));
+    }
+  }
+
+  // Which of the stage's languages have a member the run keeps, by the run's own rule book.
+  void CheckLanguages(const LanguageStage& stage) {
+    const auto archive = archives_.find(std::string(stage.archive));
+    if (archive == archives_.end() || archive->second.missing || !archive->second.error.empty()) return;
+    std::string carried;
+    for (int language : stage.languages) {
+      InstallState state;
+      state.Stage = stage.stage;
+      state.StageLanguage = language;
+      const std::vector<std::string> specifications = StageSpecifications(stage.stage, language);
+      int kept = 0;
+      for (const ZipMemberReading* member : Extractable(stage.archive)) {
+        bool matches = false;
+        for (const std::string& specification : specifications)
+          matches = matches || fs_layer::WildcardMatch(specification, member->base_name);
+        BoundedString<80> name(member->base_name);
+        if (matches && FilterMember(name, state, kStandardUpgradeList)) ++kept;
+      }
+      if (kept > 0) {
+        carried += (carried.empty() ? "" : ", ") + std::string(kLanguageWords[language]);
+      } else {
+        std::string patterns;
+        for (const std::string& specification : specifications) patterns += (patterns.empty() ? "" : " ") + specification;
+        Add(std::string(stage.archive), CheckFinding::kWarning,
+            "the " + std::string(stage.name) + " stage has no " + std::string(kLanguageNames[language]) +
+                " member (" + patterns + " ending in " + kLanguageDigits[language] + "); a sysop who chooses " +
+                std::string(kLanguageNames[language]) + " gets none");
+      }
+    }
+    result_.summary.push_back(std::string(stage.name) + " (" + std::string(stage.archive) +
+                              "): " + (carried.empty() ? std::string("no language") : carried));
+  }
+
+  void CheckMessageFiles() {
+    if (archives_.at("KBASE.ZIP").missing || !archives_.at("KBASE.ZIP").error.empty()) return;
+    const struct {
+      std::string_view file;
+      int language;
+    } message_files[] = {{"kelvane.rus", kRussian}, {"kelvane.ger", kGerman}};
+    std::string carried = BaseMember(kMessageFile) ? "english" : "";
+    for (const auto& message_file : message_files) {
+      if (BaseMember(message_file.file)) {
+        carried += (carried.empty() ? "" : ", ") + std::string(kLanguageWords[message_file.language]);
+      } else {
+        Add("KBASE.ZIP", CheckFinding::kWarning,
+            "holds no " + std::string(message_file.file) + "; " + std::string(kLanguageNames[message_file.language]) +
+                " program messages stay English");
+      }
+    }
+    result_.summary.push_back("program messages (KBASE.ZIP): " + (carried.empty() ? std::string("none") : carried));
+  }
+
+  void CheckScript() {
+    if (archives_.at("KBASE.ZIP").missing || !archives_.at("KBASE.ZIP").error.empty()) return;
+    const ZipMemberReading* script = BaseMember(kUpdateScript);
+    if (!script) {
+      Add("KBASE.ZIP", CheckFinding::kWarning, "holds no " + std::string(kUpdateScript) + "; an upgrade changes no control file");
+      return;
+    }
+    if (!script->data_error.empty()) return;
+    const UpdateScriptSummary summary =
+        CheckUpdateScript(script->data, "KBASE.ZIP/" + script->base_name, release_, result_.findings);
+    result_.summary.push_back("update script (KBASE.ZIP/" + script->base_name + "): " +
+                              std::to_string(summary.version_lines) + " version lines, " +
+                              std::to_string(summary.instructions) + " instructions");
+  }
+
+  std::string directory_;
+  std::map<std::string, ZipArchiveReading> archives_;
+  std::string release_;
+  DistributionCheck result_;
+};
+
+}  // namespace
+
+DistributionCheck CheckDistribution(std::string_view directory) { return Checker(directory).Run(); }
