@@ -22,14 +22,12 @@
 #include "platform/member_name.h"
 #include "platform/text_encoding.h"
 #include "platform/zip_file_source.h"
+#include "platform/zip_member_kind.h"
 #include "platform/zip_member_writers.h"
 #include "platform/zip_reading_error.h"
 
 namespace {
 
-// How far the scan for a local entry header reaches before a file counts as holding none.
-constexpr std::size_t kEntryHeaderScanLimit = 60000;
-constexpr std::string_view kDirectoryReason = "directory";
 // Members planned ahead of the one being finished, at most; the workers write those meanwhile.
 constexpr std::size_t kPlannedAhead = 16;
 // Free space is counted down in whole blocks of at least this size.
@@ -41,38 +39,6 @@ std::string CannotOpenText(std::string_view path) {
   std::string text(kCannotOpenFile);
   text.replace(text.find("%s"), 2, path);
   return text;
-}
-
-// True when a local entry header signature starts within the scanned head of the file.
-bool HasEntryHeader(int fd) {
-  std::string head(kEntryHeaderScanLimit + 4, '\0');
-  ssize_t got;
-  do {
-    got = ::pread(fd, head.data(), head.size(), 0);
-  } while (got < 0 && errno == EINTR);
-  if (got <= 0) return false;
-  head.resize(static_cast<std::size_t>(got));
-  return head.find(std::string_view("PK\x03\x04", 4)) != std::string::npos;
-}
-
-// Why a member is no file that may be extracted (a directory, a link, a device, an encrypted
-// member, a name without a file name), or nullopt.
-std::optional<std::string> MemberKindRefusal(zip_t* zip, std::uint64_t index, std::string_view stored,
-                                             std::string_view base) {
-  zip_uint8_t opsys = 0;
-  zip_uint32_t attributes = 0;
-  zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes);
-  const mode_t type = opsys == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) & S_IFMT : 0;
-  if (stored.back() == '/' || stored.back() == '\\' || type == S_IFDIR) return std::string(kDirectoryReason);
-  if (base.empty() || base == "." || base == "..") return "not a file name";
-  if (type == S_IFLNK) return "link";
-  if (type != 0 && type != S_IFREG) return "not a regular file";
-  zip_stat_t info;
-  zip_stat_init(&info);
-  if (zip_stat_index(zip, index, 0, &info) == 0 && (info.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-      info.encryption_method != ZIP_EM_NONE)
-    return "encrypted";
-  return std::nullopt;
 }
 
 // What tells one state of a file from another: a file rewritten or replaced differs in it, as long
@@ -234,25 +200,6 @@ bool ZipComponent::MatchesAny(const std::vector<std::string>& specifications, st
   return false;
 }
 
-std::vector<ArchiveMember> ListArchiveMembers(std::string_view path) {
-  std::vector<ArchiveMember> members;
-  int error = 0;
-  ZipHandle zip(zip_open(fs_layer::ResolvePath(path).c_str(), ZIP_RDONLY, &error));
-  if (!zip) return members;
-  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-  for (zip_int64_t index = 0; index < count; ++index) {
-    zip_stat_t info;
-    zip_stat_init(&info);
-    const auto i = static_cast<zip_uint64_t>(index);
-    const char* name = zip_get_name(zip.get(), i, ZIP_FL_ENC_RAW);
-    if (!name || zip_stat_index(zip.get(), i, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) continue;
-    const std::string_view stored(name);
-    if (stored.empty() || stored.back() == '/' || stored.back() == '\\') continue;
-    members.push_back(ArchiveMember{std::string(member_name::BaseName(stored)), info.size});
-  }
-  return members;
-}
-
 namespace {
 
 void Extraction::ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const {
@@ -305,7 +252,7 @@ Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
   }
   if (const auto reason = RefusalReason(index, stored, base)) {
     member.log_line = "Skipped " + Shown(stored) + ": " + *reason;
-    if (*reason == kDirectoryReason) member.outcome = MemberOutcome::kDirectory;
+    if (IsDirectoryReason(*reason)) member.outcome = MemberOutcome::kDirectory;
     return member;
   }
 
@@ -418,152 +365,4 @@ void ZipComponent::Extract() {
     }
   }
   spec_args_.clear();
-}
-
-namespace {
-
-ZipHandle OpenForReading(std::string_view path) {
-  FileDescriptor fd(::open(fs_layer::ResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  int error = 0;
-  ZipHandle zip(zip_fdopen(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (zip) fd.release();  // libzip owns it now
-  return zip;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-// Reads a member's data to its end, so that libzip checks its CRC, and its size against the
-// declared one; keeps the data in Member when Keep says so.
-void ReadMemberData(zip_t* zip, std::uint64_t index, bool keep, std::string& buffer, ZipMemberReading& member) {
-  auto damaged = [&member](zip_error_t* error) {
-    member.data_error = std::string(ReadingErrorText(zip_error_code_zip(error))) + " (" + zip_error_strerror(error) + ")";
-  };
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return damaged(zip_get_error(zip));
-  ZipFileHandle source(zip_fopen_index(zip, index, 0));
-  if (!source) return damaged(zip_get_error(zip));
-  std::uint64_t total = 0;
-  for (;;) {
-    const zip_int64_t got = zip_fread(source.get(), buffer.data(), buffer.size());
-    if (got < 0) return damaged(zip_file_get_error(source.get()));
-    if (got == 0) break;
-    total += static_cast<std::uint64_t>(got);
-    if (total > stat.size) {
-      member.data_error = std::string(kError5ReadingZip) + " (larger than its declared size)";
-      return;
-    }
-    if (keep) member.data.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-  if (const int close_error = zip_fclose(source.release()); close_error != 0) {
-    zip_error_t detail;
-    zip_error_init_with_code(&detail, close_error);
-    damaged(&detail);
-    zip_error_fini(&detail);
-  } else if (total != stat.size) {
-    member.data_error = std::string(kError2ReadingZip) + " (shorter than its declared size)";
-  }
-}
-
-}  // namespace
-
-std::optional<std::vector<ArchiveEntry>> ListArchiveEntries(std::string_view path) {
-  ZipHandle zip = OpenForReading(path);
-  if (!zip) return std::nullopt;
-  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-  std::vector<ArchiveEntry> entries;
-  for (zip_int64_t index = 0; index < count; ++index) {
-    zip_stat_t info;
-    zip_stat_init(&info);
-    if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &info) != 0 ||
-        !(info.valid & ZIP_STAT_NAME) || !(info.valid & ZIP_STAT_SIZE))
-      return std::nullopt;
-    const std::string_view name(info.name);
-    entries.push_back({std::string(name), info.size, name.ends_with('/') || name.ends_with('\\')});
-  }
-  return entries;
-}
-
-std::optional<std::string> ReadArchiveMember(std::string_view path, std::string_view base_name,
-                                             std::uint64_t max_size) {
-  ZipHandle zip = OpenForReading(path);
-  if (!zip) return std::nullopt;
-  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-  for (zip_int64_t index = 0; index < count; ++index) {
-    const auto at = static_cast<zip_uint64_t>(index);
-    const char* raw_name = zip_get_name(zip.get(), at, ZIP_FL_ENC_RAW);
-    if (!raw_name || !EqualIgnoringAsciiCase(member_name::BaseName(raw_name), base_name)) continue;
-    zip_stat_t info;
-    zip_stat_init(&info);
-    if (zip_stat_index(zip.get(), at, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE) || info.size > max_size)
-      return std::nullopt;
-    ZipFileHandle file(zip_fopen_index(zip.get(), at, 0));
-    if (!file) return std::nullopt;
-    std::string contents(static_cast<std::size_t>(info.size), '\0');
-    std::size_t got = 0;
-    while (got < contents.size()) {
-      const zip_int64_t n = zip_fread(file.get(), contents.data() + got, contents.size() - got);
-      if (n <= 0) return std::nullopt;
-      got += static_cast<std::size_t>(n);
-    }
-    return contents;
-  }
-  return std::nullopt;
-}
-
-bool IsDirectoryReason(std::string_view reason) { return reason == kDirectoryReason; }
-
-ZipArchiveReading ReadZipArchive(std::string_view path, const std::function<bool(std::string_view)>& keep_data) {
-  ZipArchiveReading reading;
-  const std::string resolved = fs_layer::ResolvePath(path);
-  FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (fd.get() < 0) {
-    reading.missing = errno == ENOENT || errno == ENOTDIR;
-    reading.error = reading.missing ? "missing" : std::strerror(errno);
-    return reading;
-  }
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    reading.error = "not a regular file";
-    return reading;
-  }
-  int error = 0;
-  ZipHandle zip = OpenWindowedArchive(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, error);
-  if (!zip) {
-    zip_error_t detail;
-    zip_error_init_with_code(&detail, error);
-    reading.error = std::string(error == ZIP_ER_NOZIP && !HasEntryHeader(fd.get()) ? kNoValidZipEntries
-                                                                                  : ReadingErrorText(error)) +
-                    " (" + zip_error_strerror(&detail) + ")";
-    zip_error_fini(&detail);
-    return reading;
-  }
-  fd.release();
-  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-  if (count <= 0) reading.error = kNoValidZipEntries;
-  std::string buffer(64 * 1024, '\0');
-  for (zip_int64_t index = 0; index < count; ++index) {
-    ZipMemberReading member;
-    const auto at = static_cast<std::uint64_t>(index);
-    const char* raw_name = zip_get_name(zip.get(), at, ZIP_FL_ENC_RAW);
-    member.stored_name = raw_name ? raw_name : "";
-    member.base_name = member_name::BaseName(member.stored_name);
-    member.leads_outside = member_name::LeadsOutside(member.stored_name);
-    member.refusal = member.stored_name.empty() ? std::optional<std::string>("no name")
-                                                : MemberKindRefusal(zip.get(), at, member.stored_name, member.base_name);
-    const bool keep = !member.refusal && keep_data && keep_data(member.base_name);
-    // Every member's data is read to its end, so that its CRC is checked, whether or not a run
-    // would extract it; an encrypted member's data cannot be read without its password.
-    if (member.refusal != "encrypted") ReadMemberData(zip.get(), at, keep, buffer, member);
-    if (!member.data_error.empty()) member.data.clear();
-    reading.members.push_back(std::move(member));
-  }
-  return reading;
 }

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/zip_archive.h"
+#include "platform/zip_inspection.h"
 #include "progress/member_filter.h"
 #include "progress/upgrade_list.h"
 #include "installation/install_state.h"

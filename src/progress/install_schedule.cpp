@@ -7,7 +7,9 @@
 
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/member_name.h"
 #include "platform/zip_archive.h"
+#include "platform/zip_inspection.h"
 #include "progress/held_message_file.h"
 #include "progress/member_filter.h"
 #include "support/file_utils.h"
@@ -102,7 +104,7 @@ void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& sta
 
 std::uint64_t ScheduledMemberBytes(const InstallState& state) {
   InstallState stages = state;
-  std::map<std::string_view, std::vector<ArchiveMember>> archives;
+  std::map<std::string_view, std::vector<ArchiveEntry>> archives;
   std::uint64_t total = 0;
   for (const ScheduleStep& step : ScheduleSteps(state)) {
     if (step.stage) stages.Stage = *step.stage;
@@ -110,10 +112,14 @@ std::uint64_t ScheduledMemberBytes(const InstallState& state) {
     if (step.language) stages.StageLanguage = *step.language;
     auto listed = archives.find(step.archive);
     if (listed == archives.end())
-      listed = archives.emplace(step.archive, ListArchiveMembers(host::Join(state.SourceDir.str(), step.archive))).first;
+      listed = archives
+                   .emplace(step.archive, ListArchiveEntries(host::Join(state.SourceDir.str(), step.archive))
+                                              .value_or(std::vector<ArchiveEntry>{}))
+                   .first;
     const std::vector<std::string> specifications = StageSpecifications(stages.Stage, stages.StageLanguage);
-    for (const ArchiveMember& member : listed->second)
-      if (ZipComponent::MatchesAny(specifications, member.base_name)) total += member.size;
+    for (const ArchiveEntry& entry : listed->second)
+      if (!entry.is_directory && ZipComponent::MatchesAny(specifications, member_name::BaseName(entry.name)))
+        total += entry.size;
   }
   return total;
 }

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/zip_archive.h"
+#include "platform/zip_inspection.h"
 #include "progress/install_schedule.h"
 #include "progress/member_filter.h"
 #include "support/bounded_string.h"

@@ -5,6 +5,7 @@
 #include "controlfiles/update_script.h"
 #include "platform/host_path.h"
 #include "platform/zip_archive.h"
+#include "platform/zip_inspection.h"
 
 namespace {
 
