@@ -15,6 +15,7 @@
 #include "progress/run_sequence.h"
 #include "progress/temp_dir.h"
 #include "setup_dialog/go_sequence.h"
+#include "support/file_utils.h"
 #include "setup_dialog/message_table.h"
 
 namespace {
@@ -120,6 +121,20 @@ ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upg
 }
 
 ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view) {
+  // A rollback rewrites the installation as an upgrade does: never beside another run.
+  DestinationLock lock;
+  if (IsDirectory(options.to)) {
+    switch (lock.Acquire(options.to)) {
+      case DestinationLock::Result::kHeld:
+        break;
+      case DestinationLock::Result::kBusy:
+        view.ShowMessage(DestinationBusyText(options.to));
+        return kExitRefused;
+      case DestinationLock::Result::kCannotLock:
+        view.ShowMessage("Cannot lock " + options.to + ": " + lock.Error());
+        return kExitRefused;
+    }
+  }
   const RollbackResult result = RollBackAndRecord(options.to, [&view](std::string_view line) { view.AddLogLine(line); });
   if (result.outcome == RollbackOutcome::kNothing) {
     view.ShowMessage(result.refusal);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "progress/destination_lock.h"
 #include "testing/tree_state.h"
 
 namespace {
@@ -88,6 +89,20 @@ TEST_F(RollbackTest, WithoutBackupThereIsNothingToRollBack) {
   const auto before = TreeState(board_, kHistory);
   EXPECT_EQ(Rollback().exit_status, 1);
   EXPECT_EQ(TreeState(board_, kHistory), before);
+}
+
+TEST_F(RollbackTest, ABoardAnotherRunWorksOnIsNotRolledBack) {
+  ASSERT_EQ(Upgrade("dist161").exit_status, 0);
+  const auto before = TreeState(board_);
+  {
+    DestinationLock other_run;
+    ASSERT_EQ(other_run.Acquire(board_), DestinationLock::Result::kHeld);
+    const auto refused = Rollback();
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.err, "Another installation program is working on " + board_ + ".\nTry again when it has finished.\n");
+  }
+  EXPECT_EQ(TreeState(board_), before);
+  EXPECT_EQ(Rollback().exit_status, 0);
 }
 
 TEST_F(RollbackTest, KeepsTheNewestBackupsAndRollsBackOneUpgradeAtATime) {
