@@ -176,7 +176,15 @@ bool RemoveDirectory(std::string_view path) {
 }
 
 int FileCreationError(std::string_view directory) {
-  std::string probe = host::Join(ResolvePath(directory), ".setup-probe-XXXXXX");
+  const std::string resolved = ResolvePath(directory);
+  // An unnamed file leaves nothing behind in the directory, even when the run is killed here.
+  const int unnamed = open(resolved.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+  if (unnamed >= 0) {
+    close(unnamed);
+    return 0;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  std::string probe = host::Join(resolved, ".setup-probe-XXXXXX");
   const int fd = mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   close(fd);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/replacement_file.h"
@@ -81,7 +82,7 @@ std::optional<RecordedChoices> ReadRecordedChoices(std::string_view directory) {
 }
 
 bool WriteRecordedChoices(std::string_view directory, const RecordedChoices& choices, std::string& error) {
-  ReplacementFile out(host::Join(directory, kRecordedChoicesFile), "setup.se$");
+  ReplacementFile out(host::Join(directory, kRecordedChoicesFile), kRecordedChoicesTempName);
   const bool written = out.Write(RecordText(choices)) && out.Commit();
   if (!written) error = out.Error();
   return written;
