@@ -39,6 +39,10 @@ ARCHIVES = ("KBASE.ZIP", "KMISC.ZIP", "KUTIL.ZIP", "KDOC.ZIP", "KCTL.ZIP")
 CONTROL_FILES = ("KELVANE.CTL", "AREAS.CTL", "NETMAIL.CTL", "FILES.CTL")
 
 
+# The generated installation predates the record of its languages, as a board installed by an old
+# release does, so its upgrade names them.
+UPGRADE_LANGUAGES = ["--doc-lang", "english", "--msg-lang", "english"]
+
 def timed(command, cwd=None, env=None):
     """Runs Command under /usr/bin/time -v; returns (wall seconds, peak RSS in KiB, stdout)."""
     start = time.perf_counter()
@@ -187,7 +191,7 @@ def main():
                 target = os.path.join(up, "dest-" + variant)
                 restore(os.path.join(up, "installed"), target)
                 wall, rss, _ = timed([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-" + variant),
-                                      "--to", target] + options)
+                                      "--to", target] + UPGRADE_LANGUAGES + options)
                 figures["upgrade_" + variant + suffix].append(wall)
                 figures["upgrade_rss"].append(rss)
 
@@ -269,7 +273,8 @@ def main():
     _, version_rss, _ = timed([setup, "--version"])
     target = os.path.join(up, "dest-script")
     restore(os.path.join(up, "installed"), target)
-    syncs = fsync_calls([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-script"), "--to", target])
+    syncs = fsync_calls([setup, "--unattended", "--upgrade", "--from", os.path.join(up, "dist-script"), "--to", target] +
+                        UPGRADE_LANGUAGES)
     med = {key: statistics.median(values) for key, values in figures.items() if values}
     per_instruction = [(s - e) / instructions * 1000 for s, e in zip(figures["upgrade_script"], figures["upgrade_empty"])]
     per_instruction_nobackup = [(s - e) / instructions * 1000

@@ -20,12 +20,12 @@
 
 namespace {
 
-ZipHandle OpenForReading(std::string_view path) {
-  FileDescriptor fd(::open(fs_layer::ResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+// Through the read window, which turns libzip's many small reads into a few large ones.
+ZipHandle OpenForReading(std::string_view path, int flags = ZIP_RDONLY | ZIP_CHECKCONS) {
+  FileDescriptor fd = OpenRegularFileForReading(fs_layer::ResolvePath(path));
+  if (fd.get() < 0) return nullptr;
   int error = 0;
-  ZipHandle zip(zip_fdopen(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  ZipHandle zip = OpenWindowedArchive(fd.get(), flags, error);
   if (zip) fd.release();  // libzip owns it now
   return zip;
 }
@@ -73,7 +73,9 @@ void ReadMemberData(zip_t* zip, std::uint64_t index, bool keep, std::string& buf
 }  // namespace
 
 std::optional<std::vector<ArchiveEntry>> ListArchiveEntries(std::string_view path) {
-  ZipHandle zip = OpenForReading(path);
+  // Names and sizes come from the central directory alone; checking every member's local header
+  // against it would read the whole archive, and extraction checks them anyway.
+  ZipHandle zip = OpenForReading(path, ZIP_RDONLY);
   if (!zip) return std::nullopt;
   const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   std::vector<ArchiveEntry> entries;
