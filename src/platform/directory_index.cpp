@@ -98,11 +98,16 @@ bool DirectoryIndex::HasVisibleFile(std::string_view name) const {
 }
 
 bool DirectoryIndex::Rename(std::string_view from, std::string_view to) {
+  if (!NameIn(to)) return RenameFile(from, to);
+  if (from.empty()) return false;
+  return RenameExact(ResolvePath(from), to);
+}
+
+bool DirectoryIndex::RenameExact(const std::string& from, std::string_view to) {
   const auto name = NameIn(to);
   if (!name) return RenameFile(from, to);
-  if (from.empty()) return false;
   const std::string entry(EntryName(*name));
-  if (rename(ResolvePath(from).c_str(), host::Join(directory_, entry).c_str()) != 0) return false;
+  if (rename(from.c_str(), host::Join(directory_, entry).c_str()) != 0) return false;
   Record(entry, Kind::kFile);
   return true;
 }

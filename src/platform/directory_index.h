@@ -31,6 +31,8 @@ class DirectoryIndex {
   /// RenameFile(From, To), and CopyFile(Source, Target, false): a target directly in the
   /// directory is looked up in the index, which records the file placed there.
   bool Rename(std::string_view from, std::string_view to);
+  /// Rename of a From that is the file's exact path, which is then not looked up.
+  bool RenameExact(const std::string& from, std::string_view to);
   bool Copy(std::string_view source, std::string_view target);
 
   /// Records a regular file that the owner has made under Name.

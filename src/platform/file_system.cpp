@@ -141,6 +141,25 @@ std::vector<DirEntry> ListMatching(std::string_view spec, ListDirectories direct
   return out;
 }
 
+std::vector<std::string> ListMatchingFileNames(std::string_view spec) {
+  auto [directory_part, pattern] = SplitLast(spec);
+  const std::string directory = DirectoryForListing(ResolvePath(directory_part));
+  std::vector<std::string> out;
+  DirHandle dir(opendir(directory.c_str()));
+  if (!dir) return out;
+  while (dirent* entry = readdir(dir.get())) {
+    std::string_view name(entry->d_name);
+    if (name == "." || name == ".." || !WildcardMatch(pattern, name) || entry->d_type == DT_DIR) continue;
+    if (entry->d_type != DT_REG) {
+      struct stat st;
+      if (stat(host::Join(directory, name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    }
+    out.emplace_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 std::optional<std::uint64_t> FreeSpace(std::string_view directory) {
   if (FreeSpaceOverride()) return FreeSpaceOverride()(directory);
   struct statvfs info;

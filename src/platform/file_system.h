@@ -40,6 +40,10 @@ enum class ListDirectories { kExclude, kInclude };
 /// all when that is missing. A missing directory lists nothing.
 std::vector<DirEntry> ListMatching(std::string_view spec, ListDirectories directories);
 
+/// The names ListMatching(Spec, kExclude) lists, without the status of each entry: an entry is
+/// looked at only when the directory does not say it is a regular file or a directory.
+std::vector<std::string> ListMatchingFileNames(std::string_view spec);
+
 /// Free space available to this user on the file system holding Directory; nullopt when the
 /// query fails.
 std::optional<std::uint64_t> FreeSpace(std::string_view directory);

@@ -48,7 +48,7 @@ bool FilterMember(BoundedString<80>& name, const InstallState& state, UpgradeLis
     if (!state.UseEnglish && name == "ENGLISH.LNG") return pass_over("not of a chosen language");
     if (!state.UseGerman && name == "GERMAN.LNG") return pass_over("not of a chosen language");
     if (!state.UseRussian && name == "RUSSIAN.LNG") return pass_over("not of a chosen language");
-    if (extension == "KEL" && !FoundWherePlaced(state, name) && state.Upgrade) return true;
+    if (state.Upgrade && extension == "KEL" && !FoundWherePlaced(state, name)) return true;
   }
   if (stage == stCommonText && !state.Upgrade) {
     if (name == "LOGO.ANS" || name == "LOGO.ASC" || name == "LOGO.AVT") return true;

@@ -17,10 +17,10 @@
 namespace {
 
 // TempDir is this run's own directory, so moving a file out of it looks the same as copying it
-// and deleting the original; a copy is needed only across file systems. 0 when the file is in
-// place, else the error of the copy.
+// and deleting the original; a copy is needed only across file systems. Source is the path as
+// listed. 0 when the file is in place, else the error of the copy.
 int PlaceFile(const std::string& source, const std::string& target, fs_layer::DirectoryIndex& target_entries) {
-  if (target_entries.Rename(source, target)) return 0;
+  if (target_entries.RenameExact(source, target)) return 0;
   errno = 0;
   const bool copied = target_entries.Copy(source, target);
   const int error = errno;
@@ -52,19 +52,20 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
   zipper.Extract();
 
   view.SetProgress(0);
-  const std::string temp_prefix = AddBackslash(state.TempDir);
-  const auto files = fs_layer::ListMatching(temp_prefix + "*.*", fs_layer::ListDirectories::kExclude);
+  // Resolved once, so that each member's path in it is exact and needs no lookup.
+  const std::string temp_prefix = AddBackslash(fs_layer::ResolvePath(state.TempDir));
+  const std::vector<std::string> files = fs_layer::ListMatchingFileNames(temp_prefix + "*.*");
   const auto count = static_cast<int>(files.size());
   bool extracted_files_synced = false;
   int n = 0;
-  for (const fs_layer::DirEntry& file : files) {
+  for (const std::string& file : files) {
     ++n;
-    if (file.name == kTempDirMarker) continue;
+    if (file == kTempDirMarker) continue;
     // Between two members nothing is half done: an interruption stops the run here.
     StopIfInterrupted();
-    BoundedString<80> member(file.name);
+    BoundedString<80> member(file);
     view.SetProgress(n * 100 / count);
-    const std::string source = temp_prefix + file.name;
+    const std::string source = temp_prefix + file;
     std::string_view passed_over_because;
     if (FilterMember(member, state, context.upgrade_list, &passed_over_because)) {
       const std::string directory_prefix = AddBackslash(target_directory);
@@ -102,7 +103,7 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
         throw PlacementError(text);
       }
     } else {
-      if (context.watcher) context.watcher->PassedOver(file.name, passed_over_because);
+      if (context.watcher) context.watcher->PassedOver(file, passed_over_because);
       fs_layer::DeleteFile(source);
       view.PumpEvents();
     }

@@ -85,6 +85,20 @@ TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
   EXPECT_EQ(all[4].size, 5u);
 }
 
+TEST_F(FileSystemTest, ListMatchingFileNamesNamesWhatListMatchingListsWithoutDirectories) {
+  for (const char* name : {"b", "a.txt", "A.TXT", ".h"}) WriteFile(dir_.Sub(name), "1");
+  MakeDirs(dir_.Sub("D.DIR"));
+  symlink("a.txt", dir_.Sub("link.txt").c_str());
+  symlink("D.DIR", dir_.Sub("dirlink.x").c_str());
+  symlink("nowhere", dir_.Sub("dangling.x").c_str());
+  for (const std::string& spec : std::vector<std::string>{"*", "*.*", "a.*", dir_.path() + "/B", "missing/*"}) {
+    std::vector<std::string> listed;
+    for (const auto& entry : fs_layer::ListMatching(spec, fs_layer::ListDirectories::kExclude)) listed.push_back(entry.name);
+    EXPECT_EQ(fs_layer::ListMatchingFileNames(spec), listed) << spec;
+  }
+  EXPECT_EQ(fs_layer::ListMatchingFileNames("*"), (std::vector<std::string>{".h", "A.TXT", "a.txt", "b", "link.txt"}));
+}
+
 TEST_F(FileSystemTest, ListMatchingMarksReadOnlyFiles) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write to every file";
   WriteFile(dir_.Sub("ro"), "r");
