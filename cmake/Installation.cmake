@@ -30,6 +30,7 @@ add_custom_command(
 add_custom_target(setup-manual ALL DEPENDS ${SETUP_MANUAL} ${SETUP_COMPLETION})
 
 install(TARGETS setup setup-reg make-demo-dist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS setup-dialog LIBRARY DESTINATION ${SETUP_DIALOG_MODULE_DIR})
 install(FILES ${SETUP_MANUAL}.gz ${CMAKE_BINARY_DIR}/setup-reg.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${SETUP_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME setup)
 install(FILES ${SETUP_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME setup-reg)
@@ -55,3 +56,5 @@ include(CPack)
 add_test(NAME manual_and_completion_test
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/manual_and_completion_test.sh
                  $<TARGET_FILE:setup> ${SETUP_MANUAL} ${SETUP_COMPLETION})
+add_test(NAME dialog_module_test
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/dialog_module_test.sh ${CMAKE_BINARY_DIR})

@@ -122,6 +122,9 @@ in_root '
   test -s /tmp/KELVANE/KELVANE.CTL
   setup --check dist
   setup-reg --version | head -n 1
+  ulimit -c 0
+  dialog=$(QT_QPA_PLATFORM=nonesuch setup 2>&1 || true)
+  grep -q "Qt platform plugin \"nonesuch\"" <<<"$dialog"
   test -r /usr/share/bash-completion/completions/setup
   test -r /usr/share/doc/kelvane-setup/README.md
 ' || fail "the installed programs do not work"

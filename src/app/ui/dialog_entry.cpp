@@ -1,23 +1,13 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include <cstdio>
-#include <cstdlib>
+#include <type_traits>
 
-#include "app/command_line.h"
-#include "app/display_check.h"
-#include "app/unattended_install.h"
-#include "app/program.h"
+#include "app/dialog_module.h"
 #include "installation/install_state.h"
 #include "setup_dialog/ui/setup_dialog.h"
 
-int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
-  if (argc > 1) return RunCommandLine(argc, argv, upgrade_list);
-  if (const auto reason = MissingDisplayReason([](const char* name) { return std::getenv(name); })) {
-    std::fputs(NoDisplayText(ProgramName(argc > 0 ? argv[0] : nullptr), *reason).c_str(), stderr);
-    return kExitUsageError;
-  }
-
+extern "C" int kelvane_run_setup_dialog(int argc, char** argv, const UpgradeList* upgrade_list) {
   QApplication application(argc, argv);
   // The dialogs' pixel places were laid out for the classic Windows look.
   if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
@@ -25,8 +15,10 @@ int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
   // dialog is hidden while the progress dialog runs.
   QApplication::setQuitOnLastWindowClosed(false);
   InstallState state;
-  TForm1 form1(state, upgrade_list);
+  TForm1 form1(state, *upgrade_list);
   QObject::connect(&form1, &QDialog::finished, &application, &QCoreApplication::quit, Qt::QueuedConnection);
   form1.show();
   return QApplication::exec();
 }
+
+static_assert(std::is_same_v<decltype(&kelvane_run_setup_dialog), SetupDialogEntry>);
