@@ -41,6 +41,7 @@ CONTROL_FILES = ("KELVANE.CTL", "AREAS.CTL", "NETMAIL.CTL", "FILES.CTL")
 
 # The generated installation predates the record of its languages, as a board installed by an old
 # release does, so its upgrade names them.
+RUN_RECORDS = ("setup.his", "setup.sel")
 UPGRADE_LANGUAGES = ["--doc-lang", "english", "--msg-lang", "english"]
 
 def timed(command, cwd=None, env=None):
@@ -113,6 +114,11 @@ def compare_with_baseline(baseline, setup, dist, dest):
         _, _, log = timed([program, "--unattended", "--from", dist, "--to", dest])
         results.append((tree_digest(dest), log))
     (tree_before, log_before), (tree_after, log_after) = results
+    # A baseline older than the run's own records (its history and the record of its languages)
+    # does not write them; everything else must be the same.
+    for record in RUN_RECORDS:
+        if record not in tree_before:
+            tree_after.pop(record, None)
     if tree_before != tree_after:
         differing = sorted(k for k in set(tree_before) | set(tree_after) if tree_before.get(k) != tree_after.get(k))
         sys.exit(f"the installed trees differ from the baseline's: {differing[:10]}")
