@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kBarCells = 30;
+constexpr auto kOutputFlushInterval = std::chrono::milliseconds(100);
 
 int TerminalColumns(std::FILE* stream) {
   winsize size{};
@@ -54,15 +55,29 @@ ConsoleRunView::ConsoleRunView(std::FILE* out, std::FILE* err, std::FILE* log, b
       escapes_(TerminalTakesEscapes()),
       log_name_(std::move(log_name)) {}
 
-ConsoleRunView::~ConsoleRunView() { EraseBar(); }
+ConsoleRunView::~ConsoleRunView() {
+  EraseBar();
+  std::fflush(out_);
+}
 
 void ConsoleRunView::AddLogLine(std::string_view line) {
   EraseBar();
   const std::string text = std::string(line) + "\n";
   std::fputs(text.c_str(), out_);
-  std::fflush(out_);
+  FlushOutput(show_progress_bar_);
   WriteLog(text);
   DrawBar();
+}
+
+// Beside the progress bar each line appears as it comes. Into a pipe or a file, lines are passed
+// on at least every 100 ms rather than one write each, which a run of thousands of files would
+// feel; they always are before anything goes to standard error, so that both keep their order.
+// The log file still gets every line as it comes.
+void ConsoleRunView::FlushOutput(bool now) {
+  const auto time = std::chrono::steady_clock::now();
+  if (!now && time - output_flushed_ < kOutputFlushInterval) return;
+  std::fflush(out_);
+  output_flushed_ = time;
 }
 
 void ConsoleRunView::WriteToLogFile(std::string_view line) { WriteLog(std::string(line) + "\n"); }
@@ -76,6 +91,7 @@ void ConsoleRunView::WriteLog(const std::string& text) {
   log_failed_ = true;
   EraseBar();
   const std::string message = "Cannot write the log file " + log_name_ + ": " + std::strerror(error) + "\n";
+  FlushOutput(true);
   std::fputs(message.c_str(), err_);
   std::fflush(err_);
   DrawBar();
@@ -108,6 +124,7 @@ void ConsoleRunView::ShowMessage(std::string_view text) {
   EraseBar();
   std::string message(text);
   if (message.empty() || message.back() != '\n') message += '\n';
+  FlushOutput(true);
   std::fputs(message.c_str(), err_);
   std::fflush(err_);
   DrawBar();

@@ -46,6 +46,7 @@ class ConsoleRunView : public RunView {
   void DrawBar();
   void EraseBar();
   void WriteLog(const std::string& text);
+  void FlushOutput(bool now);
 
   std::FILE* out_;
   std::FILE* err_;
@@ -62,4 +63,5 @@ class ConsoleRunView : public RunView {
   std::string archive_;
   std::string file_;
   std::string drawn_bar_;
+  std::chrono::steady_clock::time_point output_flushed_ = std::chrono::steady_clock::now();
 };

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -73,3 +75,21 @@ TEST(ConsoleRunViewTest, TheTimeLeftIsShownOnceItMeansSomething) {
 }
 
 }  // namespace
+
+TEST(ConsoleRunViewTest, LinesKeepTheirPlaceBeforeMessagesWhenOutputAndErrorsShareAFile) {
+  char path[] = "/tmp/console-run-view-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  {
+    std::unique_ptr<std::FILE, FileClose> out(std::fopen(path, "a")), err(std::fopen(path, "a"));
+    ConsoleRunView view(out.get(), err.get(), nullptr, /*show_progress_bar=*/false);
+    view.AddLogLine("one");
+    view.AddLogLine("two");
+    view.ShowMessage("a warning");
+    view.AddLogLine("three");
+  }
+  std::unique_ptr<std::FILE, FileClose> shared(std::fopen(path, "r"));
+  EXPECT_EQ(Contents(shared.get()), "one\ntwo\na warning\nthree\n");
+  std::remove(path);
+}
