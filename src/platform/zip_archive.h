@@ -70,6 +70,10 @@ class ZipComponent {
   /// Called with a member's size once Extract has written it, for a progress display.
   void SetExtractedObserver(std::function<void(std::uint64_t)> extracted) { extracted_ = std::move(extracted); }
 
+  /// Whom the component tells, for passing on what another component did meanwhile.
+  const ZipObserver& Observer() const { return observer_; }
+  const std::function<void(std::uint64_t)>& ExtractedObserver() const { return extracted_; }
+
   /// Writes every member whose base name matches a specification into the base directory under
   /// that base name (the stored name after its last "/" or "\"), never overwriting an existing
   /// file (names compared ignoring case) and never writing outside the base directory. Matching

@@ -102,6 +102,22 @@ void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& sta
   fs_layer::ChangeDirectory(state.SourceDir);
 }
 
+std::optional<ScheduledExtraction> NextScheduledExtraction(const InstallState& state, std::string_view archive) {
+  InstallState stages = state;
+  stages.Stage = stBase;
+  bool current_passed = false;
+  for (const ScheduleStep& step : ScheduleSteps(state)) {
+    if (step.stage) stages.Stage = *step.stage;
+    if (!step.runs) continue;
+    if (step.language) stages.StageLanguage = *step.language;
+    if (current_passed)
+      return ScheduledExtraction{step.archive, StageSpecifications(stages.Stage, stages.StageLanguage)};
+    current_passed = step.archive == archive && stages.Stage == state.Stage &&
+                     (!step.language || stages.StageLanguage == state.StageLanguage);
+  }
+  return std::nullopt;
+}
+
 std::uint64_t ScheduledMemberBytes(const InstallState& state) {
   InstallState stages = state;
   std::map<std::string_view, std::vector<ArchiveEntry>> archives;

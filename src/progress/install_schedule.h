@@ -32,6 +32,17 @@ using UnpackArchiveFn = std::function<void(std::string_view archive_name)>;
 /// message. ZipError from UnpackArchive passes through and ends the schedule.
 void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& state, RunView& view);
 
+/// What the schedule extracts next: an archive (its name) and the member specifications.
+struct ScheduledExtraction {
+  std::string_view archive;
+  std::vector<std::string> specifications;
+  bool operator==(const ScheduledExtraction&) const = default;
+};
+
+/// The extraction of the running step after the one that State's Stage and StageLanguage and
+/// Archive name; nullopt after the last step.
+std::optional<ScheduledExtraction> NextScheduledExtraction(const InstallState& state, std::string_view archive);
+
 /// The bytes of the members the schedule will extract: those matching each running step's
 /// specifications, summed over the steps (an archive's directory is read once). For a progress
 /// display of the whole run; an archive that cannot be read counts nothing.

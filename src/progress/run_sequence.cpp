@@ -150,22 +150,26 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
     extracted_bytes += bytes;
     view.ShowRunProgress(extracted_bytes, total_bytes);
   });
-  UnpackContext context{state, view, zipper, upgrade_list, watcher};
-  try {
-    RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
-    StopIfInterrupted();
-  } catch (const RunInterrupted&) {
-    DiscardHeldMessageFile(state);
-    throw;
-  } catch (const ZipError& error) {
-    DiscardHeldMessageFile(state);
-    view.AddLogLine(error.what());
-    view.ShowMessage(error.what());
-    return RunOutcome::kFailed;
-  } catch (const PlacementError& error) {
-    DiscardHeldMessageFile(state);
-    view.ShowMessage(error.what());
-    return RunOutcome::kFailed;
+  {
+    // Gone, with its directory, once the schedule has ended in whatever way.
+    ExtractionAhead ahead(state);
+    UnpackContext context{state, view, zipper, upgrade_list, watcher, &ahead};
+    try {
+      RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
+      StopIfInterrupted();
+    } catch (const RunInterrupted&) {
+      DiscardHeldMessageFile(state);
+      throw;
+    } catch (const ZipError& error) {
+      DiscardHeldMessageFile(state);
+      view.AddLogLine(error.what());
+      view.ShowMessage(error.what());
+      return RunOutcome::kFailed;
+    } catch (const PlacementError& error) {
+      DiscardHeldMessageFile(state);
+      view.ShowMessage(error.what());
+      return RunOutcome::kFailed;
+    }
   }
 
   fs_layer::DeleteFile(host::Join(state.TempDir.str(), kTempDirMarker));

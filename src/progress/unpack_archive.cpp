@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/directory_index.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "progress/held_message_file.h"
+#include "progress/install_schedule.h"
 #include "progress/interruption.h"
 #include "progress/member_filter.h"
 #include "progress/temp_dir.h"
@@ -42,18 +44,42 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
   // Only this call places files there, so one listing serves every member's name lookup.
   fs_layer::DirectoryIndex target_entries(target_directory);
 
-  zipper.FSpecArgs() = StageSpecifications(state.Stage, state.StageLanguage);
+  const std::vector<std::string> specifications = StageSpecifications(state.Stage, state.StageLanguage);
   Text archive_path = AddBackslash(state.SourceDir);
   archive_path += archive;
-  zipper.SetZipFilename(archive_path);
-  zipper.SetExtrBaseDir(state.TempDir);
+  // The archive may have been extracted already, while the one before was being placed; what
+  // that extraction said is said here, where it would have been.
+  std::optional<RecordedExtraction> ahead;
+  if (context.ahead)
+    ahead = context.ahead->Take({archive_path.str(), specifications}, [&zipper] {
+      if (zipper.Observer().pump) zipper.Observer().pump();
+    });
+  if (ahead) {
+    ahead->ReplayOpening(zipper);
+  } else {
+    zipper.FSpecArgs() = specifications;
+    zipper.SetZipFilename(archive_path);
+    zipper.SetExtrBaseDir(state.TempDir);
+  }
   view.AddLogLine("Unpacking " + archive.str() + " ...");
   view.PumpEvents();
-  zipper.Extract();
+  if (ahead) {
+    ahead->ReplayExtraction(zipper);
+  } else {
+    zipper.Extract();
+  }
+  const std::string extracted_into = ahead ? ahead->directory : state.TempDir.str();
+  if (context.ahead) {
+    if (const auto next = NextScheduledExtraction(state, archive.str())) {
+      Text next_path = AddBackslash(state.SourceDir);
+      next_path += next->archive;
+      context.ahead->Start({next_path.str(), next->specifications}, extracted_into);
+    }
+  }
 
   view.SetProgress(0);
   // Resolved once, so that each member's path in it is exact and needs no lookup.
-  const std::string temp_prefix = AddBackslash(fs_layer::ResolvePath(state.TempDir));
+  const std::string temp_prefix = AddBackslash(fs_layer::ResolvePath(extracted_into));
   const std::vector<std::string> files = fs_layer::ListMatchingFileNames(temp_prefix + "*.*");
   const auto count = static_cast<int>(files.size());
   bool extracted_files_synced = false;
@@ -85,7 +111,7 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
       // cannot leave it empty; a fresh tree needs no sync.
       const bool replaces = target_entries.Exists(member.str());
       if (!extracted_files_synced && replaces) {
-        fs_layer::SyncFileSystem(state.TempDir);
+        fs_layer::SyncFileSystem(extracted_into);
         extracted_files_synced = true;
       }
       // A replaced file keeps what its owner allowed (a 0600 file stays private).

@@ -6,6 +6,7 @@
 
 #include "installation/install_state.h"
 #include "platform/zip_archive.h"
+#include "progress/extraction_ahead.h"
 #include "progress/installation_watcher.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
@@ -16,6 +17,7 @@ struct UnpackContext {
   ZipComponent& zipper;
   UpgradeList upgrade_list;
   InstallationWatcher* watcher = nullptr;  ///< told of each placement first; may stop it
+  ExtractionAhead* ahead = nullptr;        ///< extracts the next archive while this one is placed
 };
 
 /// A kept member that could not be placed into its target directory (disk full, a directory in
