@@ -6,6 +6,7 @@
 #include "controlfiles/update_script_check.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/text_encoding.h"
 #include "platform/zip_archive.h"
 #include "platform/zip_inspection.h"
 #include "progress/member_filter.h"
@@ -76,16 +77,18 @@ class Checker {
     } else if (!reading.error.empty()) {
       Add(std::string(name), CheckFinding::kError, reading.error);
     }
+    // Stored names are DOS names in code page 866; a finding shows them as the run log does.
+    const auto shown = [](const std::string& stored) { return Cp866ToUtf8(stored); };
     std::map<std::string, std::string> seen;  // upper-cased base name: the stored name first met
     std::size_t passed_over = 0;
     for (const ZipMemberReading& member : reading.members) {
       if (!member.data_error.empty())
-        Add(std::string(name), CheckFinding::kError, member.stored_name + ": " + member.data_error);
+        Add(std::string(name), CheckFinding::kError, shown(member.stored_name) + ": " + member.data_error);
       if (member.refusal) {
         if (IsDirectoryReason(*member.refusal)) continue;
         ++passed_over;
         Add(std::string(name), CheckFinding::kWarning,
-            (member.stored_name.empty() ? std::string("a member") : member.stored_name) + ": passed over (" +
+            (member.stored_name.empty() ? std::string("a member") : shown(member.stored_name)) + ": passed over (" +
                 *member.refusal + ")");
         continue;
       }
@@ -93,12 +96,13 @@ class Checker {
       if (!inserted) {
         ++passed_over;
         Add(std::string(name), CheckFinding::kWarning,
-            member.stored_name + ": passed over (the same file name as " + first->second + ", ignoring case)");
+            shown(member.stored_name) + ": passed over (the same file name as " + shown(first->second) +
+                ", ignoring case)");
         continue;
       }
       if (member.leads_outside)
         Add(std::string(name), CheckFinding::kWarning,
-            member.stored_name + ": stored path leads outside; extracted as " + member.base_name);
+            shown(member.stored_name) + ": stored path leads outside; extracted as " + shown(member.base_name));
     }
     if (!reading.missing && reading.error.empty())
       result_.summary.push_back(std::string(name) + ": " + std::to_string(reading.members.size()) + " members" +

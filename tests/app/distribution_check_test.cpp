@@ -68,6 +68,10 @@ const DistributionCase kDistributionCases[] = {
      "KUTIL.ZIP", CheckFinding::kWarning, "../KFIX.EXE: stored path leads outside; extracted as KFIX.EXE"},
     {"NamesDifferingInCase", [](Archives& a) { Members(a, "KUTIL.ZIP").push_back({"kpack.exe", "data"}); }, {},
      "KUTIL.ZIP", CheckFinding::kWarning, "kpack.exe: passed over (the same file name as KPACK.EXE, ignoring case)"},
+    // Stored names are DOS names in code page 866 ("\x8f\xe0\xae\xa3" is "Прог"), shown as the run log shows them.
+    {"Cp866NameLeadingOutside",
+     [](Archives& a) { Members(a, "KUTIL.ZIP").push_back({"../\x8f\xe0\xae\xa3.EXE", "data"}); }, {}, "KUTIL.ZIP",
+     CheckFinding::kWarning, "../Прог.EXE: stored path leads outside; extracted as Прог.EXE"},
     {"NoGermanMenus",
      [](Archives& a) { RemoveMembers(a, "KMISC.ZIP", [](const std::string& n) { return n.ends_with(".MN2"); }); }, {},
      "KMISC.ZIP", CheckFinding::kWarning, "the menus stage has no German member (*.mn2 ending in 2)"},
