@@ -118,11 +118,15 @@ std::optional<ScheduledExtraction> NextScheduledExtraction(const InstallState& s
   return std::nullopt;
 }
 
-std::uint64_t ScheduledMemberBytes(const InstallState& state) {
+void ForEachScheduledMember(const InstallState& state,
+                            const std::function<void(std::size_t step, const InstallState& stages,
+                                                     const ScheduleStep&, const ArchiveEntry&, std::string_view base_name)>& visit) {
   InstallState stages = state;
+  stages.Stage = stBase;
   std::map<std::string_view, std::vector<ArchiveEntry>> archives;
-  std::uint64_t total = 0;
-  for (const ScheduleStep& step : ScheduleSteps(state)) {
+  const std::vector<ScheduleStep> steps = ScheduleSteps(state);
+  for (std::size_t number = 0; number < steps.size(); ++number) {
+    const ScheduleStep& step = steps[number];
     if (step.stage) stages.Stage = *step.stage;
     if (!step.runs) continue;
     if (step.language) stages.StageLanguage = *step.language;
@@ -133,10 +137,18 @@ std::uint64_t ScheduledMemberBytes(const InstallState& state) {
                                               .value_or(std::vector<ArchiveEntry>{}))
                    .first;
     const std::vector<std::string> specifications = StageSpecifications(stages.Stage, stages.StageLanguage);
-    for (const ArchiveEntry& entry : listed->second)
-      if (!entry.is_directory && ZipComponent::MatchesAny(specifications, member_name::BaseName(entry.name)))
-        total += entry.size;
+    for (const ArchiveEntry& entry : listed->second) {
+      const std::string_view base_name = member_name::BaseName(entry.name);
+      if (!entry.is_directory && ZipComponent::MatchesAny(specifications, base_name))
+        visit(number, stages, step, entry, base_name);
+    }
   }
+}
+
+std::uint64_t ScheduledMemberBytes(const InstallState& state) {
+  std::uint64_t total = 0;
+  ForEachScheduledMember(state, [&total](std::size_t, const InstallState&, const ScheduleStep&,
+                                         const ArchiveEntry& entry, std::string_view) { total += entry.size; });
   return total;
 }
 

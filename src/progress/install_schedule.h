@@ -43,6 +43,16 @@ struct ScheduledExtraction {
 /// Archive name; nullopt after the last step.
 std::optional<ScheduledExtraction> NextScheduledExtraction(const InstallState& state, std::string_view archive);
 
+struct ArchiveEntry;
+
+/// Calls Visit for every member that a running step's specifications select (directories aside),
+/// step by step in schedule order, with the step's number, the state as the step sets its Stage
+/// and StageLanguage, the entry and its base name. Each archive's directory is read once; an
+/// archive that is missing or cannot be read selects nothing.
+void ForEachScheduledMember(const InstallState& state,
+                            const std::function<void(std::size_t step, const InstallState& stages,
+                                                     const ScheduleStep&, const ArchiveEntry&, std::string_view base_name)>& visit);
+
 /// The bytes of the members the schedule will extract: those matching each running step's
 /// specifications, summed over the steps (an archive's directory is read once). For a progress
 /// display of the whole run; an archive that cannot be read counts nothing.
