@@ -26,6 +26,9 @@ class SetupDialogTest : public QObject {
   void init() {
     tmp_ = std::make_unique<ScopedTempDir>();
     fs_layer::ChangeDirectory(tmp_->path());
+    // The default destination lies in the home directory; a board installed there by hand must
+    // not change what the dialog preselects.
+    qputenv("HOME", QByteArray::fromStdString(tmp_->path()));
     state_ = std::make_unique<InstallState>();
     form_ = std::make_unique<TForm1>(*state_, kStandardUpgradeList);
     messages_ = std::make_unique<MessageBoxRecorder>();
