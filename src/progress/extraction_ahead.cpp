@@ -43,18 +43,17 @@ void RecordedExtraction::Replay(const std::vector<Event>& events, const ZipCompo
 ExtractionAhead::ExtractionAhead(const InstallState& state)
     : state_(state),
       component_(ZipObserver{
-          [this](std::string_view text) {
-            (opening_ ? recorded_.opening_ : recorded_.extracting_).push_back({RecordedExtraction::Kind::kMessage, std::string(text)});
-          },
-          [this](std::string_view line) {
-            (opening_ ? recorded_.opening_ : recorded_.extracting_).push_back({RecordedExtraction::Kind::kLogLine, std::string(line)});
-          },
+          [this](std::string_view text) { Record(RecordedExtraction::Kind::kMessage, text); },
+          [this](std::string_view line) { Record(RecordedExtraction::Kind::kLogLine, line); },
           [this] {
             if (cancelled_.load(std::memory_order_relaxed)) throw ExtractionCancelled{};
           }}) {
-  component_.SetExtractedObserver([this](std::uint64_t bytes) {
-    recorded_.extracting_.push_back({RecordedExtraction::Kind::kExtracted, {}, bytes});
-  });
+  component_.SetExtractedObserver(
+      [this](std::uint64_t bytes) { Record(RecordedExtraction::Kind::kExtracted, {}, bytes); });
+}
+
+void ExtractionAhead::Record(RecordedExtraction::Kind kind, std::string_view text, std::uint64_t bytes) {
+  (opening_ ? recorded_.opening_ : recorded_.extracting_).push_back({kind, std::string(text), bytes});
 }
 
 ExtractionAhead::~ExtractionAhead() {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,8 @@ class ExtractionAhead {
  private:
   void Extract();
   void StopAndClear();
+  /// Keeps what the background component said, with the opening's events or the extraction's.
+  void Record(RecordedExtraction::Kind kind, std::string_view text, std::uint64_t bytes = 0);
 
   const InstallState& state_;
   std::string second_directory_;
