@@ -18,16 +18,17 @@ std::string ProgramDirectory() {
   return host::DirectoryOf(buffer);
 }
 
-}  // namespace
-
-std::vector<std::string> SetupDialogModuleCandidates(const std::string& program_directory) {
+// Beside the program, then where the package puts it relative to the program.
+std::vector<std::string> ModuleCandidates(const std::string& program_directory) {
   if (program_directory.empty()) return {};
   return {host::Join(program_directory, kSetupDialogModule),
           host::Join(host::Join(program_directory, SETUP_DIALOG_MODULE_FROM_PROGRAM), kSetupDialogModule)};
 }
 
+}  // namespace
+
 std::optional<int> RunSetupDialogModule(int argc, char** argv, UpgradeList upgrade_list, std::string& error) {
-  const std::vector<std::string> candidates = SetupDialogModuleCandidates(ProgramDirectory());
+  const std::vector<std::string> candidates = ModuleCandidates(ProgramDirectory());
   error = "the setup dialog's module " + std::string(kSetupDialogModule) + " was not found";
   for (const std::string& path : candidates) {
     if (access(path.c_str(), F_OK) != 0) continue;

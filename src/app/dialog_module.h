@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "progress/upgrade_list.h"
 
@@ -14,11 +13,8 @@ using SetupDialogEntry = int (*)(int argc, char** argv, const UpgradeList* upgra
 inline constexpr const char* kSetupDialogEntry = "kelvane_run_setup_dialog";
 inline constexpr const char* kSetupDialogModule = "kelvane-setup-dialog.so";
 
-/// Where the module is looked for, given the directory that holds the running program: beside
-/// it (the build directory), then the installed place relative to it. Nothing from the
-/// environment or the working directory takes part.
-std::vector<std::string> SetupDialogModuleCandidates(const std::string& program_directory);
-
-/// Loads the module and runs the setup dialog; the dialog's exit status, or nullopt with Error
-/// saying why the module could not be loaded.
+/// Loads the module and runs the setup dialog. The module is looked for beside the running program
+/// (the build directory), then at the installed place relative to it; nothing from the
+/// environment or the working directory takes part. Returns the dialog's exit status, or nullopt
+/// with Error saying why the module could not be loaded.
 std::optional<int> RunSetupDialogModule(int argc, char** argv, UpgradeList upgrade_list, std::string& error);

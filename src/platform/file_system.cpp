@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include "platform/file_descriptor.h"
@@ -116,46 +117,54 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-std::vector<DirEntry> ListMatching(std::string_view spec, ListDirectories directories) {
+namespace {
+
+// Calls Visit with the directory listed and each entry whose name matches the last component of
+// Spec, "." and ".." aside.
+void ForEachMatchingEntry(std::string_view spec,
+                          const std::function<void(const std::string& directory, const dirent& entry)>& visit) {
   auto [directory_part, pattern] = SplitLast(spec);
   const std::string directory = DirectoryForListing(ResolvePath(directory_part));
-  std::vector<DirEntry> out;
   DirHandle dir(opendir(directory.c_str()));
-  if (!dir) return out;
+  if (!dir) return;
   while (dirent* entry = readdir(dir.get())) {
-    std::string_view name(entry->d_name);
-    if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != ".." && WildcardMatch(pattern, name)) visit(directory, *entry);
+  }
+}
+
+}  // namespace
+
+std::vector<DirEntry> ListMatching(std::string_view spec, ListDirectories directories) {
+  std::vector<DirEntry> out;
+  ForEachMatchingEntry(spec, [&](const std::string& directory, const dirent& entry) {
+    const std::string_view name(entry.d_name);
     const std::string full = host::Join(directory, name);
     struct stat st;
-    if (stat(full.c_str(), &st) != 0) continue;  // A dangling link names nothing.
+    if (stat(full.c_str(), &st) != 0) return;  // A dangling link names nothing.
     DirEntry item;
     item.name = std::string(name);
     item.is_directory = S_ISDIR(st.st_mode);
-    if (item.is_directory && directories == ListDirectories::kExclude) continue;
+    if (item.is_directory && directories == ListDirectories::kExclude) return;
     item.is_hidden = name.front() == '.';
     item.is_read_only = access(full.c_str(), W_OK) != 0;
     item.size = static_cast<std::uint64_t>(st.st_size);
     out.push_back(std::move(item));
-  }
+  });
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out;
 }
 
 std::vector<std::string> ListMatchingFileNames(std::string_view spec) {
-  auto [directory_part, pattern] = SplitLast(spec);
-  const std::string directory = DirectoryForListing(ResolvePath(directory_part));
   std::vector<std::string> out;
-  DirHandle dir(opendir(directory.c_str()));
-  if (!dir) return out;
-  while (dirent* entry = readdir(dir.get())) {
-    std::string_view name(entry->d_name);
-    if (name == "." || name == ".." || !WildcardMatch(pattern, name) || entry->d_type == DT_DIR) continue;
-    if (entry->d_type != DT_REG) {
+  ForEachMatchingEntry(spec, [&](const std::string& directory, const dirent& entry) {
+    if (entry.d_type == DT_DIR) return;
+    if (entry.d_type != DT_REG) {
       struct stat st;
-      if (stat(host::Join(directory, name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+      if (stat(host::Join(directory, entry.d_name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
     }
-    out.emplace_back(name);
-  }
+    out.emplace_back(entry.d_name);
+  });
   std::sort(out.begin(), out.end());
   return out;
 }

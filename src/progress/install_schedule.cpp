@@ -102,18 +102,39 @@ void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& sta
   fs_layer::ChangeDirectory(state.SourceDir);
 }
 
-std::optional<ScheduledExtraction> NextScheduledExtraction(const InstallState& state, std::string_view archive) {
+namespace {
+
+// A step that runs, with the Stage and StageLanguage that the schedule has set when it comes to it.
+struct RunningStep {
+  ScheduleStep step;
+  InstallStage stage;
+  int language;
+};
+
+std::vector<RunningStep> RunningSteps(const InstallState& state) {
   InstallState stages = state;
   stages.Stage = stBase;
-  bool current_passed = false;
+  std::vector<RunningStep> running;
   for (const ScheduleStep& step : ScheduleSteps(state)) {
     if (step.stage) stages.Stage = *step.stage;
     if (!step.runs) continue;
     if (step.language) stages.StageLanguage = *step.language;
-    if (current_passed)
-      return ScheduledExtraction{step.archive, StageSpecifications(stages.Stage, stages.StageLanguage)};
-    current_passed = step.archive == archive && stages.Stage == state.Stage &&
-                     (!step.language || stages.StageLanguage == state.StageLanguage);
+    running.push_back({step, stages.Stage, stages.StageLanguage});
+  }
+  return running;
+}
+
+}  // namespace
+
+std::optional<ScheduledExtraction> NextScheduledExtraction(const InstallState& state, std::string_view archive) {
+  const std::vector<RunningStep> running = RunningSteps(state);
+  for (std::size_t number = 0; number + 1 < running.size(); ++number) {
+    const RunningStep& current = running[number];
+    if (current.step.archive == archive && current.stage == state.Stage &&
+        (!current.step.language || current.language == state.StageLanguage)) {
+      const RunningStep& next = running[number + 1];
+      return ScheduledExtraction{next.step.archive, StageSpecifications(next.stage, next.language)};
+    }
   }
   return std::nullopt;
 }
@@ -121,26 +142,25 @@ std::optional<ScheduledExtraction> NextScheduledExtraction(const InstallState& s
 void ForEachScheduledMember(const InstallState& state,
                             const std::function<void(std::size_t step, const InstallState& stages,
                                                      const ScheduleStep&, const ArchiveEntry&, std::string_view base_name)>& visit) {
-  InstallState stages = state;
-  stages.Stage = stBase;
   std::map<std::string_view, std::vector<ArchiveEntry>> archives;
-  const std::vector<ScheduleStep> steps = ScheduleSteps(state);
-  for (std::size_t number = 0; number < steps.size(); ++number) {
-    const ScheduleStep& step = steps[number];
-    if (step.stage) stages.Stage = *step.stage;
-    if (!step.runs) continue;
-    if (step.language) stages.StageLanguage = *step.language;
-    auto listed = archives.find(step.archive);
+  const std::vector<RunningStep> running = RunningSteps(state);
+  InstallState stages = state;
+  for (std::size_t number = 0; number < running.size(); ++number) {
+    const RunningStep& current = running[number];
+    stages.Stage = current.stage;
+    stages.StageLanguage = current.language;
+    auto listed = archives.find(current.step.archive);
     if (listed == archives.end())
       listed = archives
-                   .emplace(step.archive, ListArchiveEntries(host::Join(state.SourceDir.str(), step.archive))
-                                              .value_or(std::vector<ArchiveEntry>{}))
+                   .emplace(current.step.archive,
+                            ListArchiveEntries(host::Join(state.SourceDir.str(), current.step.archive))
+                                .value_or(std::vector<ArchiveEntry>{}))
                    .first;
-    const std::vector<std::string> specifications = StageSpecifications(stages.Stage, stages.StageLanguage);
+    const std::vector<std::string> specifications = StageSpecifications(current.stage, current.language);
     for (const ArchiveEntry& entry : listed->second) {
       const std::string_view base_name = member_name::BaseName(entry.name);
       if (!entry.is_directory && ZipComponent::MatchesAny(specifications, base_name))
-        visit(number, stages, step, entry, base_name);
+        visit(number, stages, current.step, entry, base_name);
     }
   }
 }

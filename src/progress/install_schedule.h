@@ -46,8 +46,8 @@ std::optional<ScheduledExtraction> NextScheduledExtraction(const InstallState& s
 struct ArchiveEntry;
 
 /// Calls Visit for every member that a running step's specifications select (directories aside),
-/// step by step in schedule order, with the step's number, the state as the step sets its Stage
-/// and StageLanguage, the entry and its base name. Each archive's directory is read once; an
+/// step by step in schedule order, with the step's number among those that run, the state as the
+/// step sets its Stage and StageLanguage, the entry and its base name. Each archive's directory is read once; an
 /// archive that is missing or cannot be read selects nothing.
 void ForEachScheduledMember(const InstallState& state,
                             const std::function<void(std::size_t step, const InstallState& stages,

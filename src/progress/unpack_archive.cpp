@@ -31,6 +31,13 @@ int PlaceFile(const std::string& source, const std::string& target, fs_layer::Di
   return error != 0 ? error : EIO;
 }
 
+// An archive of the distribution as the run names it: in SourceDir.
+std::string ArchivePath(const InstallState& state, std::string_view archive) {
+  Text path = AddBackslash(state.SourceDir);
+  path += archive;
+  return path.str();
+}
+
 }  // namespace
 
 void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
@@ -45,13 +52,12 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
   fs_layer::DirectoryIndex target_entries(target_directory);
 
   const std::vector<std::string> specifications = StageSpecifications(state.Stage, state.StageLanguage);
-  Text archive_path = AddBackslash(state.SourceDir);
-  archive_path += archive;
+  const std::string archive_path = ArchivePath(state, archive.str());
   // The archive may have been extracted already, while the one before was being placed; what
   // that extraction said is said here, where it would have been.
   std::optional<RecordedExtraction> ahead;
   if (context.ahead)
-    ahead = context.ahead->Take({archive_path.str(), specifications}, [&zipper] {
+    ahead = context.ahead->Take({archive_path, specifications}, [&zipper] {
       if (zipper.Observer().pump) zipper.Observer().pump();
     });
   if (ahead) {
@@ -70,11 +76,8 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
   }
   const std::string extracted_into = ahead ? ahead->directory : state.TempDir.str();
   if (context.ahead) {
-    if (const auto next = NextScheduledExtraction(state, archive.str())) {
-      Text next_path = AddBackslash(state.SourceDir);
-      next_path += next->archive;
-      context.ahead->Start({next_path.str(), next->specifications}, extracted_into);
-    }
+    if (const auto next = NextScheduledExtraction(state, archive.str()))
+      context.ahead->Start({ArchivePath(state, next->archive), next->specifications}, extracted_into);
   }
 
   view.SetProgress(0);
