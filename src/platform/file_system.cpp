@@ -80,6 +80,13 @@ bool CopyContents(int from, int to) {
   }
 }
 
+// Gives the open file the owner and group of Source, before its mode is set (a change of owner
+// clears set-id bits). Only a privileged process may give a file away; otherwise it stays this
+// process's own, as with "cp -p".
+void KeepOwner(int fd, const struct stat& source) {
+  if (fchown(fd, source.st_uid, source.st_gid) != 0) errno = 0;
+}
+
 }  // namespace
 
 std::string ResolvePath(std::string_view path) {
@@ -246,6 +253,7 @@ bool CopyToResolvedPath(std::string_view source, const std::string& target_path,
   std::string temp;
   FileDescriptor out(CreateTemporaryFile(host::DirectoryOf(target_path), "", temp));
   if (out.get() < 0) return false;
+  KeepOwner(out.get(), source_stat);
   if (!CopyContents(in.get(), out.get()) || fchmod(out.get(), source_stat.st_mode & 0777) != 0) {
     out.Close();
     unlink(temp.c_str());
@@ -269,17 +277,32 @@ bool DeleteFile(std::string_view path) {
   return unlink(ResolvePath(path).c_str()) == 0;
 }
 
-bool CopyPermissionBits(std::string_view from, std::string_view to) {
+bool CopyOwnerAndPermissions(std::string_view from, std::string_view to) {
   struct stat from_stat {}, to_stat {};
   const std::string to_path = ResolvePath(to);
   if (stat(ResolvePath(from).c_str(), &from_stat) != 0 || !S_ISREG(from_stat.st_mode)) return false;
   if (lstat(to_path.c_str(), &to_stat) != 0 || !S_ISREG(to_stat.st_mode)) return false;
+  // The owner first: a change of owner clears set-id bits that the mode then gives back.
+  if (chown(to_path.c_str(), from_stat.st_uid, from_stat.st_gid) != 0) errno = 0;
   return chmod(to_path.c_str(), from_stat.st_mode & 0777) == 0;
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
   if (from.empty() || to.empty()) return false;
   return rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
+}
+
+bool RenameToNewName(std::string_view from, std::string_view to) {
+  if (from.empty() || to.empty()) return false;
+  const std::string target = ResolvePath(to);
+  if (renameat2(AT_FDCWD, ResolvePath(from).c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace rename: the test and the rename are two steps.
+  if (EntryExists(target)) {
+    errno = EEXIST;
+    return false;
+  }
+  return rename(ResolvePath(from).c_str(), target.c_str()) == 0;
 }
 
 std::optional<std::string> ReadFile(std::string_view path) {

@@ -73,7 +73,8 @@ bool IsEnterableDirectory(std::string_view path);
 /// True when Path names an existing entry of any kind.
 bool Exists(std::string_view path);
 
-/// Copies a regular file with its permission bits. With fail_if_exists an existing target is
+/// Copies a regular file with its owner, group (where this process may give them) and permission
+/// bits. With fail_if_exists an existing target is
 /// left alone and the copy fails. The target is written completely (and synced when it replaces
 /// a file) before it takes its name; on failure nothing is left behind.
 bool CopyFile(std::string_view source, std::string_view target, bool fail_if_exists);
@@ -82,12 +83,17 @@ bool CopyToResolvedPath(std::string_view source, const std::string& target_path,
 
 bool DeleteFile(std::string_view path);
 
-/// Gives the regular file To the permission bits of the regular file From; false when either is
-/// missing or the change fails.
-bool CopyPermissionBits(std::string_view from, std::string_view to);
+/// Gives the regular file To the owner and group (where this process may give them) and the
+/// permission bits of the regular file From; false when either is missing or the mode cannot be set.
+bool CopyOwnerAndPermissions(std::string_view from, std::string_view to);
 
 /// Renames From to To, replacing an existing To.
 bool RenameFile(std::string_view from, std::string_view to);
+
+/// Renames From (a file or a directory) to To unless an entry named To exists, found ignoring
+/// case; the test and the rename are one step where the file system allows. False (errno set,
+/// EEXIST for an existing To) when it was not renamed.
+bool RenameToNewName(std::string_view from, std::string_view to);
 
 /// Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFile(std::string_view path);

@@ -52,8 +52,13 @@ bool ReplacementFile::Commit() {
   }
   const std::string target_path = fs_layer::ResolvePath(target_);
   struct stat target_stat;
-  if (stat(target_path.c_str(), &target_stat) == 0 && S_ISREG(target_stat.st_mode))
-    fchmod(fd_.get(), target_stat.st_mode & 0777);  // The new contents keep the old file's permissions.
+  if (stat(target_path.c_str(), &target_stat) == 0 && S_ISREG(target_stat.st_mode)) {
+    // The new contents keep the old file's owner, group and permissions, so a board run by its own
+    // user still reads a file that root rewrote. Only a privileged process may give a file away;
+    // the owner goes first, as a change of owner clears set-id bits.
+    if (fchown(fd_.get(), target_stat.st_uid, target_stat.st_gid) != 0) errno = 0;
+    fchmod(fd_.get(), target_stat.st_mode & 0777);
+  }
   switch (PlaceTemporaryFile(fd_, temp_path_, target_path, PlacementOptions{})) {
     case PlacementStep::kDone:
       return true;

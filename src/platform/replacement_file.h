@@ -22,8 +22,8 @@ class ReplacementFile {
   /// Appends bytes (buffered); false once any write has failed.
   bool Write(std::string_view bytes);
 
-  /// Flushes, syncs and renames the temporary file over the target, which keeps its permission
-  /// bits. On failure the target is unchanged, the temporary file is removed, and Error() says
+  /// Flushes, syncs and renames the temporary file over the target, which keeps its owner and
+  /// group (where this process may give them) and its permission bits. On failure the target is unchanged, the temporary file is removed, and Error() says
   /// what failed ("cannot write kelctl.$$$: No space left on device").
   bool Commit();
 

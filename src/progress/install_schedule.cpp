@@ -183,6 +183,6 @@ void ChooseMessageFile(const InstallState& state) {
   const std::string message_file = UnderDestination(state, MessageFilePlacementName(state));
   EraseFile(message_file);
   CopyFileTo(source, message_file, true);
-  // On an upgrade the new message file takes the installed one's place and keeps its permissions.
-  fs_layer::CopyPermissionBits(UnderDestination(state, kMainMessageFile), message_file);
+  // On an upgrade the new message file takes the installed one's place and keeps its owner and permissions.
+  fs_layer::CopyOwnerAndPermissions(UnderDestination(state, kMainMessageFile), message_file);
 }

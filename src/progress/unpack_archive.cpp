@@ -83,13 +83,14 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
   view.SetProgress(0);
   // Resolved once, so that each member's path in it is exact and needs no lookup.
   const std::string temp_prefix = AddBackslash(fs_layer::ResolvePath(extracted_into));
-  const std::vector<std::string> files = fs_layer::ListMatchingFileNames(temp_prefix + "*.*");
+  std::vector<std::string> files = fs_layer::ListMatchingFileNames(temp_prefix + "*.*");
+  // The run's marker lies among the extracted files; it is neither a member nor counted as one.
+  std::erase(files, std::string(kTempDirMarker));
   const auto count = static_cast<int>(files.size());
   bool extracted_files_synced = false;
   int n = 0;
   for (const std::string& file : files) {
     ++n;
-    if (file == kTempDirMarker) continue;
     // Between two members nothing is half done: an interruption stops the run here.
     StopIfInterrupted();
     BoundedString<80> member(file);
@@ -117,8 +118,8 @@ void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
         fs_layer::SyncFileSystem(extracted_into);
         extracted_files_synced = true;
       }
-      // A replaced file keeps what its owner allowed (a 0600 file stays private).
-      if (replaces) fs_layer::CopyPermissionBits(target_entries.Resolve(member.str()), source);
+      // A replaced file keeps its owner, group and what its owner allowed (a 0600 file stays private).
+      if (replaces) fs_layer::CopyOwnerAndPermissions(target_entries.Resolve(member.str()), source);
       std::string refusal;
       if (context.watcher && !context.watcher->BeforePlacement(target, placed, refusal)) {
         fs_layer::DeleteFile(source);

@@ -1,8 +1,9 @@
 // An upgrade keeps what the sysop chose: the installation's languages, unless the command line
-// names others, and the permission bits of the files it replaces.
+// names others, and the owner, group and permission bits of the files it replaces.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -80,6 +81,27 @@ TEST_F(KeptChoicesTest, ReplacedFilesKeepTheirPermissionBits) {
     struct stat info {};
     ASSERT_EQ(stat(site_.Sub(path).c_str(), &info), 0) << path;
     EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+  }
+}
+
+// A board run by its own service user, upgraded by root: every file the upgrade replaces or
+// rewrites (a member, the message file, a control file the script edits) stays the user's.
+TEST_F(KeptChoicesTest, ReplacedAndRewrittenFilesKeepTheirOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+  constexpr uid_t kBoardUser = 4321;
+  constexpr gid_t kBoardGroup = 4322;
+  const char* replaced[] = {"board/KELVANE.EXE", "board/kelvane.msg", "board/UTIL/KPACK.EXE", "board/KELVANE.CTL",
+                            "board/AREAS.CTL", "board/DOC/KELVANE.DOC"};
+  for (const char* path : replaced) ASSERT_EQ(chown(site_.Sub(path).c_str(), kBoardUser, kBoardGroup), 0) << path;
+  const std::string before = *ReadFile(site_.Sub("board/AREAS.CTL"));
+  const auto result = site_.Run(SETUP_BINARY, Upgrade());
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_NE(ReadFile(site_.Sub("board/AREAS.CTL")), before);
+  for (const char* path : replaced) {
+    struct stat info {};
+    ASSERT_EQ(stat(site_.Sub(path).c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_uid, kBoardUser) << path;
+    EXPECT_EQ(info.st_gid, kBoardGroup) << path;
   }
 }
 

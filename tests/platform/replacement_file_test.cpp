@@ -1,6 +1,9 @@
 #include "platform/replacement_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,49 @@ TEST_F(ReplacementFileTest, WriteFailureLeavesTheTargetByteIdentical) {
   EXPECT_EQ(error, "cannot write kelctl.$$$: File too large");
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"kelvane.ctl"}));
   EXPECT_EQ(ReadFile(dir_.Sub("kelvane.ctl")).value_or(""), "old contents");
+}
+
+// Each way a file of the board is replaced by a new one leaves it with the old one's owner and
+// group: the rewrite of a control file, the copy that takes a file's place across file systems,
+// and a member moved over the installed file.
+TEST_F(ReplacementFileTest, TheNewFileKeepsTheOwnerAndGroupOfTheOneItReplaces) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+  constexpr uid_t kOwner = 4321;
+  constexpr gid_t kGroup = 4322;
+  struct Case {
+    const char* way;
+    std::function<bool(const std::string& installed, const std::string& fresh)> replace;
+  } cases[] = {
+      {"rewrite",
+       [](const std::string& installed, const std::string&) {
+         ReplacementFile file(installed, "kelctl.$$$");
+         return file.Write("new") && file.Commit();
+       }},
+      {"copy over it",
+       [](const std::string& installed, const std::string& fresh) {
+         return fs_layer::CopyOwnerAndPermissions(installed, fresh) && fs_layer::CopyFile(fresh, installed, false);
+       }},
+      {"move over it",
+       [](const std::string& installed, const std::string& fresh) {
+         return fs_layer::CopyOwnerAndPermissions(installed, fresh) && fs_layer::RenameFile(fresh, installed);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    const std::string installed = dir_.Sub("KELVANE.EXE");
+    const std::string fresh = dir_.Sub("fresh");
+    WriteFile(installed, "old");
+    WriteFile(fresh, "new");
+    ASSERT_EQ(chown(installed.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(chmod(installed.c_str(), 0640), 0);
+    ASSERT_TRUE(c.replace(installed, fresh));
+    EXPECT_EQ(ReadFile(installed), "new");
+    struct stat st;
+    ASSERT_EQ(stat(installed.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOwner);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
 }
 
 }  // namespace
