@@ -1,5 +1,6 @@
 #include "controlfiles/update_script.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +20,6 @@
 namespace {
 
 constexpr std::size_t kScriptNameCapacity = 80;
-
-// At most this many instructions, or block lines of this many bytes, wait to be written at a time.
-constexpr std::size_t kMaxPendingEdits = 64;
-constexpr std::size_t kMaxPendingBlockBytes = 64 * 1024;
 
 bool IsOperator(char c) { return c == '!' || c == '%' || c == '+'; }
 
@@ -76,11 +73,12 @@ bool IsStartLine(std::string_view line, const std::string& version) {
 
 // One pass over the script, from the line after the version line on. The script is read here
 // alone: a block is read ahead up to the line that ends it, which then waits as the next line.
-// Consecutive instructions for the same control file wait as edits and are written together, in
-// one pass, when an instruction for another file comes, before a refusal is reported, when too
-// many wait, and at the end; the file then holds exactly what carrying them out one by one gives.
-// The file is replaced only by a complete synced copy; when it cannot be, it stays as it was and
-// the run reports why, once for each of those instructions.
+// Every instruction of the run waits as an edit of its control file; at the end each file is
+// written once, in one pass through all of its edits, and holds exactly what carrying them out one
+// by one gives. So a run that is killed leaves each control file either as it was or with every
+// change of the run, never with the changes of some releases only. The file is replaced only by
+// a complete synced copy; when it cannot be, it stays as it was and the run reports why, once for
+// each of its instructions.
 class UpdateRun {
  public:
   UpdateRun(std::string_view script_name, OwnedLines& block_lines,
@@ -100,10 +98,15 @@ class UpdateRun {
   bool AnyFailure() const { return any_failure_; }
 
  private:
+  struct FileEdits {
+    std::string path;
+    std::vector<KeyEdit> edits;
+  };
+
   bool NextLine(std::string& line);
   void ReadBlock();
   void Apply(const UpdateInstruction& instruction);
-  void WritePendingEdits();
+  void WriteEdits(const FileEdits& file);
 
   DosTextReader script_;
   std::string pending_;
@@ -115,10 +118,8 @@ class UpdateRun {
   bool any_failure_ = false;
   // The current directory, which holds the control files; the run is the only one to change it.
   fs_layer::DirectoryIndex directory_{""};
-  // Consecutive instructions for the control file at edits_path_, not yet written.
-  std::string edits_path_;
-  std::vector<KeyEdit> edits_;
-  std::size_t edits_block_bytes_ = 0;
+  // The edits of each control file (its path as found), in the order the files were first named.
+  std::vector<FileEdits> files_;
 };
 
 // Reads the script up to and including the line of the version.
@@ -137,7 +138,7 @@ void UpdateRun::CarryOut(const std::function<void()>& pump) {
     if (ParseUpdateInstruction(line, instruction)) Apply(instruction);
     if (pump) pump();
   }
-  WritePendingEdits();
+  for (const FileEdits& file : files_) WriteEdits(file);
 }
 
 void UpdateRun::Report(std::string_view text) {
@@ -180,7 +181,6 @@ void UpdateRun::ReadBlock() {
 void UpdateRun::Apply(const UpdateInstruction& instruction) {
   const std::string& name = instruction.file_name;
   if (!IsPlainControlFileName(name)) {
-    WritePendingEdits();
     PassOver("\"" + name + "\" is not a plain file name; the instruction is not applied");
     if (watch_ && watch_->not_applied) watch_->not_applied(name, "not a plain file name");
     return;
@@ -196,20 +196,14 @@ void UpdateRun::Apply(const UpdateInstruction& instruction) {
   }
 
   const std::string path = directory_.Resolve(name);
-  if (path != edits_path_) WritePendingEdits();
-  edits_path_ = path;
-  for (const std::string& line : edit.block) edits_block_bytes_ += line.size();
-  edits_.push_back(std::move(edit));
-  if (edits_.size() >= kMaxPendingEdits || edits_block_bytes_ >= kMaxPendingBlockBytes) WritePendingEdits();
+  auto file = std::find_if(files_.begin(), files_.end(), [&path](const FileEdits& f) { return f.path == path; });
+  if (file == files_.end()) file = files_.insert(files_.end(), FileEdits{path, {}});
+  file->edits.push_back(std::move(edit));
 }
 
-void UpdateRun::WritePendingEdits() {
-  if (edits_.empty()) return;
-  const std::vector<KeyEdit> edits = std::move(edits_);
-  const std::string path = std::move(edits_path_);
-  edits_.clear();
-  edits_path_.clear();
-  edits_block_bytes_ = 0;
+void UpdateRun::WriteEdits(const FileEdits& file) {
+  const std::string& path = file.path;
+  const std::vector<KeyEdit>& edits = file.edits;
   auto report_each = [&](std::string_view why) {
     for (const KeyEdit& edit : edits) Report(edit.instruction.file_name + " was not changed: " + std::string(why));
   };

@@ -10,16 +10,17 @@
 #include "controlfiles/update_script_watch.h"
 
 /// Carries out the instructions of the script from the line of Version on (from the version line
-/// before it for an alpha release), each on its control file through "install.tmp", then deletes
-/// the script. An empty Version runs the whole script. A missing script does nothing; one that
+/// before it for an alpha release), then deletes the script. All instructions of the run for one
+/// control file are applied together and the file is replaced once, through "install.tmp", after
+/// the script has been read. An empty Version runs the whole script. A missing script does nothing; one that
 /// cannot be read is kept and nothing is changed. An instruction whose control-file name is not a
 /// plain file name (or is empty) is passed over: a line through LogLine and the same text through
 /// Warn (may be empty), and the rest of the script is applied. A control file that cannot be
 /// rewritten stays exactly as it was. Each failure is a line through LogLine (may be empty); the
 /// result is false when any happened. Pump (may be empty) lets pending window events run after
 /// each instruction (with its block) and after each other line of the script that is carried out
-/// from. Watch (may be null) is told of each replacement, before and after, and of each
-/// instruction not applied.
+/// from; the last of them comes before the first control file is written. Watch (may be null) is told of each replacement,
+/// before and after, and of each instruction not applied.
 bool RunUpdateScript(std::string_view script_name, std::string_view version, bool prev_version_is_alpha,
                      const std::function<void(std::string_view)>& log_line, const std::function<void()>& pump = {},
                      const UpdateScriptWatch* watch = nullptr, const std::function<void(std::string_view)>& warn = {});

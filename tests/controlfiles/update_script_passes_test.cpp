@@ -1,4 +1,4 @@
-// Consecutive instructions for one control file are written in one pass; what they leave must be
+// All of a run's instructions for one control file are written in one pass; what they leave must be
 // exactly what carrying them out one script at a time leaves, and what a plain rewrite of the whole
 // file for each instruction in turn gives.
 
@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -233,8 +234,37 @@ TEST_F(UpdateScriptPassesTest, AFileThatCannotBeRewrittenStaysAsItWasAndEachInst
   EXPECT_EQ(ReadFile(dir_.Sub("AREAS.CTL")), DosLines({"[S]", "[U]", "L 2", "[S]", "M 3"}));
   EXPECT_EQ(ListTree(dir_.path()), (Strings{"AREAS.CTL", "KELVANE.CTL"}));
   const std::string why = " was not changed: cannot write install.tmp: File too large";
-  EXPECT_EQ(log_, (Strings{"kelvane.ctl" + why, "kelvane.ctl" + why, "KELVANE.CTL" + why,
-                           "\"../x.ctl\" is not a plain file name; the instruction is not applied", "kelvane.ctl" + why}));
+  // The pass-over is said where the script names it; each control file is written after the
+  // script has been read, and a failure is said once for each of its instructions.
+  EXPECT_EQ(log_, (Strings{"\"../x.ctl\" is not a plain file name; the instruction is not applied", "kelvane.ctl" + why,
+                           "kelvane.ctl" + why, "KELVANE.CTL" + why, "kelvane.ctl" + why}));
+}
+
+// A run that is killed between two replacements must not leave a control file with the edits of
+// some releases only: every file is replaced once, with all of the run's instructions for it,
+// and only after the whole script has been read.
+TEST_F(UpdateScriptPassesTest, EachControlFileIsReplacedOnceWithAllOfItsInstructions) {
+  WriteControlFiles();
+  const Strings script = {"V 1.50", "! kelvane.ctl S K", "+A areas.ctl S N", "N 1", "V 1.55", "% kelvane.ctl T K",
+                          "K 4",    "V 1.60", "+ KELVANE.CTL U N", "N 2", "! areas.ctl U L", "V 1.61"};
+  WriteFile(dir_.Sub("kelvane.upd"), DosLines(script));
+  std::vector<std::pair<std::string, std::size_t>> replaced;
+  bool script_read = false;
+  bool written_before_the_script_was_read = false;
+  UpdateScriptWatch watch;
+  watch.before_replace = [&](const std::string&) {
+    written_before_the_script_was_read |= !script_read;
+    return true;
+  };
+  watch.replaced = [&](const std::string& path, std::size_t count) { replaced.emplace_back(path, count); };
+  watch.version_line = [&](std::string_view version) { script_read = version == "1.61"; };
+  EXPECT_TRUE(RunUpdateScript("kelvane.upd", "1.50", false, {}, {}, &watch));
+  EXPECT_FALSE(written_before_the_script_was_read);
+  EXPECT_EQ(replaced, (std::vector<std::pair<std::string, std::size_t>>{{"KELVANE.CTL", 3}, {"AREAS.CTL", 2}}));
+  EXPECT_EQ(ReadFile(dir_.Sub("KELVANE.CTL")),
+            DosLines({"; top", "[S]", "J 2 ; c", "[T] x", "K 4", "[s]", "L 4", "; ", "M 5", "[U]", "K 6", ";", "N 2",
+                      "[S]", "K 7", "J 8", "[T]"}));
+  EXPECT_EQ(ReadFile(dir_.Sub("AREAS.CTL")), DosLines({"[S]", "K 1", "N 1", "[U]", "[S]", "M 3", "N 1"}));
 }
 
 TEST_F(UpdateScriptPassesTest, EventsRunAfterEachInstructionAndRemark) {
