@@ -141,6 +141,10 @@ ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view
     return kExitRefused;
   }
   if (result.outcome == RollbackOutcome::kRestored) return kExitCompleted;
+  if (result.signal != 0) {
+    view.ShowMessage("Installation aborted.");
+    return static_cast<ExitStatus>(128 + result.signal);
+  }
   view.ShowMessage("The rollback did not complete; run it again to go on.");
   return kExitRunFailed;
 }

@@ -109,6 +109,8 @@ class Extraction {
     MemberOutcome outcome = MemberOutcome::kNotSelected;
     std::string log_line;              ///< logged when the member is finished
     std::string_view error;            ///< raised when the member is finished
+    std::string error_cause;           ///< what libzip found, with the error
+    std::string stored;                ///< the member's stored name
     std::string fatal;                 ///< logged, shown and raised as kFatalDllError when finished
     std::unique_ptr<MemberData> data;  ///< the member's data to be written
     bool flattened = false;            ///< its stored path leads outside
@@ -140,6 +142,10 @@ class Extraction {
   /// Carries out the plan once every member before it is done: logs or raises what the plan
   /// found, or waits for the member's data and keeps its file.
   MemberOutcome FinishMember(PlannedMember& member, MemberWriters& writers);
+  /// Raises Text for the damaged member Stored, naming the archive, the member and Cause.
+  [[noreturn]] void RaiseDamaged(std::string_view text, const std::string& stored, const std::string& cause) const {
+    throw ZipError(std::string(text), archive_name_ + ": " + Shown(stored) + ": " + cause, stored);
+  }
   /// One message for the members of an archive that were skipped or whose stored path led outside.
   void ShowIrregularMembers(std::size_t skipped, std::size_t flattened) const;
 
@@ -260,6 +266,8 @@ Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
   zip_stat_init(&info);
   if (zip_stat_index(zip, index, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
     member.error = ReadingErrorText(zip_error_code_zip(zip_get_error(zip)));
+    member.error_cause = zip_error_strerror(zip_get_error(zip));
+    member.stored = stored;
     return member;
   }
   const std::uint64_t declared = info.size;
@@ -289,7 +297,7 @@ Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
 
 Extraction::MemberOutcome Extraction::FinishMember(PlannedMember& member, MemberWriters& writers) {
   if (!member.log_line.empty()) LogLine(member.log_line);
-  if (!member.error.empty()) Raise(member.error);
+  if (!member.error.empty()) RaiseDamaged(member.error, member.stored, member.error_cause);
   if (!member.fatal.empty()) RaiseFatal(member.fatal);
   if (!member.data) return member.outcome;
   MemberData& data = *member.data;
@@ -298,7 +306,10 @@ Extraction::MemberOutcome Extraction::FinishMember(PlannedMember& member, Member
     writers.Await(data, pump);
   else
     writers.WriteHere(data, pump);
-  if (data.result == MemberData::Result::kDamaged) Raise(data.damage);
+  if (data.result == MemberData::Result::kDamaged) {
+    const char* stored = zip_get_name(archive_.zip.get(), data.index, ZIP_FL_ENC_RAW);
+    RaiseDamaged(data.damage, stored ? stored : "", data.damage_cause);
+  }
   if (data.result != MemberData::Result::kWritten)
     RaiseFatal("Cannot write " + ShownTarget(host::DirectoryOf(data.target), member_name::BaseName(data.target)) + ": " +
                std::strerror(data.write_error));

@@ -29,9 +29,22 @@ inline constexpr std::string_view kFatalDllError = "Fatal DLL Error: abort excep
 /// cut off); "Error 2": its records contradict each other; "Error 3": member data damaged (CRC,
 /// invalid compressed data); "Error 4": a compression method that cannot be read; "Error 5": a
 /// member larger than its declared size.
+/// A damaged member also names the archive, the member and what was found, in Detail
+/// ("KMISC.ZIP: WELCOME.AS0: CRC error", UTF-8), and its stored name in Member.
 class ZipError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  ZipError(const std::string& text, std::string detail, std::string member)
+      : std::runtime_error(text), detail_(std::move(detail)), member_(std::move(member)) {}
+
+  const std::string& Detail() const { return detail_; }
+  const std::string& Member() const { return member_; }
+  /// The text with the detail, when there is one, on a second line.
+  std::string Shown() const { return detail_.empty() ? std::string(what()) : std::string(what()) + "\n" + detail_; }
+
+ private:
+  std::string detail_;
+  std::string member_;
 };
 
 /// What the component tells whoever runs it.

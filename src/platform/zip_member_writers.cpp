@@ -94,26 +94,30 @@ class MemberInflater {
 
   Result WriteStreamed(zip_t* zip, MemberData& data, const std::atomic<bool>& cancel,
                        const std::function<void()>& pump) {
-    auto damaged = [&data](std::string_view text) {
+    auto damaged = [&data](std::string_view text, std::string cause) {
       data.damage = text;
+      data.damage_cause = std::move(cause);
       return Result::kDamaged;
+    };
+    auto damaged_by = [&damaged](zip_error_t* error) {
+      return damaged(ReadingErrorText(zip_error_code_zip(error)), zip_error_strerror(error));
     };
     auto write_failed = [&data] {
       data.write_error = errno;
       return Result::kWriteFailed;
     };
     ZipFileHandle source(zip_fopen_index(zip, data.index, 0));
-    if (!source) return damaged(ReadingErrorText(zip_error_code_zip(zip_get_error(zip))));
+    if (!source) return damaged_by(zip_get_error(zip));
     if (compressed_.size() < kStreamBuffer) compressed_.resize(kStreamBuffer);
     std::uint64_t total = 0;
     auto last_pump = std::chrono::steady_clock::now();
     for (;;) {
       if (cancel.load(std::memory_order_relaxed)) return Result::kCancelled;
       const zip_int64_t got = zip_fread(source.get(), compressed_.data(), kStreamBuffer);
-      if (got < 0) return damaged(ReadingErrorText(zip_error_code_zip(zip_file_get_error(source.get()))));
+      if (got < 0) return damaged_by(zip_file_get_error(source.get()));
       if (got == 0) break;
       total += static_cast<std::uint64_t>(got);
-      if (total > data.declared) return damaged(kError5ReadingZip);
+      if (total > data.declared) return damaged(kError5ReadingZip, "larger than its declared size");
       if (!WriteAll(data.out.get(), compressed_.data(), static_cast<std::size_t>(got))) return write_failed();
       if (pump && std::chrono::steady_clock::now() - last_pump >= kPumpInterval) {
         pump();
@@ -122,8 +126,14 @@ class MemberInflater {
     }
     // The CRC is checked when the end has been read; zip_fclose reports what it found.
     const int close_error = zip_fclose(source.release());
-    if (close_error != 0) return damaged(ReadingErrorText(close_error));
-    if (total != data.declared) return damaged(kError2ReadingZip);
+    if (close_error != 0) {
+      zip_error_t detail;
+      zip_error_init_with_code(&detail, close_error);
+      const Result result = damaged_by(&detail);
+      zip_error_fini(&detail);
+      return result;
+    }
+    if (total != data.declared) return damaged(kError2ReadingZip, "shorter than its declared size");
     if (!data.out.Close()) return write_failed();
     return Result::kWritten;
   }

@@ -48,6 +48,7 @@ struct MemberData {
   PartialFile partial;
   Result result = Result::kPending;
   std::string_view damage;  ///< kDamaged: the reading error's text
+  std::string damage_cause;  ///< kDamaged: what was found ("CRC error", "larger than its declared size")
   int write_error = 0;      ///< kWriteFailed: errno
 };
 

@@ -8,6 +8,7 @@
 #include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/member_name.h"
 #include "platform/text_encoding.h"
 #include "platform/zip_archive.h"
 #include "progress/held_message_file.h"
@@ -91,9 +92,22 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWat
   const auto log_line = reported.Sink();
   const UpdateScriptWatch watch = WatchOfScript(watcher, state.DestDir.str(), log_line);
   if (watcher) watcher->ScriptStarts(host::Join(state.DestDir.str(), "kelvane.upd"));
-  bool updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line,
-                                 [&view] { view.PumpEvents(); }, &watch,
-                                 [&view](std::string_view warning) { view.ShowMessage(warning); });
+  bool updated = false;
+  try {
+    // The script reads everything before it writes the first control file, so up to then a
+    // signal stops it with every control file as it was.
+    updated = RunUpdateScript("kelvane.upd", state.PrevVersion, state.PrevVersionIsAlpha, log_line,
+                              [&view] {
+                                view.PumpEvents();
+                                StopIfInterrupted();
+                              },
+                              &watch, [&view](std::string_view warning) { view.ShowMessage(warning); });
+  } catch (const RunInterrupted&) {
+    DiscardHeldMessageFile(state);
+    EraseFile("kelvane.upd");
+    fs_layer::ChangeDirectory(state.SourceDir);
+    throw;
+  }
   const std::string main_message_file = host::Join(state.DestDir.str(), kMainMessageFile);
   std::string refusal;
   if (updated && watcher && HoldsMessageFile(state) && !watcher->BeforeRewrite(main_message_file, refusal)) {
@@ -110,6 +124,11 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWat
   EraseFile("kelvane.upd");
   fs_layer::ChangeDirectory(state.SourceDir);
   if (updated) {
+    // Once the control files were being replaced, stopping would have left some of them new
+    // under the old release; the upgrade was completed instead, and the signal is reported.
+    if (const int signal = PendingInterruption(); signal != 0)
+      view.ShowMessage("Signal " + std::to_string(signal) +
+                       " came while the control files were replaced; the upgrade was completed first.");
     RecordChoices(state, view);
     return RunOutcome::kUnpacked;
   }
@@ -162,8 +181,9 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
       throw;
     } catch (const ZipError& error) {
       DiscardHeldMessageFile(state);
-      view.AddLogLine(error.what());
-      view.ShowMessage(error.what());
+      // "File:" shows the member that failed, not the last one placed.
+      if (!error.Member().empty()) view.ShowFile(Cp866ToUtf8(member_name::BaseName(error.Member())));
+      view.ShowMessage(error.Shown());
       return RunOutcome::kFailed;
     } catch (const PlacementError& error) {
       DiscardHeldMessageFile(state);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -19,8 +20,45 @@ namespace {
 
 constexpr int kMaxAttempts = 1000;
 
-// The tag repeats until the clock moves on, so a repeated tag waits a millisecond.
+// A directory is made under a name of its own: "TMP." followed by the process id and start time
+// of the run that makes it, which tells the next run whose it is before its marker is written.
+// Only with the marker inside does it take its tagged name.
+constexpr std::string_view kStagingSeparator = ".";
+
+std::string StagingName(long pid, std::string_view start_time) {
+  return std::string(kTempDirPrefix) + std::string(kStagingSeparator) + std::to_string(pid) +
+         std::string(kStagingSeparator) + std::string(start_time);
+}
+
+// Removes the files of a temporary directory, its marker last, then the directory.
+void RemoveTempDirectory(const std::string& directory) {
+  for (const fs_layer::DirEntry& file :
+       fs_layer::ListMatching(host::Join(directory, "*"), fs_layer::ListDirectories::kExclude)) {
+    if (file.name != kTempDirMarker) fs_layer::DeleteFile(host::Join(directory, file.name));
+  }
+  // The marker goes last, so a removal that is itself interrupted is finished by the next run.
+  fs_layer::DeleteFile(host::Join(directory, kTempDirMarker));
+  fs_layer::RemoveDirectory(directory);
+}
+
+bool WriteMarker(const std::string& directory) {
+  FILE* out = std::fopen(host::Join(directory, kTempDirMarker).c_str(), "wx");
+  const std::string text = OwnerMarkerText();
+  bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (out) written = std::fclose(out) == 0 && written;
+  return written;
+}
+
+// Makes the marked directory under its own name, then gives it the first free tagged name. The
+// tag repeats until the clock moves on, so a repeated tag waits a millisecond.
 std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const std::function<std::string()>& next_tag) {
+  const std::string staging = host::Join(parent, StagingName(static_cast<long>(getpid()), OwnerStartTime()));
+  if (fs_layer::Exists(staging)) RemoveTempDirectory(staging);  // this process's own, from an earlier attempt
+  if (!fs_layer::MakeDirectory(staging)) return std::nullopt;
+  if (!WriteMarker(staging)) {
+    RemoveTempDirectory(staging);
+    return std::nullopt;
+  }
   const std::string stem = CutAt(std::string(parent) + host::kDelimiter + std::string(kTempDirPrefix), 84);
   std::string previous_tag;
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
@@ -31,9 +69,10 @@ std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const st
     }
     previous_tag = tag;
     const std::string candidate = CutAt(stem + tag, Text::kCapacity);
-    if (fs_layer::MakeDirectory(candidate)) return candidate;
-    if (!fs_layer::Exists(candidate)) return std::nullopt;
+    if (fs_layer::RenameToNewName(staging, candidate)) return candidate;
+    if (errno != EEXIST && errno != ENOTEMPTY) break;
   }
+  RemoveTempDirectory(staging);
   return std::nullopt;
 }
 
@@ -52,6 +91,17 @@ std::string ProcessStartTime(long pid) {
   return "";
 }
 
+// The process id and start time that a directory made under its own name carries in that name,
+// as a marker's text; "" for any other name.
+std::string OwnerInName(std::string_view name) {
+  const std::string prefix = std::string(kTempDirPrefix) + std::string(kStagingSeparator);
+  if (!name.starts_with(prefix)) return "";
+  name.remove_prefix(prefix.size());
+  const std::size_t separator = name.find(kStagingSeparator);
+  if (separator == std::string_view::npos) return "";
+  return std::string(name.substr(0, separator)) + " " + std::string(name.substr(separator + 1));
+}
+
 // True when the marker names a process that is gone; a marker that cannot be read names none.
 bool OwnerIsGone(std::string_view marker) {
   std::istringstream fields{std::string(marker)};
@@ -63,49 +113,31 @@ bool OwnerIsGone(std::string_view marker) {
 
 }  // namespace
 
-std::string OwnerMarkerText() {
-  const long pid = static_cast<long>(getpid());
-  return std::to_string(pid) + " " + ProcessStartTime(pid) + "\n";
-}
+std::string OwnerStartTime() { return ProcessStartTime(static_cast<long>(getpid())); }
+
+std::string OwnerMarkerText() { return std::to_string(static_cast<long>(getpid())) + " " + OwnerStartTime() + "\n"; }
 
 void RemoveAbandonedTempDirs(std::string_view parent) {
   for (const fs_layer::DirEntry& entry :
        fs_layer::ListMatching(host::Join(parent, "TMP*"), fs_layer::ListDirectories::kInclude)) {
     if (!entry.is_directory) continue;
     const std::string directory = host::Join(parent, entry.name);
-    const auto marker = fs_layer::ReadFile(host::Join(directory, kTempDirMarker));
-    if (!marker || !OwnerIsGone(*marker)) continue;
-    for (const fs_layer::DirEntry& file :
-         fs_layer::ListMatching(host::Join(directory, "*"), fs_layer::ListDirectories::kExclude)) {
-      if (file.name != kTempDirMarker) fs_layer::DeleteFile(host::Join(directory, file.name));
-    }
-    // The marker goes last, so a removal that is itself interrupted is finished by the next run.
-    fs_layer::DeleteFile(host::Join(directory, kTempDirMarker));
-    fs_layer::RemoveDirectory(directory);
+    // One still under its own name says whose it is in that name, marker or not.
+    std::optional<std::string> owner = OwnerInName(entry.name);
+    if (owner->empty()) owner = fs_layer::ReadFile(host::Join(directory, kTempDirMarker));
+    if (!owner || !OwnerIsGone(*owner)) continue;
+    RemoveTempDirectory(directory);
   }
 }
 
 bool CreateTempDir(InstallState& state, const std::function<std::string()>& next_tag) {
   state.TempDir = "";
   state.TempDirCreated = false;
+  // The directory takes its name with its marker inside, so a run killed at any point leaves
+  // nothing that the next run does not recognise as its own to remove.
   auto made = MakeTaggedDirectory(state.SourceDir, next_tag);
   if (!made) made = MakeTaggedDirectory(host::SystemTempDirectory(), next_tag);
   if (!made) return false;
-  // Written before anything is unpacked, so a run killed at any later point leaves a directory
-  // that the next run recognises as its own to remove.
-  // The marker takes its name complete, so a marker that is there always names its run.
-  const std::string marker = host::Join(*made, kTempDirMarker);
-  const std::string unnamed = marker + ".new";
-  FILE* out = std::fopen(unnamed.c_str(), "wx");
-  const std::string text = OwnerMarkerText();
-  bool marked = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (out) marked = std::fclose(out) == 0 && marked;
-  marked = marked && fs_layer::RenameFile(unnamed, marker);
-  if (!marked) {
-    fs_layer::DeleteFile(unnamed);
-    fs_layer::RemoveDirectory(*made);
-    return false;
-  }
   state.TempDir = *made;
   state.TempDirCreated = true;
   return true;

@@ -7,7 +7,9 @@
 #include "installation/install_state.h"
 
 /// Makes TempDir: SourceDir followed by "/TMP" (cut at 84 characters) and a tag from NextTag.
-/// Only a directory this call creates is taken: while the name exists, further tags are tried.
+/// The directory is made under a name of this run's own ("TMP.<pid>.<start time>"), marked, and
+/// only then renamed to a tagged name that nothing holds yet: while the name exists, further tags
+/// are tried.
 /// When nothing can be created under SourceDir, the system's temporary directory is used the
 /// same way. Sets TempDir and TempDirCreated and returns true; false (TempDir empty,
 /// TempDirCreated off) when no directory could be made.
@@ -20,9 +22,13 @@ inline constexpr std::string_view kTempDirMarker = "setup.pid";
 /// The marker's text for this process ("<pid> <start time>\n").
 std::string OwnerMarkerText();
 
+/// This process's start time as the marker gives it.
+std::string OwnerStartTime();
+
 /// Removes the temporary directories ("TMP*") in Parent that hold a marker naming a process that
-/// is gone: their files, then the directory. A directory without the marker, or whose process
-/// still runs, is left alone.
+/// is gone, and those still under the name of a run that is gone ("TMP.<pid>.<start time>"):
+/// their files, then the directory. A directory without either, or whose process still runs, is
+/// left alone.
 void RemoveAbandonedTempDirs(std::string_view parent);
 /// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
 /// it, but only when this run created it.

@@ -12,6 +12,7 @@
 #include "installation/temporary_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "progress/interruption.h"
 #include "support/line_escape.h"
 
 namespace {
@@ -298,7 +299,16 @@ RollbackResult RollBackLastUpgrade(const std::string& dest_dir, const std::funct
   }
   std::set<std::string> replaced;
   for (const std::string& name : manifest->replaced) replaced.insert(Folded(name));
+  // Between two files nothing is half done: a signal stops the rollback there, and a rerun goes on.
+  auto interrupted = [&] {
+    result.signal = PendingInterruption();
+    if (result.signal == 0) return false;
+    log("The rollback was interrupted; run it again to go on.");
+    result.outcome = RollbackOutcome::kFailed;
+    return true;
+  };
   for (auto it = manifest->added.rbegin(); it != manifest->added.rend(); ++it) {
+    if (interrupted()) return result;
     if (replaced.count(Folded(*it)) != 0) continue;
     const std::string path = fs_layer::ResolvePath(host::Join(dest_dir, *it));
     if (!fs_layer::Exists(path)) continue;
@@ -318,6 +328,7 @@ RollbackResult RollBackLastUpgrade(const std::string& dest_dir, const std::funct
   for (const std::string& name : manifest->replaced)
     if (Folded(name) == kMainMessageFile) order.push_back(name);
   for (const std::string& name : order) {
+    if (interrupted()) return result;
     const std::string kept = host::Join(backup, name);
     if (!fs_layer::Exists(kept)) continue;  // restored by an interrupted rollback
     const std::string path = fs_layer::ResolvePath(host::Join(dest_dir, name));

@@ -100,12 +100,14 @@ struct RollbackResult {
   std::string source;
   int files = 0;  ///< files restored or removed
   std::string refusal;  ///< kNothing: why
+  int signal = 0;       ///< kFailed: the watched signal that stopped it between two files, else 0
 };
 
 /// Restores DestDir as it was before the upgrade whose backup is the newest: every added file
 /// removed, every kept file renamed back under its name, "kelvane.msg" last, then the backup
 /// directory removed (and "SETUPBAK" when it is empty). A completed upgrade is rolled back only
 /// while its release is installed, an unfinished one while the release it started from still is.
-/// Safe to interrupt and to run again. Every step and failure is a line through LogLine; a
+/// Safe to interrupt and to run again; a watched signal (see interruption.h) stops it between two
+/// files. Every step and failure is a line through LogLine; a
 /// refusal (kNothing) is not, its text is the result's.
 RollbackResult RollBackLastUpgrade(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line);

@@ -4,6 +4,7 @@
 
 #include "controlfiles/update_script.h"
 #include "platform/host_path.h"
+#include "platform/text_encoding.h"
 #include "platform/zip_archive.h"
 #include "platform/zip_inspection.h"
 
@@ -27,8 +28,9 @@ std::optional<std::string> CheckUpgradeReach(std::string_view source_dir, const 
   if (UpdateScriptCarries(*script, installed.version, installed.is_alpha, versions)) return std::nullopt;
 
   std::string listed;
-  for (const std::string& version : versions) listed += (listed.empty() ? "" : ", ") + version;
-  return "The installation is of release " + installed.header +
+  // The header and the script's version lines are code page 866 text, shown as UTF-8.
+  for (const std::string& version : versions) listed += (listed.empty() ? "" : ", ") + Cp866ToUtf8(version);
+  return "The installation is of release " + Cp866ToUtf8(installed.header) +
          ", which the update script of this distribution cannot upgrade.\n" +
          (listed.empty() ? std::string("The script names no release to upgrade from.")
                          : "It upgrades from release " + listed + ".");

@@ -14,5 +14,6 @@
 /// Nullopt (the upgrade may go on) when the archive holds no script, when the installation is at
 /// the distribution's own release (the versions of both message-file headers are equal), or when
 /// the script has the version line that the update run starts from for Installed; otherwise the
-/// refusal, naming the installed release and the releases the script upgrades from.
+/// refusal, naming the installed release and the releases the script upgrades from (converted from
+/// code page 866).
 std::optional<std::string> CheckUpgradeReach(std::string_view source_dir, const InstalledVersion& installed);

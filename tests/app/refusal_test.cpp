@@ -12,6 +12,7 @@
 #include "app_test_support.h"
 #include "testing/tree_snapshot.h"
 #include "demo/demo_distribution.h"
+#include "platform/text_encoding.h"
 #include "platform/zip_archive.h"
 #include "support/text_utils.h"
 #include "testing/zip_fixture.h"
@@ -103,9 +104,11 @@ TEST(UnreachableUpgradeTest, AReleaseTheScriptCannotCarryIsRefusedUntouched) {
   DemoSite site;  // release 1.61, whose script has lines for 1.40 to 1.61
   site.AddDistribution("dist150", "1.50");
   ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist150", "--to", "board"}).exit_status, 0);
-  for (const std::string header : {"1.30beta", "1.50 beta", "1.70beta"}) {
+  // The header is code page 866 text and shows as UTF-8, as the overwrite question shows it.
+  for (const std::string header : {"1.30beta", "1.50 beta", "1.70beta", "Релиз 1.55beta1"}) {
     SCOPED_TRACE(header);
-    WriteFile(site.Sub("board/kelvane.msg"), static_cast<char>(header.size()) + header + std::string(60, ' '));
+    const std::string stored = Utf8ToCp866(header);
+    WriteFile(site.Sub("board/kelvane.msg"), static_cast<char>(stored.size()) + stored + std::string(60, ' '));
     const auto before = ListTree(site.root());
     const auto board = testing_support::Snapshot(site.Sub("board"));
     const auto result = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist", "--to", "board"});
@@ -129,7 +132,8 @@ TEST(RunErrorTest, DamagedArchiveEndsTheRunAndClearsTheTemporaryFiles) {
 
   const auto result = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "dest"});
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_EQ(result.err, std::string(kError3ReadingZip) + "\nInstallation aborted.\n");
+  // The component's text, then the archive, the member and what was found.
+  EXPECT_EQ(result.err, std::string(kError3ReadingZip) + "\nKDOC.ZIP: KELVANE.DO0: CRC error\nInstallation aborted.\n");
   const auto log = Lines(result.out);
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), "Installation started.");

@@ -237,6 +237,29 @@ TEST_F(RunSequenceTest, ADamagedArchiveEndsTheRunWithItsMessage) {
   EXPECT_FALSE(fs_layer::Exists(dest_ + "/DOC/GUIDE.DOC"));
 }
 
+// A damaged member: the component's text first, then the archive, the member and what was found;
+// "File:" shows that member, not the last one placed before it.
+TEST_F(RunSequenceTest, ADamagedMemberIsNamedWithItsArchiveAndWhatWasFound) {
+  WriteDistribution("");
+  WriteArchive(source_ + "/KMISC.ZIP", {{"LOGO.ANS", "logo"}, {"WELCOME.AN1", std::string(3000, 'w')}});
+  std::string misc = *ReadFile(source_ + "/KMISC.ZIP");
+  // The second member's CRC, in its local header and in the central directory.
+  const std::size_t local = misc.find(std::string("PK\x03\x04", 4), 1);
+  const std::size_t central = misc.find(std::string("PK\x01\x02", 4), misc.find(std::string("PK\x01\x02", 4)) + 1);
+  ASSERT_NE(local, std::string::npos);
+  ASSERT_NE(central, std::string::npos);
+  testing_support::Patch(misc, local + testing_support::kLocalCrc, 0xDEADBEEF, 4);
+  testing_support::Patch(misc, central + testing_support::kCentralCrc, 0xDEADBEEF, 4);
+  WriteFile(source_ + "/KMISC.ZIP", misc);
+  EXPECT_EQ(RunInstallation(state_, view_, kStandardUpgradeList), RunOutcome::kFailed);
+  const std::string text = "Error 3 reading Zip file\nKMISC.ZIP: WELCOME.AN1: CRC error";
+  EXPECT_EQ(view_.messages, Strings{text});
+  ASSERT_GE(view_.log.size(), 2u);
+  EXPECT_EQ(Strings(view_.log.end() - 2, view_.log.end()),
+            (Strings{"Error 3 reading Zip file", "KMISC.ZIP: WELCOME.AN1: CRC error"}));
+  EXPECT_EQ(view_.file, "WELCOME.AN1");
+}
+
 // A view that receives a signal when a given log line comes, as a run does from Ctrl-C.
 class SignallingView : public RecordingRunView {
  public:
@@ -282,6 +305,36 @@ TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
+}
+
+// The update script reads all of its instructions before it writes a control file: a signal that
+// comes while it reads stops the run there, with every control file and the installed release as
+// they were, so that the same upgrade run again completes.
+TEST_F(RunSequenceTest, ASignalDuringTheUpdateScriptStopsItBeforeAnyControlFileChanges) {
+  WatchInterruptions();
+  MakeDirs(dest_);
+  const std::string control = DosLines({"[System]", "SYSOP Me"});
+  WriteFile(dest_ + "/KELVANE.CTL", control);
+  WriteFile(dest_ + "/kelvane.msg", "installed messages");
+  WriteDistribution(DosLines({"V 1.60", "+ kelvane.ctl SYSTEM NEWKEY", "NEWKEY yes", "V 1.61"}));
+  state_.Upgrade = true;
+  state_.PrevVersion = "1.60";
+  SignallingView view("Updating CTL files ...", SIGTERM);
+  try {
+    RunInstallation(state_, view, kStandardUpgradeList);
+    ADD_FAILURE() << "not interrupted";
+  } catch (const RunInterrupted& interrupted) {
+    EXPECT_EQ(interrupted.SignalNumber(), SIGTERM);
+  }
+  ClearInterruption();
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
+  EXPECT_EQ(ReadFile(dest_ + "/MAIN.EXE"), "new exe");
+  EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), control);
+  EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), "installed messages");
+  for (const char* left : {"kelmsg.$$$", "install.tmp", "kelvane.upd"}) EXPECT_FALSE(fs_layer::Exists(dest_ + "/" + left)) << left;
+  EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "progress/temp_dir.h"
 
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,7 +75,7 @@ TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone)
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
   const struct {
-    const char* name;
+    std::string name;
     std::optional<std::string> marker;
     bool removed;
   } cases[] = {
@@ -84,6 +85,9 @@ TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone)
       {"TMP4", std::nullopt, false},                                   // not this program's
       {"TMP5", "not a marker\n", false},
       {"OTHER6", std::to_string(child) + " 12345\n", false},          // not a temporary directory's name
+      // Still under the name of the run that made it, killed before it was marked or renamed.
+      {"TMP." + std::to_string(child) + ".12345", std::nullopt, true},
+      {"TMP." + std::to_string(getpid()) + "." + OwnerStartTime(), std::nullopt, false},  // this very run's
   };
   for (const auto& c : cases) {
     MakeDirs(dir_.Sub("DIST/") + c.name);
@@ -92,6 +96,28 @@ TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone)
   }
   RemoveAbandonedTempDirs(dir_.Sub("DIST"));
   for (const auto& c : cases) EXPECT_EQ(!std::filesystem::exists(dir_.Sub("DIST/") + c.name), c.removed) << c.name;
+}
+
+// A run killed at any point must not leave a temporary directory without its marker: the
+// directory is made and marked under a name of the run's own, and takes its tagged name whole.
+TEST_F(TempDirTest, TheDirectoryTakesItsTaggedNameWithItsMarkerInside) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir_.Sub("DIST").c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  ASSERT_TRUE(CreateTempDir(state_, Tags({"5725"})));
+  Strings created, renamed_to;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      (event->mask & IN_CREATE ? created : renamed_to).emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(renamed_to, Strings{"TMP5725"});
+  EXPECT_EQ(created, Strings{"TMP." + std::to_string(getpid()) + "." + OwnerStartTime()});
+  EXPECT_EQ(ListTree(dir_.Sub("DIST")), (Strings{"TMP5725/", "TMP5725/setup.pid"}));
 }
 
 TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {

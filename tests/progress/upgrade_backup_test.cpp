@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "progress/interruption.h"
 #include "testing/test_support.h"
 #include "testing/tree_state.h"
 
@@ -116,6 +118,33 @@ TEST_F(UpgradeBackupTest, RollbackThatWasInterruptedGoesOnWhenRunAgain) {
   fs::remove(dest_ + "/NEW.KEL");
   fs::rename(dest_ + "/SETUPBAK/1/KELVANE.CTL", dest_ + "/KELVANE.CTL");
   EXPECT_EQ(RollBackLastUpgrade(dest_, Log()).outcome, RollbackOutcome::kRestored);
+  EXPECT_EQ(TreeState(dest_), before);
+}
+
+// Ctrl-C during a rollback stops it between two files; run again, it goes on from there.
+TEST_F(UpgradeBackupTest, ASignalStopsTheRollbackBetweenTwoFilesAndARerunGoesOn) {
+  const auto before = TreeState(dest_);
+  UpgradeBackup backup;
+  Upgrade(backup);
+  WatchInterruptions();
+  const RollbackResult stopped = RollBackLastUpgrade(dest_, [this](std::string_view line) {
+    log_.emplace_back(line);
+    if (line.starts_with("Removed " + dest_ + "/NEW.KEL")) std::raise(SIGINT);
+  });
+  ClearInterruption();
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
+  EXPECT_EQ(stopped.outcome, RollbackOutcome::kFailed);
+  EXPECT_EQ(stopped.signal, SIGINT);
+  EXPECT_EQ(stopped.files, 1);
+  EXPECT_EQ(log_.back(), "The rollback was interrupted; run it again to go on.");
+  EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), "new control\r\n") << "nothing after the signal";
+  EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), MessageFile("1.61"));
+
+  const RollbackResult again = RollBackLastUpgrade(dest_, Log());
+  EXPECT_EQ(again.outcome, RollbackOutcome::kRestored);
+  EXPECT_EQ(again.signal, 0);
   EXPECT_EQ(TreeState(dest_), before);
 }
 

@@ -142,21 +142,21 @@ const MalformedCase kCases[] = {
        Patch(z, at.local + testing_support::kLocalCrc, 0xDEADBEEF, 4);
        Patch(z, at.central + testing_support::kCentralCrc, 0xDEADBEEF, 4);
      },
-     3, R"(Error 3 reading Zip file\n)" + kAborted, ""},
+     3, R"(Error 3 reading Zip file\n\{archive\}: [^\n]+: CRC error\n)" + kAborted, ""},
     {"UnsupportedMethod", {},
      [](std::string& z, auto&) {
        const auto at = FindFirstMember(z);
        Patch(z, at.local + testing_support::kLocalMethod, 6, 2);  // implode
        Patch(z, at.central + testing_support::kCentralMethod, 6, 2);
      },
-     3, R"(Error 4 reading Zip file\n)" + kAborted, ""},
+     3, R"(Error 4 reading Zip file\n\{archive\}: [^\n]+: Compression method not supported\n)" + kAborted, ""},
     {"InflatesBeyondItsDeclaredSize", {},
      [](std::string& z, auto&) {
        const auto at = FindFirstMember(z);
        Patch(z, at.local + testing_support::kLocalSize, 100, 4);
        Patch(z, at.central + testing_support::kCentralSize, 100, 4);
      },
-     3, R"(Error 5 reading Zip file\n)" + kAborted, ""},
+     3, R"(Error 5 reading Zip file\n\{archive\}: [^\n]+: larger than its declared size\n)" + kAborted, ""},
     // The archive's directory declares the member, so Go refuses it before anything is touched.
     {"DeclaredSizeBeyondTheFreeSpace", {},
      [](std::string& z, auto& ext) { z = ArchiveDeclaring("HUGE." + ext, std::uint64_t(1) << 50); }, 1,
