@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "progress/temp_dir.h"
 #include "support/text_utils.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
@@ -21,14 +22,19 @@ using testing_support::WriteArchive;
 using testing_support::WriteFile;
 using Strings = std::vector<std::string>;
 
+// What TempDir holds between two archives.
+const Strings kOnlyTheMarker = {std::string(kTempDirMarker)};
+
 class UnpackArchiveTest : public ::testing::Test {
  protected:
+  // TempDir as the run makes it: beside the distribution, with the run's marker inside.
   void SetUp() override {
-    MakeDirs(temp_);
+    MakeDirs(source_);
     MakeDirs(target_);
     state_.SourceDir = source_;
     state_.DestDir = dir_.Sub("KELVANE");
-    state_.TempDir = temp_;
+    ASSERT_TRUE(CreateTempDir(state_, [] { return std::string("5723"); }));
+    ASSERT_EQ(state_.TempDir.str(), temp_);
     ASSERT_TRUE(fs_layer::ChangeDirectory(target_));
   }
 
@@ -66,7 +72,7 @@ TEST_F(UnpackArchiveTest, PlacesTheStageMembersUnderTheirInstalledNames) {
   EXPECT_EQ(view_.archive, "KMISC.ZIP");
   EXPECT_EQ(view_.file, "main2.mnU");
   EXPECT_GE(view_.pumps, 4);
-  EXPECT_TRUE(ListTree(temp_).empty());
+  EXPECT_EQ(ListTree(temp_), kOnlyTheMarker);
   EXPECT_EQ(fs_layer::CurrentDirectory(), target_);
 }
 
@@ -76,7 +82,7 @@ TEST_F(UnpackArchiveTest, MovesTheGaugeOverEveryExtractedFileAndEmptiesTempDir) 
   EXPECT_EQ(view_.progress_history, (std::vector<int>{0, 33, 66, 100}));
   EXPECT_EQ(ListTree(target_), (Strings{"MAIN.EXE", "USERS.DAT"}));
   EXPECT_EQ(view_.log, (Strings{"Unpacking KBASE.ZIP ...", target_ + "/MAIN.EXE", target_ + "/USERS.DAT"}));
-  EXPECT_TRUE(ListTree(temp_).empty());
+  EXPECT_EQ(ListTree(temp_), kOnlyTheMarker);
 }
 
 TEST_F(UnpackArchiveTest, PlacesALongNameUnderItsFirstEightyCharacters) {
@@ -84,7 +90,7 @@ TEST_F(UnpackArchiveTest, PlacesALongNameUnderItsFirstEightyCharacters) {
   WriteArchive(source_ + "/KUTIL.ZIP", {{name, "tool"}});
   Unpack("KUTIL.ZIP", stUtil, kEnglish);
   EXPECT_EQ(ListTree(target_), Strings{name.substr(0, 80)});
-  EXPECT_TRUE(ListTree(temp_).empty());
+  EXPECT_EQ(ListTree(temp_), kOnlyTheMarker);
 }
 
 TEST_F(UnpackArchiveTest, ShowsOrRaisesWhatIsWrongWithTheArchive) {
@@ -128,7 +134,7 @@ TEST_F(UnpackArchiveTest, ShowsOrRaisesWhatIsWrongWithTheArchive) {
     EXPECT_EQ(view_.log, c.log);
     EXPECT_EQ(view_.progress, 0);
     EXPECT_TRUE(ListTree(target_).empty());
-    EXPECT_TRUE(ListTree(temp_).empty());
+    EXPECT_EQ(ListTree(temp_), kOnlyTheMarker);
   }
 }
 

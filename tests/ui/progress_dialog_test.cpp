@@ -137,6 +137,8 @@ class ProgressDialogTest : public QObject {
     QCOMPARE(go_->findChild<QWidget*>("Button1")->pos(), QPoint(164, 152));
     QCOMPARE(ShownControls(go_.get()), (QStringList{"Memo1", "Label1", "Label2", "ProgBar", "Button1"}));
     QVERIFY(Memo()->toPlainText().endsWith("Unpack finished.\nUpdating CTL files ..."));
+    // The last archive's files were all handled; the run's marker beside them is no member.
+    QCOMPARE(go_->findChild<TGauge*>("ProgBar")->Progress(), 100);
     QSignalSpy finished(go_.get(), &QDialog::finished);
     QTest::keyClick(go_.get(), Qt::Key_Return);
     QCOMPARE(finished.count(), 1);
@@ -235,6 +237,29 @@ class ProgressDialogTest : public QObject {
     QCOMPARE(go_->result(), int(QDialog::Rejected));
     QCOMPARE(state_->SysOpName, "");
     QVERIFY(!testing_support::ReadFile(tmp_->Sub("dest/KELVANE.CTL")));
+  }
+
+  // The installation is not complete without its settings: the dialog shows the failed state.
+  void controlFileThatCannotBeWrittenShowsTheFailedState() {
+    Start(/*upgrade=*/false);
+    testing_support::MakeDirs(tmp_->Sub("dest/kelctl.$$$/in the way"));
+    auto* ok = go_->findChild<QPushButton*>("Button1");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(go_->phase(), Phase::kFailed);
+    QVERIFY(go_->isVisible());
+    QCOMPARE(messages_->texts.size(), 1);
+    QVERIFY2(messages_->texts.first().contains("kelctl.$$$"), qPrintable(messages_->texts.first()));
+    QCOMPARE(Memo()->toPlainText().split('\n').last(), messages_->texts.first().split('\n').last());
+    QCOMPARE(go_->height() + TGo::kFrameAllowance, 210);
+    // "File:" was cleared when the writing began.
+    QCOMPARE(ShownControls(go_.get()), (QStringList{"Memo1", "Label1", "ProgBar", "Button1"}));
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(go_->focusWidget(), ok);
+
+    QSignalSpy finished(go_.get(), &QDialog::finished);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(go_->result(), int(QDialog::Rejected));
   }
 
   void logNamesTheMainMessageFileAsPlaced_data() {

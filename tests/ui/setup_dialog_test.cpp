@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -156,6 +157,48 @@ class SetupDialogTest : public QObject {
     QCOMPARE(form_->findChild<QComboBox*>("langDoc")->currentText(), QString("Russian"));
     QCOMPARE(form_->findChild<QComboBox*>("langProg")->currentText(), QString("German"));
     QCOMPARE(form_->findChild<QComboBox*>("langUser")->currentText(), QString("Russian + German"));
+  }
+
+  // Upgrade chosen first, then the folder typed or chosen in the folder browser (which sets the
+  // text): the lists follow each destination that holds a record, and stay otherwise.
+  void preselectionFollowsTheDestinationWhileUpgradeIsChosen_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("typed") << true;
+    QTest::newRow("browsed") << false;
+  }
+  void preselectionFollowsTheDestinationWhileUpgradeIsChosen() {
+    QFETCH(bool, typed);
+    testing_support::MakeDirs(tmp_->Sub("board"));
+    testing_support::WriteFile(tmp_->Sub("board/setup.sel"), "doc=russian\nmsg=german\nusers=russian,german\n");
+    testing_support::MakeDirs(tmp_->Sub("other"));
+    testing_support::WriteFile(tmp_->Sub("other/setup.sel"), "doc=english\nmsg=russian\nusers=english\n");
+    form_->show();
+    QTest::mouseClick(form_->findChild<QRadioButton*>("Upgrade"), Qt::LeftButton);
+    auto* inst_to = form_->findChild<TDirectoryEdit*>("InstTo");
+    auto choose = [&](const std::string& folder) {
+      if (typed) {
+        inst_to->lineEdit()->clear();
+        QTest::keyClicks(inst_to->lineEdit(), QString::fromStdString(folder));
+      } else {
+        inst_to->setText(QString::fromStdString(folder));
+      }
+    };
+    auto selected = [this] {
+      return QStringList{form_->findChild<QComboBox*>("langDoc")->currentText(),
+                         form_->findChild<QComboBox*>("langProg")->currentText(),
+                         form_->findChild<QComboBox*>("langUser")->currentText()};
+    };
+    choose(tmp_->Sub("board"));
+    QCOMPARE(selected(), (QStringList{"Russian", "German", "Russian + German"}));
+    choose(tmp_->Sub("other"));
+    QCOMPARE(selected(), (QStringList{"English", "Russian", "English"}));
+    choose(tmp_->Sub("nothing here"));
+    QCOMPARE(selected(), (QStringList{"English", "Russian", "English"}));
+    // A new installation chooses its own languages, whatever the folder holds.
+    QTest::mouseClick(form_->findChild<QRadioButton*>("InstallNew"), Qt::LeftButton);
+    form_->findChild<QComboBox*>("langProg")->setCurrentIndex(0);
+    choose(tmp_->Sub("board"));
+    QCOMPARE(form_->findChild<QComboBox*>("langProg")->currentText(), QString("English"));
   }
 
   void refusalIsShownAndTheDialogStays() {

@@ -2,8 +2,10 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QtTest>
 #include <memory>
@@ -82,6 +84,34 @@ class TextFitTest : public QObject {
                                              .arg(whole->first)
                                              .arg(whole->second)));
     }
+  }
+
+  // The caption and the focus frame the style draws around it lie inside the button, as wide
+  // as in a button wide enough for them.
+  void radioCaptionsShowWholeWithTheirFocusFrame_data() {
+    QTest::addColumn<QString>("button");
+    for (const char* name : {"InstallNew", "Upgrade"}) QTest::newRow(name) << name;
+  }
+  void radioCaptionsShowWholeWithTheirFocusFrame() {
+    QFETCH(QString, button);
+    auto* shown = form_->findChild<QRadioButton*>(button);
+    QVERIFY(shown);
+    QRadioButton wide(shown->text(), shown->parentWidget());
+    wide.setFont(shown->font());
+    wide.resize(shown->width() + 200, shown->height());
+    auto focus_frame = [](const QRadioButton* radio) {
+      QStyleOptionButton option;
+      option.initFrom(radio);
+      option.text = radio->text();
+      option.state |= QStyle::State_HasFocus;
+      return radio->style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, radio);
+    };
+    const QRect frame = focus_frame(shown);
+    const QRect whole = focus_frame(&wide);
+    QVERIFY2(shown->rect().contains(frame), qPrintable(QStringLiteral("focus frame ends at column %1 of %2")
+                                                           .arg(frame.right())
+                                                           .arg(shown->rect().right())));
+    QCOMPARE(frame.width(), whole.width());
   }
 
   void welcomeCaptionShowsWhole() {

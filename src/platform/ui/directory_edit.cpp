@@ -10,6 +10,7 @@ TDirectoryEdit::TDirectoryEdit(const QString& browse_title, QWidget* parent)
   browse_->setFocusPolicy(Qt::NoFocus);
   setFocusProxy(edit_);
   connect(browse_, &QToolButton::clicked, this, &TDirectoryEdit::Browse);
+  connect(edit_, &QLineEdit::textChanged, this, &TDirectoryEdit::textChanged);
 }
 
 QString TDirectoryEdit::text() const { return edit_->text(); }

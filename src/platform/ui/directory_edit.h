@@ -19,6 +19,10 @@ class TDirectoryEdit : public QWidget {
   QLineEdit* lineEdit() const { return edit_; }
   QToolButton* browseButton() const { return browse_; }
 
+ signals:
+  /// The text changed: typed, chosen in the folder browser, or set.
+  void textChanged(const QString& text);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 

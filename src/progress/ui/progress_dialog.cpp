@@ -183,9 +183,12 @@ void TGo::Button1Click() {
     accept();
     return;
   }
-  // The log tells why the control file was not written; the user reads it and ends with OK.
-  phase_ = Phase::kFinished;
+  // The installation did not complete: as after a failed run, the log ends with why, the
+  // settings form goes out of sight, and OK ends with the cancel result.
+  ShowButtonBelowLog();
   button1_->setEnabled(true);
+  button1_->setFocus();
+  phase_ = Phase::kFailed;
 }
 
 void TGo::FinishRecord(bool completed) {

@@ -26,10 +26,11 @@ class TGo : public QDialog, public RunView {
   enum class Phase {
     kWaiting,   ///< not yet activated
     kRunning,   ///< the run works; OK, Enter, Esc and close requests do nothing
-    kFailed,    ///< the run stopped; the log ends with the error, OK, Enter and Esc end with the cancel result
+    kFailed,    ///< the run stopped, or the control file could not be written; the log ends with the
+                ///< error, OK, Enter and Esc end with the cancel result
     kSettings,  ///< new installation: the settings form shows; OK writes the control file
     kWriting,   ///< the control file is written; nothing ends the dialog
-    kFinished,  ///< upgrade done, or the control file could not be written: OK ends
+    kFinished,  ///< upgrade done: OK ends
   };
 
   TGo(InstallState& state, UpgradeList upgrade_list, QWidget* parent = nullptr);

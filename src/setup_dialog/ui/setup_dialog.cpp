@@ -88,6 +88,7 @@ void TForm1::BuildControls() {
   install_new_->setChecked(true);
   upgrade_ = Place(new QRadioButton(QStringLiteral("Upgrade"), action), "Upgrade", 5, 43, 60, 17);
   UnboldChildren(action);
+  for (QRadioButton* button : {install_new_, upgrade_}) FitRadioCaption(button);
 
   QGroupBox* language = PlaceGroupBox(this, "GroupBox1", " Language ", 95, 56, 250, 97);
   PlaceLabel(language, "Label1", "Documentation", 8, 22);
@@ -118,6 +119,8 @@ void TForm1::BuildControls() {
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(install_new_, &QRadioButton::toggled, this, &TForm1::InstallNewClick);
+  // The order Upgrade, then the folder is the one the layout invites: the choice follows the folder.
+  connect(inst_to_, &TDirectoryEdit::textChanged, this, &TForm1::PreselectRecordedLanguages);
   connect(button1_, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(button2_, &QPushButton::clicked, this, &TForm1::Button2Click);
 }
@@ -138,6 +141,10 @@ void TForm1::FormShow() {
 void TForm1::InstallNewClick() {
   label3_->setEnabled(install_new_->isChecked());
   lang_user_->setEnabled(install_new_->isChecked());
+  PreselectRecordedLanguages();
+}
+
+void TForm1::PreselectRecordedLanguages() {
   if (install_new_->isChecked()) return;
   // An upgrade keeps the languages the installation was made with.
   const auto record = ReadRecordedChoices(ToHostPath(inst_to_->text()));

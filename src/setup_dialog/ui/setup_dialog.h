@@ -39,6 +39,8 @@ class TForm1 : public QDialog {
   /// Greys the user-language choice on an upgrade, and preselects the languages recorded in the
   /// destination.
   void InstallNewClick();
+  /// On an upgrade, selects the languages recorded in the destination, when it holds a record.
+  void PreselectRecordedLanguages();
   /// The Go sequence; on success hides this dialog, shows the progress dialog modally and closes.
   void Button1Click();
   /// Closes the dialog, which ends the program.
