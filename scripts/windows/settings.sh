@@ -11,3 +11,11 @@ repo=$(cd "$windows_scripts/../.." && pwd)
 source_of() {
   dpkg-query -W -f='${source:Package} ${source:Version}\n' "$1"
 }
+# wine_environment PREFIX: what every wine process of a session runs with. WINEDEBUG=-all keeps
+# wine's own complaints (and Debian's hint about wine32) out of the programs' stderr. wine writes
+# menu entries, icons and file associations under the home directory (winemenubuilder, for each
+# shortcut an installer makes): its processes get a home inside the prefix, and no menu builder.
+wine_environment() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="winemenubuilder.exe=d" HOME=$1/home
+  unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+}

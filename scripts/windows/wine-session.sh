@@ -5,29 +5,30 @@
 #   scripts/windows/wine-session.sh COMMAND [ARG...]
 set -euo pipefail
 (($#)) || { echo "usage: $0 COMMAND [ARG...]" >&2; exit 2; }
-# Without this wine writes its own complaints (and Debian's wine32 hint) into the programs' stderr.
-export WINEDEBUG=-all
-export WINEARCH=win64
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kelvane-wine.XXXXXX")
-export WINEPREFIX KELVANE_WINE_SESSION=$WINEPREFIX
+source "$(dirname "$0")/settings.sh"
+session=$(mktemp -d "${TMPDIR:-/tmp}/kelvane-wine.XXXXXX")
+export KELVANE_WINE_SESSION=$session
 
 end_session() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
+  (wine_environment "$session"; wineserver -k; wineserver -w) >/dev/null 2>&1 || true
+  rm -rf "$session"
 }
 trap end_session EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-wineserver -p
-# No offers to install Mono or Gecko while the prefix is made.
-WINEDLLOVERRIDES="mscoree,mshtml=" wine wineboot -i </dev/null >/dev/null 2>&1
-# The first program started in the prefix starts wine's background services, which inherit its
-# standard streams and outlive it. Started by a program whose output someone reads (ctest reading
-# a test's stderr), they would hold that pipe open and the reader would wait for ever. So the
-# first program is this one, on /dev/null.
-wine cmd /c exit </dev/null >/dev/null 2>&1
+(
+  wine_environment "$session"
+  mkdir "$HOME"
+  wineserver -p
+  # No offers to install Mono or Gecko while the prefix is made.
+  WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" wine wineboot -i </dev/null >/dev/null 2>&1
+  # The first program started in the prefix starts wine's background services, which inherit
+  # its standard streams and outlive it. Started by a program whose output someone reads (ctest
+  # reading a test's stderr), they would hold that pipe open and the reader would wait for ever.
+  # So the first programs are these, on /dev/null.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+)
 
 status=0
 "$@" || status=$?
