@@ -3,7 +3,8 @@
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake
 # Libraries come from the compiler's own tree (zlib from libz-mingw-w64-dev) and from the prefix
 # that scripts/build-windows.sh fills (libzip, libdeflate, GoogleTest). Tests and test discovery
-# run under wine through scripts/windows/wine-run.sh.
+# run under wine through scripts/windows/wine-run.sh, with ctest inside one wine session:
+#   scripts/windows/wine-session.sh ctest --test-dir build-windows
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(KELVANE_WINDOWS_TRIPLET x86_64-w64-mingw32)

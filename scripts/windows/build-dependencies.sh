@@ -11,9 +11,11 @@ compiler="$(dpkg-query -W -f='${Package} ${Version}' g++-mingw-w64-x86-64-posix)
 jobs=${KELVANE_WINDOWS_JOBS:-$(nproc)}
 mkdir -p "$prefix/.built" "$cache/build"
 
-# built NAME VERSION: true when the prefix holds NAME built from VERSION with this compiler.
-built() {
-  [ "$(cat "$prefix/.built/$1" 2>/dev/null)" = "$2 $compiler" ]
+# needs_build NAME VERSION: false when the prefix holds NAME built from VERSION with this
+# compiler; otherwise true, and NAME's old build log is gone.
+needs_build() {
+  [ "$(cat "$prefix/.built/$1" 2>/dev/null)" != "$2 $compiler" ] || return 1
+  rm -f "$cache/build/$1.log"
 }
 mark_built() {
   echo "$2 $compiler" >"$prefix/.built/$1"
@@ -47,10 +49,8 @@ cmake_build() {
   logged "$name" cmake --install "$build"
 }
 
-rm -f "$cache"/build/*.log
-
 read -r name version < <(source_of libdeflate-dev)
-if ! built "$name" "$version"; then
+if needs_build "$name" "$version"; then
   tree=$(unpack "$name" "$version")
   logged "$name" make -C "$tree" -j"$jobs" CC="$triplet-gcc-posix" AR="$triplet-ar" DISABLE_SHARED=1 \
          PREFIX="$prefix" install
@@ -58,12 +58,13 @@ if ! built "$name" "$version"; then
   # Its gzip programs are not needed.
   mv "$prefix/lib/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
   rm -f "$prefix"/bin/libdeflate-gzip.exe "$prefix"/bin/libdeflate-gunzip.exe
+  rmdir --ignore-fail-on-non-empty "$prefix/bin"
   rm -rf "$tree"
   mark_built "$name" "$version"
 fi
 
 read -r name version < <(source_of libzip-dev)
-if ! built "$name" "$version"; then
+if needs_build "$name" "$version"; then
   tree=$(unpack "$name" "$version")
   cmake_build "$name" "$tree" "$tree/build" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_COMMONCRYPTO=OFF \
               -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=ON \
@@ -73,7 +74,7 @@ if ! built "$name" "$version"; then
 fi
 
 read -r name version < <(source_of googletest)
-if ! built "$name" "$version"; then
+if needs_build "$name" "$version"; then
   tree=$cache/build/$name
   rm -rf "$tree"
   cmake_build "$name" /usr/src/googletest "$tree" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
