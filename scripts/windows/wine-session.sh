@@ -28,7 +28,7 @@ trap 'exit 143' TERM
   # reading a test's stderr), they would hold that pipe open and the reader would wait for ever.
   # So the first programs are these, on /dev/null.
   wine cmd /c exit </dev/null >/dev/null 2>&1
-)
+) || { echo "wine could not make and start a prefix in $session" >&2; exit 1; }
 
 status=0
 "$@" || status=$?
