@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what the Windows build needs on a Debian machine, when it is missing, without the
+# packages they merely recommend: the cross compiler, zlib for the target, wine to run the tests,
+# NSIS for the installer, dpkg-dev to unpack source packages, GoogleTest's sources, and the Linux
+# build's libzip and libdeflate, whose versions the Windows build copies.
+set -euo pipefail
+packages=(cmake make pkg-config g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64
+          nsis dpkg-dev googletest libzip-dev libdeflate-dev zip unzip)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
