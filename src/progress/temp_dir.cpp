@@ -63,6 +63,8 @@ bool OwnerIsGone(std::string_view marker) {
 
 }  // namespace
 
+bool MarkerOwnerIsGone(std::string_view marker) { return OwnerIsGone(marker); }
+
 std::string OwnerMarkerText() {
   const long pid = static_cast<long>(getpid());
   return std::to_string(pid) + " " + ProcessStartTime(pid) + "\n";

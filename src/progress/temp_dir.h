@@ -20,6 +20,9 @@ inline constexpr std::string_view kTempDirMarker = "setup.pid";
 /// The marker's text for this process ("<pid> <start time>\n").
 std::string OwnerMarkerText();
 
+/// True when Marker (a marker's text) names a process that is gone; a text that names none is not.
+bool MarkerOwnerIsGone(std::string_view marker);
+
 /// Removes the temporary directories ("TMP*") in Parent that hold a marker naming a process that
 /// is gone: their files, then the directory. A directory without the marker, or whose process
 /// still runs, is left alone.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controlfiles/installed_version.h"
 
@@ -16,3 +17,7 @@
 /// the script has the version line that the update run starts from for Installed; otherwise the
 /// refusal, naming the installed release and the releases the script upgrades from.
 std::optional<std::string> CheckUpgradeReach(std::string_view source_dir, const InstalledVersion& installed);
+
+/// The control files of the destination, as the script names them, that the distribution's update
+/// script rewrites when it upgrades Installed (see ControlFilesChanged); none without a script.
+std::vector<std::string> ControlFilesTheUpgradeRewrites(std::string_view source_dir, const InstalledVersion& installed);
