@@ -201,12 +201,12 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
             real.SourceDir.str() + "\n";
   if (real.Upgrade) report += "Installed release: " + Cp866ToUtf8(real.PrevVersion.str()) + "\n";
   report += "Distribution's release: " + (distribution.readable ? Cp866ToUtf8(distribution.version) : "unknown") + "\n";
-  report += RoomLine(room);
   if (real.Upgrade) {
     std::string versions = recorder.script_found ? "from the installed release's version line" : "no update script";
     for (const std::string& version : recorder.version_lines) versions += ", " + version;
     report += "Update script: " + versions + "\n";
   }
+  report += RoomLine(room);
   Section(report, std::string("Files the ") + (real.Upgrade ? "upgrade" : "installation") + " would place:", recorder.placed);
   Section(report, "Members passed over:", recorder.passed_over);
   if (real.Upgrade) {

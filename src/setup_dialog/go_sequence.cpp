@@ -117,7 +117,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     return refuse(kMsgNoInstallFiles, missing);
 
   // From here on the board is read under the lock, so what the checks find is what the run finds:
-  // no other run can change the board between the two.
+  // no other run can change the board between the two. A preview changes nothing and takes none.
   std::string measured = state.DestDir.str();
   if (create_destination) {
     if (!IsDirectory(state.DestDir)) {

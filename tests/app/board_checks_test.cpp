@@ -30,7 +30,7 @@ TEST(BoardChecksTest, ABoardWithoutAReadableReleaseNeedsTheOption) {
   const auto refused = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "board"});
   EXPECT_EQ(refused.exit_status, 1);
   EXPECT_EQ(refused.err, site.Sub("board") +
-                             " holds an installation of Kelvane of an unknown release (found: USERS.DAT, kelvane.msg).\n"
+                             " holds an installation of Kelvane of an unknown release (found: kelvane.msg, USERS.DAT).\n"
                              "A new installation replaces its user base, its settings and its control files.\n"
                              "Add --upgrade to upgrade it, or --overwrite-installation to replace it.\n");
   EXPECT_EQ(ListTree(site.root()), before);
