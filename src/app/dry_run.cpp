@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -15,6 +13,8 @@
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
 #include "progress/destination_lock.h"
+#include "progress/interruption.h"
+#include "progress/preview_scratch.h"
 #include "progress/upgrade_backup.h"
 #include "setup_dialog/message_table.h"
 #include "progress/temp_dir.h"
@@ -42,26 +42,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// The scratch directory and everything in it goes when the preview ends.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = host::Join(host::SystemTempDirectory(), "setup-dry-XXXXXX");
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Watches the scratch run and views it: what it places, passes over and changes, and what it
 // would show, with the scratch paths given back their real names.
 class PreviewRecorder : public RunView, public InstallationWatcher {
@@ -82,13 +62,13 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
   void SetProgress(int percent) override { progress_ = percent; }
   int Progress() const override { return progress_; }
   void PumpEvents() override {}
-  void ShowMessage(std::string_view text) override { messages.push_back(Real(Cp866ToUtf8(text))); }
+  void ShowMessage(std::string_view text) override { messages.push_back(Real(std::string(text))); }
 
   bool BeforePlacement(const std::string& installed_path, const std::string&, std::string&) override {
     const std::string real = Real(installed_path);
     if (placed_set_.insert(real).second) {
       const bool replaces = fs_layer::Exists(fs_layer::ResolvePath(real));
-      placed.push_back((replaces ? "  replaces  " : "  new       ") + Cp866ToUtf8(real));
+      placed.push_back((replaces ? "  replaces  " : "  new       ") + real);
     }
     return true;
   }
@@ -139,6 +119,15 @@ bool LinkDistribution(const std::string& source_dir, const std::string& scratch_
   return true;
 }
 
+// The figures the room check compared, as it compared them.
+std::string RoomLine(const RoomCheck& room) {
+  std::string line = "Room needed: " + std::to_string(room.needed) + " bytes";
+  if (room.backup_counted) line += " (with the replaced files the backup keeps)";
+  line += room.free_space ? ", " + std::to_string(*room.free_space) + " bytes free in " + room.measured
+                          : ", the free space of " + room.measured + " is unknown";
+  return line + "\n";
+}
+
 void Section(std::string& report, const std::string& heading, const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   report += "\n" + heading + "\n";
@@ -156,16 +145,17 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   const std::string current = fs_layer::CurrentDirectory();
   // A preview takes no lock: it changes nothing that another run could see.
   DestinationLock unused_lock;
+  RoomCheck room;
   if (RunGoSequence(choices, real, table, unused_lock, show_message, ask_question, /*report_empty_destination=*/true,
-                    /*create_destination=*/false) == GoOutcome::kStopped)
+                    /*create_destination=*/false, &room) == GoOutcome::kStopped)
     return result;
 
   result.outcome = DryRunOutcome::kWouldFail;
-  ScratchDirectory scratch;
-  const std::string scratch_dest = host::Join(scratch.path(), "dest");
-  const std::string scratch_source = host::Join(scratch.path(), "dist");
+  PreviewScratch scratch(host::SystemTempDirectory());
+  const std::string scratch_dest = host::Join(scratch.Path(), "dest");
+  const std::string scratch_source = host::Join(scratch.Path(), "dist");
   std::map<std::string, std::string> before;
-  if (scratch.path().empty() || scratch_dest.size() > decltype(InstallState::DestDir)::kCapacity ||
+  if (scratch.Path().empty() || scratch_dest.size() > decltype(InstallState::DestDir)::kCapacity ||
       !CopyDestinationFiles(real.DestDir.str(), scratch_dest, before) ||
       !LinkDistribution(real.SourceDir.str(), scratch_source)) {
     const std::string text = "Cannot prepare the preview in " + host::SystemTempDirectory() + ".";
@@ -179,18 +169,27 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   state.SourceDir = scratch_source;
   fs_layer::ChangeDirectory(scratch_dest);
   PreviewRecorder recorder(scratch_dest, real.DestDir.str(), scratch_source, real.SourceDir.str());
-  RunOutcome outcome = RunInstallation(state, recorder, upgrade_list, &recorder);
+  RunOutcome outcome = RunOutcome::kFailed;
   std::string control_file;
-  if (outcome == RunOutcome::kUnpacked && !real.Upgrade) {
-    InstallState written = state;
-    StoreSettings(settings, written);
-    written.DestDir = real.DestDir;
-    if (WriteFreshControlFile(written, {}, [&recorder](std::string_view line) { recorder.ShowMessage(line); },
-                              DateText(), scratch_dest)) {
-      control_file = fs_layer::ReadFile(fs_layer::ResolvePath(host::Join(scratch_dest, "kelvane.ctl"))).value_or("");
-    } else {
-      outcome = RunOutcome::kUpdateFailed;
+  try {
+    outcome = RunInstallation(state, recorder, upgrade_list, &recorder);
+    if (outcome == RunOutcome::kUnpacked && !real.Upgrade) {
+      InstallState written = state;
+      StoreSettings(settings, written);
+      written.DestDir = real.DestDir;
+      if (WriteFreshControlFile(written, {}, [&recorder](std::string_view line) { recorder.ShowMessage(line); },
+                                DateText(), scratch_dest)) {
+        control_file = fs_layer::ReadFile(fs_layer::ResolvePath(host::Join(scratch_dest, "kelvane.ctl"))).value_or("");
+      } else {
+        outcome = RunOutcome::kUpdateFailed;
+      }
     }
+  } catch (const RunInterrupted& interrupted) {
+    // The scratch copy goes with the preview; nothing else was touched.
+    fs_layer::ChangeDirectory(current);
+    result.outcome = DryRunOutcome::kInterrupted;
+    result.signal_number = interrupted.SignalNumber();
+    return result;
   }
   if (outcome == RunOutcome::kFailed) ClearTempDir(state);
   fs_layer::ChangeDirectory(current);
@@ -207,6 +206,7 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
     for (const std::string& version : recorder.version_lines) versions += ", " + version;
     report += "Update script: " + versions + "\n";
   }
+  report += RoomLine(room);
   Section(report, std::string("Files the ") + (real.Upgrade ? "upgrade" : "installation") + " would place:", recorder.placed);
   Section(report, "Members passed over:", recorder.passed_over);
   if (real.Upgrade) {

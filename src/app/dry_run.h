@@ -16,6 +16,7 @@ enum class DryRunOutcome {
   kWouldComplete,  ///< the run would complete
   kRefused,        ///< a check refused, with its message
   kWouldFail,      ///< the run would end with an error (its messages are in the report)
+  kInterrupted,    ///< a watched signal stopped the preview; its scratch copy is removed, no report
 };
 
 struct DryRunResult {
@@ -26,9 +27,12 @@ struct DryRunResult {
   std::string report;
   /// The messages the run would show and go on after: the real run would exit with warnings.
   int warnings = 0;
+  /// The signal that stopped the preview (kInterrupted).
+  int signal_number = 0;
 };
 
-/// Settings are used on a new installation only. ShowMessage gets a refusal of the checks, and
+/// The report names the room the check found needed and the free space it compared. Settings
+/// are used on a new installation only. ShowMessage gets a refusal of the checks, and
 /// AskQuestion the question the Go sequence asks (a new installation over an existing one), as the
 /// real run gets them.
 DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& settings, UpgradeList upgrade_list,

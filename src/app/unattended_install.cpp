@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "controlfiles/installed_version.h"
 #include "installation/install_state.h"
 #include "installation/settings_defaults.h"
 #include "platform/text_encoding.h"
@@ -15,6 +14,7 @@
 #include "progress/run_sequence.h"
 #include "progress/temp_dir.h"
 #include "setup_dialog/go_sequence.h"
+#include "setup_dialog/installed_board.h"
 #include "support/file_utils.h"
 #include "setup_dialog/message_table.h"
 
@@ -29,6 +29,7 @@ SetupChoices ToSetupChoices(const UnattendedOptions& options, UpgradeList upgrad
   choices.lang_prog_index = options.lang_prog_index;
   choices.lang_user_index = options.lang_user_index;
   choices.upgrade_list = upgrade_list;
+  choices.keep_backup = options.keep_backup;
   return choices;
 }
 
@@ -47,7 +48,10 @@ SettingsChoices ToSettingsChoices(const UnattendedOptions& options) {
 }  // namespace
 
 std::optional<std::string> TakeRecordedChoices(UnattendedOptions& options) {
-  if (!options.upgrade || options.to.empty() || !ReadInstalledVersion(options.to).readable) return std::nullopt;
+  // A board the program never finished has no record; its upgrade is refused by the checks.
+  if (!options.upgrade || options.to.empty()) return std::nullopt;
+  if (const InstalledBoard board = FindInstalledBoard(options.to); !board.version.readable || board.unfinished_new_installation)
+    return std::nullopt;
   const std::optional<RecordedChoices> record = ReadRecordedChoices(options.to);
   if (!record) {
     if (options.doc_lang_given && options.msg_lang_given) return std::nullopt;
@@ -73,7 +77,7 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
       [&logged](std::string_view message) { logged.ShowMessage(message); },
       [&](std::string_view) {
         if (options.overwrite_installation) return true;
-        logged.ShowMessage(ReplaceInstallationRefusal(state.DestDir, Cp866ToUtf8(ReadInstalledVersion(state.DestDir).header)));
+        logged.ShowMessage(ReplaceInstallationRefusal(state.DestDir, InstalledReleaseText(FindInstalledBoard(state.DestDir))));
         return false;
       },
       /*report_empty_destination=*/true);
@@ -107,15 +111,20 @@ ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upg
       [&view](std::string_view message) { view.ShowMessage(message); },
       [&](std::string_view) {
         if (options.overwrite_installation) return true;
-        view.ShowMessage(ReplaceInstallationRefusal(options.to, Cp866ToUtf8(ReadInstalledVersion(options.to).header)));
+        view.ShowMessage(ReplaceInstallationRefusal(options.to, InstalledReleaseText(FindInstalledBoard(options.to))));
         return false;
       });
+  if (result.outcome == DryRunOutcome::kInterrupted) {
+    view.ShowMessage("Dry run aborted; nothing was changed.");
+    return static_cast<ExitStatus>(128 + result.signal_number);
+  }
   std::fputs(result.report.c_str(), out);
   std::fflush(out);
   switch (result.outcome) {
     case DryRunOutcome::kWouldComplete: return result.warnings > 0 ? kExitWarnings : kExitCompleted;
     case DryRunOutcome::kRefused: return kExitRefused;
-    case DryRunOutcome::kWouldFail: break;
+    case DryRunOutcome::kWouldFail:
+    case DryRunOutcome::kInterrupted: break;
   }
   return kExitRunFailed;
 }

@@ -34,7 +34,8 @@ std::optional<std::string> TakeRecordedChoices(UnattendedOptions& options);
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view);
 
 /// The preview of the run the options ask for (see RunDryRun): the report goes to Out, a refusal
-/// to the view. 0 when the run would complete, 1 when a check refuses, 3 when it would fail.
+/// to the view. 0 when the run would complete, 1 when a check refuses, 3 when it would fail;
+/// stopped by a watched signal, it says so and returns 128 + the signal, its scratch copy removed.
 ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out);
 
 /// Restores the destination as it was before its last upgrade (see RollBackLastUpgrade): 0 when

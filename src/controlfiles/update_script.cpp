@@ -267,20 +267,52 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   return !run.AnyFailure();
 }
 
+namespace {
+
+// The version whose line the instructions for Version start after, as RunUpdateScript finds it.
+std::string StartVersion(const std::vector<std::string>& lines, std::string_view version, bool prev_version_is_alpha) {
+  std::vector<std::string> listed;
+  for (const std::string& line : lines)
+    if (IsVersionListLine(line)) listed.emplace_back(std::string_view(line).substr(2));
+  std::string target = CutAt(version, Text::kCapacity);
+  if (prev_version_is_alpha) AdjustAlphaVersion(listed, target);
+  return target;
+}
+
+}  // namespace
+
 bool UpdateScriptCarries(std::string_view script_text, std::string_view version, bool prev_version_is_alpha,
                          std::vector<std::string>& versions) {
   const std::vector<std::string> lines = SplitDosLines(script_text);
-  std::vector<std::string> listed;
   versions.clear();
   for (const std::string& line : lines) {
     if (!IsVersionListLine(line)) continue;
-    listed.emplace_back(std::string_view(line).substr(2));
     if (std::string word = GetWord(2, line, kSpaceOnly); !word.empty()) versions.push_back(std::move(word));
   }
-  std::string target = CutAt(version, Text::kCapacity);
-  if (prev_version_is_alpha) AdjustAlphaVersion(listed, target);
+  const std::string target = StartVersion(lines, version, prev_version_is_alpha);
   if (target.empty()) return true;
   for (const std::string& line : lines)
     if (IsStartLine(line, target)) return true;
   return false;
+}
+
+std::vector<std::string> ControlFilesChanged(std::string_view script_text, std::string_view version,
+                                             bool prev_version_is_alpha) {
+  const std::vector<std::string> lines = SplitDosLines(script_text);
+  const std::string target = StartVersion(lines, version, prev_version_is_alpha);
+  std::vector<std::string> files;
+  bool started = target.empty();
+  UpdateInstruction instruction;
+  for (const std::string& line : lines) {
+    if (!started) {
+      started = IsStartLine(line, target);
+      continue;
+    }
+    if (!ParseUpdateInstruction(line, instruction) || !IsPlainControlFileName(instruction.file_name)) continue;
+    const bool listed = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+      return UpperStr(file) == UpperStr(instruction.file_name);
+    });
+    if (!listed) files.push_back(instruction.file_name);
+  }
+  return files;
 }

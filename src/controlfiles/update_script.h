@@ -32,6 +32,12 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
 bool UpdateScriptCarries(std::string_view script_text, std::string_view version, bool prev_version_is_alpha,
                          std::vector<std::string>& versions);
 
+/// The control files (as the script names them, each once ignoring case) that the instructions
+/// RunUpdateScript carries out for an installation of Version would rewrite; instructions whose
+/// file name is not a plain one are left out, as the run passes them over.
+std::vector<std::string> ControlFilesChanged(std::string_view script_text, std::string_view version,
+                                             bool prev_version_is_alpha);
+
 /// True when Line ends the block of an add or replace: an instruction or a version line starts
 /// in its first column.
 bool EndsUpdateBlock(std::string_view line);

@@ -242,6 +242,15 @@ bool IsEnterableDirectory(std::string_view path) {
 
 bool Exists(std::string_view path) { return !path.empty() && EntryExists(ResolvePath(path)); }
 
+EntryKind KindOf(std::string_view path) {
+  struct stat st;
+  if (path.empty() || lstat(ResolvePath(path).c_str(), &st) != 0) return EntryKind::kMissing;
+  if (S_ISREG(st.st_mode)) return EntryKind::kRegularFile;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(st.st_mode)) return EntryKind::kSymbolicLink;
+  return EntryKind::kOther;
+}
+
 bool CopyToResolvedPath(std::string_view source, const std::string& target_path, bool fail_if_exists) {
   struct stat source_stat;
   FileDescriptor in = OpenRegularFileForReading(ResolvePath(source), &source_stat);

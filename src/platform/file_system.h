@@ -73,6 +73,11 @@ bool IsEnterableDirectory(std::string_view path);
 /// True when Path names an existing entry of any kind.
 bool Exists(std::string_view path);
 
+enum class EntryKind { kMissing, kRegularFile, kDirectory, kSymbolicLink, kOther };
+
+/// What Path names, the last component not followed when it is a symbolic link.
+EntryKind KindOf(std::string_view path);
+
 /// Copies a regular file with its owner, group (where this process may give them) and permission
 /// bits. With fail_if_exists an existing target is
 /// left alone and the copy fails. The target is written completely (and synced when it replaces

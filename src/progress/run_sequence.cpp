@@ -16,6 +16,7 @@
 #include "progress/run_messages.h"
 #include "progress/interruption.h"
 #include "progress/recorded_choices.h"
+#include "progress/preview_scratch.h"
 #include "progress/temp_dir.h"
 #include "progress/unpack_archive.h"
 #include "support/file_utils.h"
@@ -148,6 +149,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
   RemoveLeftoverTemporaryFiles(state);
   RemoveAbandonedTempDirs(state.SourceDir);
   RemoveAbandonedTempDirs(host::SystemTempDirectory());
+  RemoveAbandonedPreviews(host::SystemTempDirectory());
   if (!CreateTempDir(state, [] { return TimeTag(); })) {
     const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
                              host::SystemTempDirectory() + ".";

@@ -12,17 +12,14 @@
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
 
-namespace {
-
 std::uint64_t InstalledSize(const std::string& directory, std::string_view name) {
   const auto found = fs_layer::ListMatching(host::Join(directory, name), fs_layer::ListDirectories::kExclude);
   return found.empty() ? 0 : found.front().size;
 }
 
-}  // namespace
-
-std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list) {
-  std::uint64_t needed = 0;
+void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
+                         const std::function<void(const std::string& directory, std::string_view name,
+                                                  std::uint64_t size)>& visit) {
   std::set<std::string> extracted;  // in one step, a name already extracted ignoring case is not extracted again
   std::size_t extracting_step = 0;
   ForEachScheduledMember(state, [&](std::size_t step_number, const InstallState& stages, const ScheduleStep& step,
@@ -32,8 +29,15 @@ std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list) {
     if (name.empty() || !fs_layer::WildcardMatch("*.*", name) || !extracted.insert(UpperStr(name)).second) return;
     BoundedString<80> member(name);
     if (!FilterMember(member, stages, upgrade_list)) return;
-    const std::uint64_t replaced = stages.Upgrade ? InstalledSize(step.directory, member.str()) : 0;
-    if (entry.size > replaced) needed += entry.size - replaced;
+    visit(step.directory, member.str(), entry.size);
+  });
+}
+
+std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept) {
+  std::uint64_t needed = 0;
+  ForEachPlacedMember(state, upgrade_list, [&](const std::string& directory, std::string_view name, std::uint64_t size) {
+    const std::uint64_t replaced = state.Upgrade && !replaced_files_kept ? InstalledSize(directory, name) : 0;
+    if (size > replaced) needed += size - replaced;
   });
   return needed;
 }

@@ -4,12 +4,26 @@
 // the run will place.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "progress/upgrade_list.h"
 #include "installation/install_state.h"
 
-/// The bytes by which the run's placed members grow the destination: for every step of the
-/// schedule, each member of its archive that its specifications select and FilterMember keeps,
-/// less the size of the file it replaces (a member smaller than that file counts nothing).
-/// Archives that are missing or cannot be read count nothing; the run reports them.
-std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list);
+/// The size of the file Name (looked up ignoring case) in Directory; 0 when there is none.
+std::uint64_t InstalledSize(const std::string& directory, std::string_view name);
+
+/// Calls Visit for every member of the schedule's archives that the run will place: its step's
+/// specifications select it, FilterMember keeps it, and no member of that name (ignoring case)
+/// came before it in the same step. Directory is the step's directory, Name the member's installed
+/// name, Size its size in the archive. Archives that are missing or cannot be read give nothing;
+/// the run reports them.
+void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
+                         const std::function<void(const std::string& directory, std::string_view name,
+                                                  std::uint64_t size)>& visit);
+
+/// The bytes by which the run's placed members grow the destination. A member that replaces a
+/// file counts only what it adds to that file's size, unless ReplacedFilesKept (an upgrade's
+/// backup keeps the old file, so the new one needs room of its own).
+std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept);

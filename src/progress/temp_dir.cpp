@@ -117,6 +117,8 @@ std::string OwnerStartTime() { return ProcessStartTime(static_cast<long>(getpid(
 
 std::string OwnerMarkerText() { return std::to_string(static_cast<long>(getpid())) + " " + OwnerStartTime() + "\n"; }
 
+bool MarkerOwnerIsGone(std::string_view marker) { return OwnerIsGone(marker); }
+
 void RemoveAbandonedTempDirs(std::string_view parent) {
   for (const fs_layer::DirEntry& entry :
        fs_layer::ListMatching(host::Join(parent, "TMP*"), fs_layer::ListDirectories::kInclude)) {

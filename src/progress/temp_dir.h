@@ -24,6 +24,8 @@ std::string OwnerMarkerText();
 
 /// This process's start time as the marker gives it.
 std::string OwnerStartTime();
+/// True when Marker (a marker's text) names a process that is gone; a text that names none is not.
+bool MarkerOwnerIsGone(std::string_view marker);
 
 /// Removes the temporary directories ("TMP*") in Parent that hold a marker naming a process that
 /// is gone, and those still under the name of a run that is gone ("TMP.<pid>.<start time>"):

@@ -189,17 +189,22 @@ bool UpgradeBackup::KeepBeforeChange(const std::string& path) {
     return true;
   }
   if (IsProgramOwnName(relative.substr(0, relative.find('/')))) return true;
-  if (!recorded_.insert(Folded(relative)).second) return true;
-
-  struct stat info;
-  if (lstat(resolved.c_str(), &info) != 0) return Append("added " + EscapeForLine(relative));
-  if (!S_ISREG(info.st_mode)) return Fail("cannot keep " + resolved + ": not a regular file");
-  if (!MakeParentDirectories(directory_, relative))
-    return Fail("cannot make a directory in " + directory_ + ": " + std::strerror(errno));
-  std::string error;
-  if (!KeepFileAs(resolved, host::Join(directory_, relative), error)) return Fail(error);
-  ++kept_;
-  return Append("replaced " + EscapeForLine(relative));
+  // A file is recorded only once it is kept: after a failed keep, every later change of it is refused too.
+  const std::string folded = Folded(relative);
+  if (recorded_.contains(folded)) return true;
+  const bool kept = [&] {
+    struct stat info;
+    if (lstat(resolved.c_str(), &info) != 0) return Append("added " + EscapeForLine(relative));
+    if (!S_ISREG(info.st_mode)) return Fail("cannot keep " + resolved + ": not a regular file");
+    if (!MakeParentDirectories(directory_, relative))
+      return Fail("cannot make a directory in " + directory_ + ": " + std::strerror(errno));
+    std::string error;
+    if (!KeepFileAs(resolved, host::Join(directory_, relative), error)) return Fail(error);
+    ++kept_;
+    return Append("replaced " + EscapeForLine(relative));
+  }();
+  if (kept) recorded_.insert(folded);
+  return kept;
 }
 
 void UpgradeBackup::Finish(bool completed, const std::string& to) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "controlfiles/installed_version.h"
 #include "installation/user_languages.h"
@@ -12,6 +13,8 @@
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
 #include "progress/space_needed.h"
+#include "setup_dialog/installed_board.h"
+#include "setup_dialog/things_in_the_way.h"
 #include "setup_dialog/upgrade_reach.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
@@ -70,7 +73,7 @@ void SetUserLanguages(const SetupChoices& choices, InstallState& state) {
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
                         DestinationLock& lock, const std::function<void(std::string_view)>& show_message,
                         const std::function<bool(std::string_view)>& ask_question,
-                        bool report_empty_destination, bool create_destination) {
+                        bool report_empty_destination, bool create_destination, RoomCheck* room) {
   const std::string dest_dir = WithoutTrailingDelimiter(choices.inst_to);
   state.DestDir = dest_dir;
   state.SourceDir = choices.inst_from;
@@ -83,12 +86,17 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     default: break;
   }
   active_table = DefaultMessageTable();
+  // Every refusal gives the destination back to other runs.
+  auto stop = [&](std::string_view text) {
+    lock.Release();
+    show_message(text);
+    return GoOutcome::kStopped;
+  };
   // The message's own text first, then a line that says what exactly was found.
   auto refuse = [&](int entry, std::string_view cause) {
     std::string text = Cp866ToUtf8(MessageText(active_table[entry]));
     if (!text.empty() && text.back() != '\n') text += '\n';
-    show_message(text + std::string(cause));
-    return GoOutcome::kStopped;
+    return stop(text + std::string(cause));
   };
 
   if (dest_dir.empty())
@@ -102,31 +110,14 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   state.DestDir = absolute_dest;
   state.SourceDir = absolute_source;
 
-  const InstalledVersion installed = ReadInstalledVersion(state.DestDir);
-  if (state.Upgrade) {
-    state.PrevVersion = installed.version;
-    state.PrevVersionIsAlpha = installed.is_alpha;
-    // Without the installed version the update script would be applied from a guess.
-    if (!installed.readable)
-      return refuse(kMsgBadDestination, IsDirectory(absolute_dest)
-                                            ? absolute_dest + " holds no readable kelvane.msg (no installation to upgrade)."
-                                            : NoDirectoryText(absolute_dest, 0));
-  }
+  // An upgrade never makes its destination: where there is none, there is nothing to upgrade.
+  if (state.Upgrade && !IsDirectory(absolute_dest)) return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, 0));
 
   if (const std::string missing = MissingArchivesText(state.SourceDir.str()); !missing.empty())
     return refuse(kMsgNoInstallFiles, missing);
 
-  if (state.Upgrade) {
-    if (const auto refusal = CheckUpgradeReach(state.SourceDir, installed)) {
-      show_message(*refusal);
-      return GoOutcome::kStopped;
-    }
-  } else if (installed.readable && !ask_question(ReplaceInstallationQuestion(state.DestDir, Cp866ToUtf8(installed.header)))) {
-    // A new installation replaces the user base, the settings and the control files; over a
-    // board that is a decision the user makes, never a default.
-    return GoOutcome::kStopped;
-  }
-
+  // From here on the board is read under the lock, so what the checks find is what the run finds:
+  // no other run can change the board between the two. A preview changes nothing and takes none.
   std::string measured = state.DestDir.str();
   if (create_destination) {
     if (!IsDirectory(state.DestDir)) {
@@ -141,11 +132,9 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
       case DestinationLock::Result::kHeld:
         break;
       case DestinationLock::Result::kBusy:
-        show_message(DestinationBusyText(state.DestDir));
-        return GoOutcome::kStopped;
+        return stop(DestinationBusyText(state.DestDir));
       case DestinationLock::Result::kCannotLock:
-        show_message("Cannot lock " + state.DestDir.str() + ": " + lock.Error());
-        return GoOutcome::kStopped;
+        return stop("Cannot lock " + state.DestDir.str() + ": " + lock.Error());
     }
     fs_layer::ChangeDirectory(state.DestDir);
   } else if (!IsDirectory(state.DestDir)) {
@@ -154,28 +143,50 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
       return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, 0));
   }
 
+  const InstalledBoard board = FindInstalledBoard(state.DestDir);
+  std::vector<std::string> rewritten_control_files;
+  if (state.Upgrade) {
+    state.PrevVersion = board.version.version;
+    state.PrevVersionIsAlpha = board.version.is_alpha;
+    // Without the installed version the update script would be applied from a guess.
+    if (!board.version.readable)
+      return refuse(kMsgBadDestination, absolute_dest + " holds no readable kelvane.msg (no installation to upgrade).");
+    if (board.unfinished_new_installation)
+      return refuse(kMsgBadDestination, absolute_dest + " holds a new installation that did not complete, not one to "
+                                                        "upgrade.\nRun the new installation again.");
+    if (const auto refusal = CheckUpgradeReach(state.SourceDir, board.version)) return stop(*refusal);
+    rewritten_control_files = ControlFilesTheUpgradeRewrites(state.SourceDir, board.version);
+  } else if (!board.Replaceable() && !ask_question(ReplaceInstallationQuestion(state.DestDir, InstalledReleaseText(board)))) {
+    // A new installation replaces the user base, the settings and the control files; over a
+    // board that is a decision the user makes, never a default.
+    lock.Release();
+    return GoOutcome::kStopped;
+  }
+
   const std::optional<std::uint64_t> free_space = fs_layer::FreeSpace(measured);
   if (free_space && *free_space < kRequiredFreeSpace) {
     const std::string text = std::string(active_table[kMsgNoDiskSpace].str()) +
                              NumStr(static_cast<std::int32_t>(kRequiredFreeSpace)) +
                              active_table[kMsgBytesNeeded].str();
-    lock.Release();
-    show_message(Cp866ToUtf8(MessageText(text)));
-    return GoOutcome::kStopped;
+    return stop(Cp866ToUtf8(MessageText(text)));
   }
 
-  // The flags are set only once every check has passed; the room check needs them first.
+  // The flags are set only once every check has passed; the checks of what the run places need them first.
   InstallState planned = state;
   SetUserLanguages(choices, planned);
-  if (free_space) {
-    const std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list);
-    if (*free_space < needed) {
-      lock.Release();
-      show_message("There is not enough disk space for this installation on this drive.\n" + std::to_string(needed) +
-                   " bytes are needed, " + std::to_string(*free_space) + " bytes are free.");
-      return GoOutcome::kStopped;
-    }
-  }
+  if (const auto things = ThingsInTheWay(planned, choices.upgrade_list, rewritten_control_files); !things.empty())
+    return stop(ThingsInTheWayText(state.Upgrade, things));
+
+  const bool backup = state.Upgrade && choices.keep_backup;
+  std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list, backup);
+  // The backup keeps each control file the script rewrites; the rewritten one needs room of its own.
+  if (backup)
+    for (const std::string& name : rewritten_control_files) needed += InstalledSize(state.DestDir.str(), name);
+  if (room) *room = RoomCheck{needed, free_space, measured, backup};
+  if (free_space && *free_space < needed)
+    return stop("There is not enough disk space for this installation on this drive.\n" + std::to_string(needed) +
+                " bytes are needed, " + std::to_string(*free_space) + " bytes are free" +
+                (backup ? " (the files the upgrade replaces stay in its backup)." : "."));
   SetUserLanguages(choices, state);
   return GoOutcome::kReady;
 }

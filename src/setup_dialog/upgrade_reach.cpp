@@ -13,12 +13,16 @@ namespace {
 // Far beyond any update script or message-file header; a larger member is not read into memory.
 constexpr std::uint64_t kMaxScriptSize = 16 << 20;
 
+std::optional<std::string> ReadUpdateScript(std::string_view source_dir) {
+  return ReadArchiveMember(host::Join(source_dir, "KBASE.ZIP"), "kelvane.upd", kMaxScriptSize);
+}
+
 }  // namespace
 
 std::optional<std::string> CheckUpgradeReach(std::string_view source_dir, const InstalledVersion& installed) {
-  const std::string base_archive = host::Join(source_dir, "KBASE.ZIP");
-  const std::optional<std::string> script = ReadArchiveMember(base_archive, "kelvane.upd", kMaxScriptSize);
+  const std::optional<std::string> script = ReadUpdateScript(source_dir);
   if (!script) return std::nullopt;
+  const std::string base_archive = host::Join(source_dir, "KBASE.ZIP");
   // Only the header is needed; the member is read whole, so it is held to the same limit.
   if (const auto message_file = ReadArchiveMember(base_archive, "kelvane.msg", kMaxScriptSize)) {
     const InstalledVersion release = VersionOfMessageFile(*message_file);
@@ -34,4 +38,10 @@ std::optional<std::string> CheckUpgradeReach(std::string_view source_dir, const 
          ", which the update script of this distribution cannot upgrade.\n" +
          (listed.empty() ? std::string("The script names no release to upgrade from.")
                          : "It upgrades from release " + listed + ".");
+}
+
+std::vector<std::string> ControlFilesTheUpgradeRewrites(std::string_view source_dir, const InstalledVersion& installed) {
+  const std::optional<std::string> script = ReadUpdateScript(source_dir);
+  if (!script) return {};
+  return ControlFilesChanged(*script, installed.version, installed.is_alpha);
 }

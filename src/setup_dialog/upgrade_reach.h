@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controlfiles/installed_version.h"
 
@@ -17,3 +18,7 @@
 /// refusal, naming the installed release and the releases the script upgrades from (converted from
 /// code page 866).
 std::optional<std::string> CheckUpgradeReach(std::string_view source_dir, const InstalledVersion& installed);
+
+/// The control files of the destination, as the script names them, that the distribution's update
+/// script rewrites when it upgrades Installed (see ControlFilesChanged); none without a script.
+std::vector<std::string> ControlFilesTheUpgradeRewrites(std::string_view source_dir, const InstalledVersion& installed);

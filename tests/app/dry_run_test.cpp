@@ -6,13 +6,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/unattended_install.h"
 #include "app_test_support.h"
 #include "platform/text_encoding.h"
+#include "progress/interruption.h"
+#include "progress/preview_scratch.h"
+#include "progress/temp_dir.h"
 #include "testing/tree_state.h"
 #include "testing/unified_patch.h"
 
@@ -116,6 +124,93 @@ TEST(DryRunTest, RefusalsExitAsTheRealRunsChecksDo) {
   const auto no_parent = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "missing/board", "--dry-run"});
   EXPECT_EQ(no_parent.exit_status, 1);
   EXPECT_EQ(TreeState(site.root()), before);
+}
+
+TEST(DryRunTest, ItsFileListAndRoomAreThoseTheRunChecks) {
+  DemoSite site("1.50");
+  site.AddDistribution("dist161", "1.61");
+  const std::string board = site.Sub("доска");
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", board}).exit_status, 0);
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    std::string room_note;
+  };
+  const Case cases[] = {
+      {"upgrade", {"--upgrade"}, " \\(with the replaced files the backup keeps\\)"},
+      {"upgrade without backup", {"--upgrade", "--no-backup"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--unattended", "--from", "dist161", "--to", board, "--dry-run"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto preview = site.Run(SETUP_BINARY, args);
+    ASSERT_EQ(preview.exit_status, 0) << preview.err;
+    // Host paths as they are, as in the run log: not taken for code page 866 text.
+    EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + "/UTIL/KPACK.EXE\n"));
+    EXPECT_THAT(preview.out, testing::ContainsRegex("\nRoom needed: [0-9]+ bytes" + c.room_note + ", [0-9]+ bytes free in "));
+    EXPECT_THAT(preview.out, HasSubstr(" bytes free in " + board + "\n"));
+  }
+}
+
+// The preview in this process, with a temporary directory of its own.
+class DryRunInProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::MakeDirs(site_.Sub("tmp"));
+    const char* previous = std::getenv("TMPDIR");
+    previous_tmpdir_ = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("TMPDIR", site_.Sub("tmp").c_str(), 1);
+    options_.from = site_.Sub("dist");
+    options_.to = site_.Sub("board");
+    out_ = std::tmpfile();
+  }
+  void TearDown() override {
+    std::fclose(out_);
+    ClearInterruption();
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, SIG_DFL);
+    if (previous_tmpdir_) {
+      setenv("TMPDIR", previous_tmpdir_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  std::vector<std::string> Scratch() { return testing_support::ListTree(site_.Sub("tmp")); }
+
+  DemoSite site_;
+  UnattendedOptions options_;
+  testing_support::RecordingRunView view_;
+  std::FILE* out_ = nullptr;
+  std::optional<std::string> previous_tmpdir_;
+};
+
+TEST_F(DryRunInProcessTest, ASignalEndsThePreviewWithItsStatusAndRemovesItsCopy) {
+  WatchInterruptions();
+  std::raise(SIGINT);
+  EXPECT_EQ(RunUnattendedDryRun(options_, kStandardUpgradeList, view_, out_), 128 + SIGINT);
+  EXPECT_EQ(view_.messages, std::vector<std::string>{"Dry run aborted; nothing was changed."});
+  EXPECT_EQ(Scratch(), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(site_.Sub("board")));
+}
+
+TEST_F(DryRunInProcessTest, TheCopyOfAKilledPreviewIsRemovedByTheNextRun) {
+  // A preview killed outright left its marked copy; one whose owner still runs, and a directory
+  // without a marker, are not this run's to remove.
+  const std::string killed = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "killed";
+  testing_support::MakeDirs(killed + "/dest");
+  testing_support::MakeDirs(killed + "/dist");
+  testing_support::WriteFile(killed + "/dest/KELVANE.CTL", "copy");
+  std::filesystem::create_symlink(site_.Sub("dist/KBASE.ZIP"), killed + "/dist/KBASE.ZIP");
+  testing_support::WriteFile(killed + "/" + std::string(kTempDirMarker), "2147483646 1\n");
+  const std::string running = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "running";
+  testing_support::MakeDirs(running);
+  testing_support::WriteFile(running + "/" + std::string(kTempDirMarker), OwnerMarkerText());
+  const std::string unmarked = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "unmarked";
+  testing_support::MakeDirs(unmarked);
+
+  EXPECT_EQ(RunUnattendedDryRun(options_, kStandardUpgradeList, view_, out_), 0);
+  EXPECT_EQ(Scratch(), (std::vector<std::string>{"setup-dry-running/", "setup-dry-running/setup.pid", "setup-dry-unmarked/"}));
+  EXPECT_TRUE(std::filesystem::exists(site_.Sub("dist/KBASE.ZIP")));
 }
 
 }  // namespace

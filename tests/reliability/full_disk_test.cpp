@@ -133,7 +133,9 @@ TEST(FullDiskTest, NewInstallationWhoseMemberDoesNotFitTheDestination) {
   EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
 }
 
-TEST(FullDiskTest, UpgradeWhoseControlFileCannotBeRewritten) {
+// The new program fits in place of the old one, but the backup keeps the old one and the control
+// files the script rewrites: the upgrade would fill the disk half-way, so it is refused untouched.
+TEST(FullDiskTest, UpgradeWithoutRoomForWhatItsBackupKeepsIsRefusedUntouched) {
   Site site;
   SmallFileSystem small(site.Sub("small"), 5 * kMiB);
   MOUNT_OR_SKIP(small);
@@ -142,22 +144,16 @@ TEST(FullDiskTest, UpgradeWhoseControlFileCannotBeRewritten) {
   auto release161 = reliability::Release("1.61", areas);
   release161["KBASE.ZIP"][0].contents = reliability::ProgramText("1.61", ProgramLinesFor(3 * kMiB + kMiB / 2));
   reliability::WriteDistribution(site.Sub("dist161"), release161);
-  for (const char* dest : {"reference", "small/dest"})
-    ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist150", dest, false)).exit_status, 0);
-  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist161", "reference", true)).exit_status, 0);
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist150", "small/dest", false)).exit_status, 0);
   const auto before = testing_support::Snapshot(site.Sub("small/dest"));
 
   const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist161", "small/dest", true));
 
-  EXPECT_EQ(result.exit_status, 3);
-  EXPECT_TRUE(result.err.starts_with("kelvane.ctl was not changed: cannot write install.tmp: No space left on device\n"))
-      << result.err;
-  EXPECT_TRUE(result.err.ends_with("\nInstallation aborted.\n")) << result.err;
-  EXPECT_TRUE(LogHas(result, "kelvane.ctl was not changed: cannot write install.tmp: No space left on device"))
-      << result.out;
-  EXPECT_EQ(testing_support::ReadFile(site.Sub("small/dest/KELVANE.CTL")), before.at("KELVANE.CTL"));
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(result.err.starts_with("There is not enough disk space for this installation on this drive.\n")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(" bytes are free (the files the upgrade replaces stay in its backup).\n")) << result.err;
+  EXPECT_EQ(testing_support::Snapshot(site.Sub("small/dest")), before);
   EXPECT_EQ(TemporaryFilesIn(site.Sub("small/dest")), std::vector<std::string>{});
-  ExpectOldOrNew(site.Sub("small/dest"), before, testing_support::Snapshot(site.Sub("reference")));
 }
 
 TEST(FullDiskTest, ExtractionRefusesAMemberLargerThanTheFreeSpace) {

@@ -41,8 +41,10 @@ TEST_F(GoSequenceTest, DestinationHeldByAnotherRunIsRefusedUntouched) {
     choices_.upgrade = c.upgrade;
     answer_ = true;
     messages_.clear();
+    questions_.clear();
     EXPECT_EQ(Go(), GoOutcome::kStopped);
     EXPECT_EQ(messages_, std::vector<std::string>{DestinationBusyText(tmp_.Sub("dest"))});
+    EXPECT_EQ(questions_, std::vector<std::string>{}) << "nothing is asked about a board another run works on";
     EXPECT_FALSE(lock_.Held());
     EXPECT_EQ(testing_support::ListTree(tmp_.Sub("dest")), before);
   }
@@ -64,25 +66,26 @@ TEST_F(GoSequenceTest, ReadyHoldsTheLockAndARefusalGivesItBack) {
 }
 
 TEST_F(GoSequenceTest, NewInstallationOverAnInstallationAsksFirst) {
-  const std::string question = tmp_.Sub("dest") +
-                               " holds an installation of Kelvane 1.60beta2.\n"
-                               "A new installation replaces its user base, its settings and its control files.\n\n"
-                               "Replace this installation?";
+  const std::string question_tail = ".\nA new installation replaces its user base, its settings and its control files.\n\n"
+                                    "Replace this installation?";
+  const std::string question = tmp_.Sub("dest") + " holds an installation of Kelvane 1.60beta2" + question_tail;
+  const std::string unknown = tmp_.Sub("dest") + " holds an installation of Kelvane of an unknown release (found: ";
   struct Case {
     std::string name;
     std::string message_file;  // "" for none
     bool upgrade;
     bool answer;
-    bool asked;
+    std::string question;  // "" when nothing is asked
     GoOutcome outcome;
   };
   const std::string installed = testing_support::MessageFile("1.60beta2", "messages");
   const Case cases[] = {
-      {"No keeps the board", installed, false, false, true, GoOutcome::kStopped},
-      {"Yes goes on", installed, false, true, true, GoOutcome::kReady},
-      {"an upgrade does not ask", installed, true, false, false, GoOutcome::kReady},
-      {"no message file, no question", "", false, false, false, GoOutcome::kReady},
-      {"an unreadable header, no question", "\x20" "1.60", false, false, false, GoOutcome::kReady},
+      {"No keeps the board", installed, false, false, question, GoOutcome::kStopped},
+      {"Yes goes on", installed, false, true, question, GoOutcome::kReady},
+      {"an upgrade does not ask", installed, true, false, "", GoOutcome::kReady},
+      {"no message file, no question", "", false, false, "", GoOutcome::kReady},
+      {"an unreadable header is still a board", "\x20" "1.60", false, false, unknown + "KELVANE.MSG)" + question_tail,
+       GoOutcome::kStopped},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +98,7 @@ TEST_F(GoSequenceTest, NewInstallationOverAnInstallationAsksFirst) {
     questions_.clear();
     messages_.clear();
     EXPECT_EQ(Go(), c.outcome);
-    EXPECT_EQ(questions_, c.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
+    EXPECT_EQ(questions_, c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question});
     EXPECT_TRUE(messages_.empty());
     if (c.outcome == GoOutcome::kStopped) {
       EXPECT_EQ(testing_support::ListTree(tmp_.Sub("dest")), before);
@@ -159,13 +162,23 @@ TEST_F(GoSequenceTest, RoomForThePlacedMembersIsCheckedBeforeAnythingIsUnpacked)
   EXPECT_FALSE(lock_.Held());
   EXPECT_EQ(testing_support::ListTree(tmp_.Sub("dest")), std::vector<std::string>{});
 
-  // An upgrade needs room only for what its members add to the files they replace.
+  // An upgrade without a backup needs room only for what its members add to the files they
+  // replace; with one, the replaced files stay in the backup and every member needs its own room.
   WriteFile(tmp_.Sub("dest/KELVANE.EXE"), std::string(kMember - 10, 'o'));
   WriteFile(tmp_.Sub("dest/kelvane.msg"), testing_support::MessageFile("1.61beta", ""));
   choices_.upgrade = true;
   SetFreeSpace(kMember);
+  choices_.keep_backup = false;
   messages_.clear();
   EXPECT_EQ(Go(), GoOutcome::kReady) << (messages_.empty() ? "" : messages_.front());
+  lock_.Release();
+  choices_.keep_backup = true;
+  messages_.clear();
+  EXPECT_EQ(Go(), GoOutcome::kStopped);
+  const std::uint64_t upgrade_needed = needed + 100;  // an upgrade also places the update script
+  EXPECT_EQ(messages_, std::vector<std::string>{"There is not enough disk space for this installation on this drive.\n" +
+                                                std::to_string(upgrade_needed) + " bytes are needed, " + std::to_string(kMember) +
+                                                " bytes are free (the files the upgrade replaces stay in its backup)."});
   SetFreeSpace(kMember + 1000);
   lock_.Release();
   choices_.upgrade = false;

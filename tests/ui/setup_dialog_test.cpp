@@ -11,7 +11,9 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/ui/directory_edit.h"
+#include "progress/destination_lock.h"
 #include "progress/ui/progress_dialog.h"
+#include "setup_dialog/go_sequence.h"
 #include "setup_dialog/ui/setup_dialog.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
@@ -238,6 +240,29 @@ class SetupDialogTest : public QObject {
     QVERIFY(form_->isVisible());
     QVERIFY(form_->Go()->isHidden());
     QCOMPARE(testing_support::ListTree(tmp_->Sub("board")), std::vector<std::string>{"kelvane.msg"});
+  }
+
+  void aBoardAnotherRunHoldsIsRefusedBeforeTheQuestion() {
+    testing_support::MakeDirs(tmp_->Sub("dist"));
+    testing_support::WriteSampleDistribution(tmp_->Sub("dist"));
+    testing_support::MakeDirs(tmp_->Sub("board"));
+    testing_support::WriteFile(tmp_->Sub("board/kelvane.msg"), testing_support::MessageFile("1.50beta2", "old"));
+    DestinationLock other_run;
+    QCOMPARE(other_run.Acquire(tmp_->Sub("board")), DestinationLock::Result::kHeld);
+    QStringList questions;
+    SetYesNoQuestionHandler([&questions](const QString& text) {
+      questions << text;
+      return true;
+    });
+    form_->show();
+    form_->findChild<TDirectoryEdit*>("InstFrom")->setText(QString::fromStdString(tmp_->Sub("dist")));
+    form_->findChild<TDirectoryEdit*>("InstTo")->setText(QString::fromStdString(tmp_->Sub("board")));
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    SetYesNoQuestionHandler({});
+    QCOMPARE(messages_->texts, QStringList{QString::fromStdString(DestinationBusyText(tmp_->Sub("board")))});
+    QVERIFY(questions.isEmpty());
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->Go()->isHidden());
   }
 
   void emptyDestinationDoesNothingVisible() {

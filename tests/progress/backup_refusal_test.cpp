@@ -1,0 +1,31 @@
+// A file whose backup failed is never changed afterwards: every later request to keep it before
+// a change is refused too, so no second instruction for it slips through.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "progress/upgrade_backup.h"
+#include "testing/test_support.h"
+
+namespace {
+
+TEST(BackupRefusalTest, AFileThatCouldNotBeKeptStaysRefused) {
+  testing_support::ScopedTempDir dir;
+  const std::string dest = dir.Sub("board");
+  testing_support::MakeDirs(dest);
+  testing_support::WriteFile(dir.Sub("areas.real"), "[Area]\r\n");
+  std::filesystem::create_symlink(dir.Sub("areas.real"), dest + "/AREAS.CTL");
+
+  UpgradeBackup backup;
+  ASSERT_TRUE(backup.Start(dest, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
+  for (int request = 1; request <= 2; ++request) {
+    SCOPED_TRACE(request);
+    EXPECT_FALSE(backup.KeepBeforeChange(dest + "/areas.ctl"));
+    EXPECT_EQ(backup.Error(), "cannot keep " + dest + "/AREAS.CTL: not a regular file");
+  }
+  EXPECT_EQ(backup.KeptCount(), 0);
+}
+
+}  // namespace
