@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "progress/distribution_check.h"
+#include "distribution_check/distribution_check.h"
 
 ExitStatus RunDistributionCheck(std::string_view directory, std::FILE* out) {
   const DistributionCheck check = CheckDistribution(directory);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "demo/demo_distribution.h"
-#include "progress/distribution_check.h"
+#include "distribution_check/distribution_check.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "progress/distribution_check.h"
+#include "distribution_check/distribution_check.h"
 
 #include <map>
 
