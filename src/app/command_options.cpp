@@ -12,7 +12,7 @@ namespace {
 enum class OptionId {
   kUnattended, kHelp, kVersion, kCheck, kFrom, kTo, kUpgrade, kOverwriteInstallation, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
-  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory,
+  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory, kPrevious, kDraftUpdateScript,
 };
 
 struct OptionSpec {
@@ -34,7 +34,8 @@ constexpr OptionSpec kOptions[] = {
     {"-h", OptionId::kHelp, false},                 {"--check", OptionId::kCheck, true},
     {"--dry-run", OptionId::kDryRun, false},        {"--rollback", OptionId::kRollback, false},
     {"--no-backup", OptionId::kNoBackup, false},    {"--keep-backups", OptionId::kKeepBackups, true},
-    {"--history", OptionId::kHistory, false},
+    {"--history", OptionId::kHistory, false},       {"--previous", OptionId::kPrevious, true},
+    {"--draft-update-script", OptionId::kDraftUpdateScript, true},
 };
 
 enum LanguageBit { kEnglishBit = 1, kRussianBit = 2, kGermanBit = 4 };
@@ -138,10 +139,22 @@ class Parser {
         return Fail("option " + std::string(spec->name) + " needs a value");
       }
       if (!Apply(*spec, value)) return result_;
+      if (spec->id == OptionId::kDraftUpdateScript) {
+        // The second value: the distribution of the newer release.
+        if (i + 1 == args.size() || FindOption(args[i + 1])) return Fail("option --draft-update-script needs OLD and NEW");
+        const std::string_view newer = args[++i];
+        if (newer.empty()) return Fail("invalid value '' for --draft-update-script (a directory)");
+        result_.options.from = AbsolutePath(newer);
+      }
     }
     if (seen_.contains(OptionId::kCheck)) {
-      if (seen_.size() > 1) return Fail("option --check takes no other option");
+      if (!OnlyWith(OptionId::kCheck, {OptionId::kPrevious})) return Fail("option --check takes no other option but --previous");
       return Done(CommandAction::kCheck);
+    }
+    if (seen_.contains(OptionId::kPrevious)) return Fail("option --previous works only with --check");
+    if (seen_.contains(OptionId::kDraftUpdateScript)) {
+      if (seen_.size() > 1) return Fail("option --draft-update-script takes no other option");
+      return Done(CommandAction::kDraftUpdateScript);
     }
     if (seen_.count(OptionId::kHistory) != 0) {
       if (!OnlyWith(OptionId::kHistory, {OptionId::kTo})) return Fail("--history takes only --to");
@@ -191,6 +204,11 @@ class Parser {
   bool Apply(const OptionSpec& spec, std::string_view value) {
     UnattendedOptions& o = result_.options;
     switch (spec.id) {
+      case OptionId::kPrevious:
+      case OptionId::kDraftUpdateScript:
+        if (value.empty()) return Invalid(spec, value, "a directory");
+        o.previous = AbsolutePath(value);
+        return true;
       case OptionId::kFrom:
       case OptionId::kCheck:
         if (value.empty()) return Invalid(spec, value, "a directory");
@@ -283,7 +301,8 @@ std::string ShortUsage(std::string_view program) {
          "       " + p + " --unattended [OPTIONS]  install without windows\n"
          "       " + p + " --unattended --rollback [--to DIR] [--log FILE]\n"
          "       " + p + " --history [--to DIR]\n"
-         "       " + p + " --check DIR             check the distribution in DIR\n"
+         "       " + p + " --check DIR [--previous OLD]  check the distribution in DIR\n"
+         "       " + p + " --draft-update-script OLD NEW  draft the update script from OLD to NEW\n"
          "       " + p + " -h | --help | --version\n";
 }
 
@@ -326,6 +345,12 @@ std::string HelpText(std::string_view program) {
          "  --check DIR            read the distribution in DIR as a run would, touching nothing,\n"
          "                         and print one line per finding: FILE:LINE: warning|error: text\n"
          "                         (exit status 0 clean, 4 warnings only, 3 errors)\n"
+         "  --previous OLD         with --check: install the distribution OLD of the release\n"
+         "                         before, upgrade it with DIR, install DIR, and report where\n"
+         "                         the upgraded board's control files differ from the new one's\n"
+         "  --draft-update-script OLD NEW  print the version line of NEW and the instructions\n"
+         "                         that carry OLD's control files to NEW's, to review and append\n"
+         "                         to kelvane.upd (exit status 0, 3 when a board cannot be made)\n"
          "  -h, --help             show this help\n"
          "  --version              show the version and what an upgrade replaces\n"
          "\n"

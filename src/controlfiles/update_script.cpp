@@ -290,3 +290,17 @@ bool UpdateScriptCarries(std::string_view script_text, std::string_view version,
     if (IsStartLine(line, target)) return true;
   return false;
 }
+
+std::optional<std::size_t> UpdateStartLine(std::string_view script_text, std::string_view version,
+                                           bool prev_version_is_alpha) {
+  const std::vector<std::string> lines = SplitDosLines(script_text);
+  std::vector<std::string> listed;
+  for (const std::string& line : lines)
+    if (IsVersionListLine(line)) listed.emplace_back(std::string_view(line).substr(2));
+  std::string target = CutAt(version, Text::kCapacity);
+  if (prev_version_is_alpha) AdjustAlphaVersion(listed, target);
+  if (target.empty()) return 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (IsStartLine(lines[i], target)) return i + 1;
+  return std::nullopt;
+}

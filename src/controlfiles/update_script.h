@@ -3,6 +3,7 @@
 // lines in the control files of the current directory.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,12 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
 /// want of that line. Versions receives the version named by each version line, in order.
 bool UpdateScriptCarries(std::string_view script_text, std::string_view version, bool prev_version_is_alpha,
                          std::vector<std::string>& versions);
+
+/// The index of the first line of ScriptText (its DOS lines, counted from 0) that RunUpdateScript
+/// carries out for an installation of Version: the line after the version line it starts from, 0
+/// for an empty version; nullopt when no version line carries the version.
+std::optional<std::size_t> UpdateStartLine(std::string_view script_text, std::string_view version,
+                                           bool prev_version_is_alpha);
 
 /// True when Line ends the block of an add or replace: an instruction or a version line starts
 /// in its first column.

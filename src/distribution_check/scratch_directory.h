@@ -1,0 +1,18 @@
+#pragma once
+// A directory of the check's own in the system's temporary directory, removed with everything in
+// it when the check ends, also when it ends early.
+
+#include <string>
+
+class ScratchDirectory {
+ public:
+  /// Makes "setup-check-XXXXXX" in the system's temporary directory; Path() is empty when that fails.
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
