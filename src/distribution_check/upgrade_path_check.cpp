@@ -61,17 +61,19 @@ class PathChecker {
     if (!Install(old_dir_, upgraded, false, "a new installation from " + old_dir_)) return std::move(result_);
     const BoardControlFiles old_files = ReadBoardControlFiles(upgraded);
     const InstalledVersion old_release = ReadInstalledVersion(upgraded);
-    if (!Install(new_dir_, upgraded, true, "the upgrade of a board of " + old_dir_) ||
-        !Install(new_dir_, fresh, false, "a new installation from " + new_dir_))
-      return std::move(result_);
     const std::string release = Shown(old_release.version);
     result_.summary.push_back("upgrade path from " + old_dir_ + " (release " +
                               (old_release.readable ? release : std::string("unknown")) + ")");
-    if (fs_layer::MakeDirectory(replay) && WriteBoardControlFiles(old_files, replay)) {
-      CheckInstructions(old_release, replay);
-    } else {
+    // The instructions go first, on a copy of the board's control files: an upgrade that the
+    // script cannot carry is refused, and then there is nothing to compare.
+    if (!fs_layer::MakeDirectory(replay) || !WriteBoardControlFiles(old_files, replay)) {
       Add(old_dir_, 0, CheckFinding::kError, "cannot copy the control files into " + replay);
+      return std::move(result_);
     }
+    if (!CheckInstructions(old_release, replay)) return std::move(result_);
+    if (!Install(new_dir_, upgraded, true, "the upgrade of a board of " + old_dir_) ||
+        !Install(new_dir_, fresh, false, "a new installation from " + new_dir_))
+      return std::move(result_);
     Compare(old_files, ReadBoardControlFiles(upgraded), ReadBoardControlFiles(fresh), release);
     if (const int signal = PendingInterruption()) result_.stopped_by = 128 + signal;
     return std::move(result_);
@@ -94,23 +96,24 @@ class PathChecker {
     return false;
   }
 
-  void CheckInstructions(const InstalledVersion& old_release, const std::string& replay) {
+  // False when the upgrade cannot go on: the script does not carry the older release.
+  bool CheckInstructions(const InstalledVersion& old_release, const std::string& replay) {
     const std::optional<std::string> script =
         ReadArchiveMember(host::Join(new_dir_, "KBASE.ZIP"), "kelvane.upd", kMaxScriptSize);
-    if (!script) return;  // the check of the distribution itself says so
+    if (!script) return true;  // the check of the distribution itself says so
     const std::string release = Shown(old_release.version);
     if (!old_release.readable || old_release.version.empty()) {
       Add(std::string(kScriptFile), 0, CheckFinding::kError,
           "the release of " + old_dir_ + " reads as " + (old_release.readable ? "empty" : "unknown") +
               "; its boards cannot be upgraded by the script's version lines");
-      return;
+      return false;
     }
     const auto replayed = ReplayInstructions(*script, old_release.version, old_release.is_alpha, replay);
     if (!replayed) {
       Add(std::string(kScriptFile), 0, CheckFinding::kError,
           "no version line carries the release " + release + ": an upgrade of a board of " + release +
               " changes no control file");
-      return;
+      return false;
     }
     result_.summary.push_back("instructions an upgrade from " + release + " carries out: " +
                               std::to_string(replayed->size()));
@@ -133,6 +136,7 @@ class PathChecker {
           break;
       }
     }
+    return true;
   }
 
   static std::string NoMatchReason(const ReplayedInstruction& entry, const std::string& file, const std::string& section) {
