@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -14,7 +15,6 @@
 #include "demo/demo_control_files.h"
 #include "demo/demo_distribution.h"
 #include "distribution_check/upgrade_path_check.h"
-#include "platform/host_path.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
 
@@ -60,19 +60,32 @@ std::string Describe(const CheckFindings& findings) {
   return text;
 }
 
-std::vector<std::string> ScratchDirectoriesLeft() {
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(host::SystemTempDirectory()))
-    if (entry.path().filename().string().starts_with("setup-check-")) left.push_back(entry.path().string());
-  return left;
-}
+// The system's temporary directory is Directory while it lives.
+class TemporaryDirectoryOverride {
+ public:
+  explicit TemporaryDirectoryOverride(const std::string& directory) {
+    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+    setenv("TMPDIR", directory.c_str(), 1);
+  }
+  ~TemporaryDirectoryOverride() {
+    if (saved_) {
+      setenv("TMPDIR", saved_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 UpgradePathCheck CheckPair(const std::string& new_dir, const std::string& old_dir) {
   return CheckUpgradePath(new_dir, old_dir, UnattendedScratchRun(kStandardUpgradeList));
 }
 
 TEST(UpgradePathCheckTest, TheDemoReleasesCheckCleanAgainstEachOther) {
-  const std::vector<std::string> before = ScratchDirectoriesLeft();
+  ScopedTempDir temp;
+  const TemporaryDirectoryOverride scratch_here(temp.path());
   const std::pair<std::string, std::string> pairs[] = {{"1.40", "1.50"}, {"1.50", "1.55"}, {"1.55", "1.60"},
                                                        {"1.60", "1.61"}, {"1.40", "1.61"}};
   for (const auto& [older, newer] : pairs) {
@@ -84,7 +97,7 @@ TEST(UpgradePathCheckTest, TheDemoReleasesCheckCleanAgainstEachOther) {
     EXPECT_EQ(counts.errors + counts.warnings, 0) << older << " -> " << newer << "\n" << Describe(check.findings);
     EXPECT_EQ(check.stopped_by, 0);
   }
-  EXPECT_EQ(ScratchDirectoriesLeft(), before);
+  EXPECT_EQ(testing_support::ListTree(temp.path()), std::vector<std::string>{});
 }
 
 struct PathCase {
