@@ -60,5 +60,5 @@ ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::s
 /// The short usage shown after a usage error.
 std::string ShortUsage(std::string_view program);
 
-/// The full description of the options, for --help.
+/// The full description of the options, for --help (see option_help.h).
 std::string HelpText(std::string_view program);

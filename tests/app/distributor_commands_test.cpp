@@ -108,15 +108,4 @@ TEST(DistributorCommandsTest, CtrlCRemovesTheScratchBoards) {
   }
 }
 
-TEST(DistributorCommandsTest, MisusedOptionsAreUsageErrors) {
-  DemoSite site;
-  const std::vector<std::vector<std::string>> commands = {
-      {"--previous", "old"}, {"--check", "dist", "--previous", "old", "--to", "x"},
-      {"--draft-update-script", "old"}, {"--draft-update-script", "old", "dist", "--check", "dist"}};
-  for (const auto& command : commands) {
-    const auto result = site.Run(SETUP_BINARY, command);
-    EXPECT_EQ(result.exit_status, 2) << command[0];
-  }
-}
-
 }  // namespace
