@@ -92,6 +92,7 @@ class UpdateRun {
   void SkipToVersionLine(const std::string& version);
   void CarryOut(const std::function<void()>& pump);
   bool ReadToItsEnd() const { return !script_.Failed(); }
+  std::size_t ScriptCutLines() const { return script_.CutLines(); }
   /// Reports a refusal or failure and remembers that one happened.
   void Report(std::string_view text);
   /// Reports an instruction that is passed over while the rest of the script is applied: a log
@@ -245,6 +246,7 @@ void UpdateRun::WritePendingEdits() {
     return;
   }
   if (watch_ && watch_->replaced) watch_->replaced(path, edits.size());
+  if (in.CutLines() > 0) PassOver(CutLinesWarning(edits.front().instruction.file_name, in.CutLines()));
 }
 
 }  // namespace
@@ -269,6 +271,7 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   if (!target.empty()) run.SkipToVersionLine(target);
   run.CarryOut(pump);
   if (!run.ReadToItsEnd()) run.Report(script + " could not be read to its end");
+  if (run.ScriptCutLines() > 0) run.PassOver(CutLinesWarning(script, run.ScriptCutLines()));
   if (!fs_layer::DeleteFile(script)) run.Report(script + " could not be deleted");
   return !run.AnyFailure();
 }
