@@ -16,14 +16,23 @@ DistributionDraft DraftFromDistributions(std::string_view old_dir, std::string_v
   }
   const std::string old_board = host::Join(scratch.Path(), "old");
   const std::string new_board = host::Join(scratch.Path(), "new");
-  for (const auto& [from, to] : {std::pair{std::string(old_dir), old_board}, std::pair{std::string(new_dir), new_board}}) {
-    const ScratchRunResult result = run(from, to, false);
+  const struct {
+    std::string directory, board, link;
+  } releases[] = {{std::string(old_dir), old_board, "old-release"}, {std::string(new_dir), new_board, "new-release"}};
+  // The runs read the distributions through links, so that nothing is written beside them.
+  for (const auto& release : releases) {
+    const std::string source = scratch.LinkDistribution(release.directory, release.link);
+    if (source.empty()) {
+      draft.error = "cannot read the files of " + release.directory + " into " + scratch.Path();
+      return draft;
+    }
+    const ScratchRunResult result = run(source, release.board, false);
     if (StoppedBySignal(result.status)) {
       draft.stopped_by = result.status;
       return draft;
     }
     if (result.status != 0 && result.status != 4) {
-      draft.error = "a new installation from " + from + " fails";
+      draft.error = "a new installation from " + release.directory + " fails";
       for (const std::string& message : result.messages) draft.error += ": " + message;
       return draft;
     }

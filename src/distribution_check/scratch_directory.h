@@ -12,6 +12,10 @@ class ScratchDirectory {
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   const std::string& Path() const { return path_; }
+  /// Makes the directory Name in it with a link to each file of Source, so that a run reads the
+  /// distribution in Source but makes its temporary directory here; the path made, or empty
+  /// when that fails.
+  std::string LinkDistribution(const std::string& source, const std::string& name) const;
 
  private:
   std::string path_;

@@ -58,7 +58,16 @@ class PathChecker {
     const std::string upgraded = host::Join(scratch_.Path(), "upgraded");
     const std::string fresh = host::Join(scratch_.Path(), "fresh");
     const std::string replay = host::Join(scratch_.Path(), "replay");
-    if (!Install(old_dir_, upgraded, false, "a new installation from " + old_dir_)) return std::move(result_);
+    // The runs read the distributions through links, so that their temporary directories are
+    // made in the scratch directory and nothing is written beside the archives.
+    old_source_ = scratch_.LinkDistribution(old_dir_, "old-release");
+    new_source_ = scratch_.LinkDistribution(new_dir_, "new-release");
+    if (old_source_.empty() || new_source_.empty()) {
+      Add(old_source_.empty() ? old_dir_ : new_dir_, 0, CheckFinding::kError,
+          "cannot read the distribution's files into " + scratch_.Path());
+      return std::move(result_);
+    }
+    if (!Install(old_source_, upgraded, false, "a new installation from " + old_dir_)) return std::move(result_);
     const BoardControlFiles old_files = ReadBoardControlFiles(upgraded);
     const InstalledVersion old_release = ReadInstalledVersion(upgraded);
     const std::string release = Shown(old_release.version);
@@ -71,8 +80,8 @@ class PathChecker {
       return std::move(result_);
     }
     if (!CheckInstructions(old_release, replay)) return std::move(result_);
-    if (!Install(new_dir_, upgraded, true, "the upgrade of a board of " + old_dir_) ||
-        !Install(new_dir_, fresh, false, "a new installation from " + new_dir_))
+    if (!Install(new_source_, upgraded, true, "the upgrade of a board of " + old_dir_) ||
+        !Install(new_source_, fresh, false, "a new installation from " + new_dir_))
       return std::move(result_);
     Compare(old_files, ReadBoardControlFiles(upgraded), ReadBoardControlFiles(fresh), release);
     if (const int signal = PendingInterruption()) result_.stopped_by = 128 + signal;
@@ -92,7 +101,7 @@ class PathChecker {
       return false;
     }
     if (run.status == 0 || run.status == 4) return true;
-    Add(upgrade ? new_dir_ : from, 0, CheckFinding::kError, what + " fails: " + RunFailure(run));
+    Add(from == old_source_ ? old_dir_ : new_dir_, 0, CheckFinding::kError, what + " fails: " + RunFailure(run));
     return false;
   }
 
@@ -195,6 +204,7 @@ class PathChecker {
 
   std::string new_dir_;
   std::string old_dir_;
+  std::string new_source_, old_source_;  ///< the links to them in the scratch directory
   const ScratchRun& run_;
   ScratchDirectory scratch_;
   UpgradePathCheck result_;

@@ -70,8 +70,10 @@ int RunAndInterrupt(const DemoSite& site, const std::string& temp, std::vector<s
 TEST(DistributorCommandsTest, CheckWithPreviousReportsTheUpgradePath) {
   DemoSite site;
   site.AddDistribution("old", "1.50");
+  const auto before = testing_support::ListTree(site.root());
   const auto result = site.Run(SETUP_BINARY, {"--check", "dist", "--previous", "old"});
   EXPECT_EQ(result.exit_status, 0) << result.out;
+  EXPECT_EQ(testing_support::ListTree(site.root()), before) << "the distributions are read, never written";
   EXPECT_THAT(result.out, StartsWith("KBASE.ZIP/kelvane.upd:21: note: oldmodem.ctl is not on a board upgraded from 1.50"));
   EXPECT_THAT(result.out, HasSubstr("\n  upgrade path from " + site.Sub("old") + " (release 1.50)\n"));
   EXPECT_THAT(result.out, EndsWith("\n0 errors, 0 warnings\n"));
@@ -90,7 +92,7 @@ TEST(DistributorCommandsTest, DraftOfAMissingDistributionFails) {
   DemoSite site;
   const auto result = site.Run(SETUP_BINARY, {"--draft-update-script", "nowhere", "dist"});
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_THAT(result.err, StartsWith("Cannot draft the update script: a new installation from " + site.Sub("nowhere") + " fails"));
+  EXPECT_THAT(result.err, StartsWith("Cannot draft the update script: cannot read the files of " + site.Sub("nowhere")));
   EXPECT_EQ(result.out, "");
 }
 
