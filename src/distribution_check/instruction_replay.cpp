@@ -63,11 +63,15 @@ std::optional<std::vector<ReplayedInstruction>> ReplayInstructions(std::string_v
     bool passed_over = false;
     UpdateScriptWatch watch;
     watch.not_applied = [&](std::string_view, std::string_view) { passed_over = true; };
-    if (!WriteScript(script)) continue;
-    RunUpdateScript(kScriptName, "", false, {}, {}, &watch);
-    fs_layer::DeleteFile(kScriptName);
+    const bool written = WriteScript(script);
+    if (written) {
+      RunUpdateScript(kScriptName, "", false, {}, {}, &watch);
+      fs_layer::DeleteFile(kScriptName);
+    }
 
-    if (!plain) {
+    if (!written) {
+      entry.outcome = ReplayedInstruction::kNotTried;
+    } else if (!plain) {
       entry.outcome = ReplayedInstruction::kNotApplied;
     } else if (!present || passed_over) {
       entry.outcome = ReplayedInstruction::kFileMissing;

@@ -17,6 +17,7 @@ struct ReplayedInstruction {
     kNoMatch,      ///< its control file is on the board, but nothing in it matched
     kFileMissing,  ///< the board has no such control file; the upgrade passes it over
     kNotApplied,   ///< the upgrade passes it over for another reason (a name that is not plain)
+    kNotTried,     ///< its script could not be written into the scratch directory
   };
   int line = 0;  ///< in the script, counted from 1
   UpdateInstruction instruction;

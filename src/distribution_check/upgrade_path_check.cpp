@@ -134,6 +134,10 @@ class PathChecker {
         case ReplayedInstruction::kChanged:
         case ReplayedInstruction::kNotApplied:  // the script check warns about the name
           break;
+        case ReplayedInstruction::kNotTried:
+          Add(std::string(kScriptFile), entry.line, CheckFinding::kError,
+              "the instruction could not be tried: its script cannot be written into " + replay);
+          break;
         case ReplayedInstruction::kFileMissing:
           Add(std::string(kScriptFile), entry.line, CheckFinding::kNote,
               file + " is not on a board upgraded from " + release + "; the upgrade passes the instruction over");
