@@ -1,11 +1,11 @@
 # What `cmake --install` puts in place and `cpack -G DEB` packs: the three programs, the manual
-# page and the bash completion (both made from what `setup --help` prints, so that every option
-# the program has appears in them), and the README.
+# page (made from what `setup --help` prints) and the bash completion (made from the table of
+# options that --help is made from), so that every option the program has appears in them, and
+# the README.
 include(GNUInstallDirs)
 set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelvane-setup)
 
 find_program(HELP2MAN help2man REQUIRED)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(SETUP_MANUAL ${CMAKE_BINARY_DIR}/setup.1)
 file(WRITE ${CMAKE_BINARY_DIR}/setup-reg.1 ".so man1/setup.1\n")
@@ -14,17 +14,20 @@ add_custom_command(
   COMMAND ${HELP2MAN} --no-info --section=1
           "--name=install and upgrade the Kelvane bulletin-board system"
           --include=${CMAKE_SOURCE_DIR}/docs/setup.h2m --output=${SETUP_MANUAL} $<TARGET_FILE:setup>
+  # The synopsis line of the bare command comes out followed by an empty line, which roff shows.
+  COMMAND sed -i -e "/^$/d" ${SETUP_MANUAL}
   COMMAND gzip -9nkf ${SETUP_MANUAL} ${CMAKE_BINARY_DIR}/setup-reg.1
   DEPENDS setup ${CMAKE_SOURCE_DIR}/docs/setup.h2m ${CMAKE_BINARY_DIR}/setup-reg.1
   COMMENT "Writing the manual page setup.1"
   VERBATIM)
 
+add_executable(make-bash-completion tools/make_bash_completion.cpp)
+target_link_libraries(make-bash-completion PRIVATE setupcore)
 set(SETUP_COMPLETION ${CMAKE_BINARY_DIR}/setup.bash-completion)
 add_custom_command(
   OUTPUT ${SETUP_COMPLETION}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_bash_completion.py
-          ${SETUP_COMPLETION} $<TARGET_FILE:setup> setup setup-reg
-  DEPENDS setup ${CMAKE_SOURCE_DIR}/tools/make_bash_completion.py
+  COMMAND make-bash-completion ${SETUP_COMPLETION} setup setup-reg
+  DEPENDS make-bash-completion
   COMMENT "Writing the bash completion of setup"
   VERBATIM)
 add_custom_target(setup-manual ALL DEPENDS ${SETUP_MANUAL} ${SETUP_COMPLETION})

@@ -90,7 +90,13 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
       std::fputs(VersionText(program, upgrade_list).c_str(), stdout);
       return kExitCompleted;
     case CommandAction::kCheck:
-      return RunDistributionCheck(command.options.from, stdout);
+    case CommandAction::kDraftUpdateScript:
+      // Both make scratch boards with the real run, which a signal stops at its safe points.
+      std::signal(SIGPIPE, SIG_IGN);
+      WatchInterruptions();
+      if (command.action == CommandAction::kCheck)
+        return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, stdout);
+      return RunUpdateScriptDraft(command.options.previous, command.options.from, upgrade_list, stdout, stderr);
     case CommandAction::kUsageError:
       return UsageError(program, command.error);
     case CommandAction::kHistory:

@@ -12,7 +12,7 @@ namespace {
 enum class OptionId {
   kUnattended, kHelp, kVersion, kCheck, kFrom, kTo, kUpgrade, kOverwriteInstallation, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
-  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory,
+  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory, kPrevious, kDraftUpdateScript,
 };
 
 struct OptionSpec {
@@ -34,7 +34,8 @@ constexpr OptionSpec kOptions[] = {
     {"-h", OptionId::kHelp, false},                 {"--check", OptionId::kCheck, true},
     {"--dry-run", OptionId::kDryRun, false},        {"--rollback", OptionId::kRollback, false},
     {"--no-backup", OptionId::kNoBackup, false},    {"--keep-backups", OptionId::kKeepBackups, true},
-    {"--history", OptionId::kHistory, false},
+    {"--history", OptionId::kHistory, false},       {"--previous", OptionId::kPrevious, true},
+    {"--draft-update-script", OptionId::kDraftUpdateScript, true},
 };
 
 enum LanguageBit { kEnglishBit = 1, kRussianBit = 2, kGermanBit = 4 };
@@ -138,10 +139,22 @@ class Parser {
         return Fail("option " + std::string(spec->name) + " needs a value");
       }
       if (!Apply(*spec, value)) return result_;
+      if (spec->id == OptionId::kDraftUpdateScript) {
+        // The second value: the distribution of the newer release.
+        if (i + 1 == args.size() || FindOption(args[i + 1])) return Fail("option --draft-update-script needs OLD and NEW");
+        const std::string_view newer = args[++i];
+        if (newer.empty()) return Fail("invalid value '' for --draft-update-script (a directory)");
+        result_.options.from = AbsolutePath(newer);
+      }
     }
     if (seen_.contains(OptionId::kCheck)) {
-      if (seen_.size() > 1) return Fail("option --check takes no other option");
+      if (!OnlyWith(OptionId::kCheck, {OptionId::kPrevious})) return Fail("option --check takes no other option but --previous");
       return Done(CommandAction::kCheck);
+    }
+    if (seen_.contains(OptionId::kPrevious)) return Fail("option --previous works only with --check");
+    if (seen_.contains(OptionId::kDraftUpdateScript)) {
+      if (seen_.size() > 1) return Fail("option --draft-update-script takes no other option");
+      return Done(CommandAction::kDraftUpdateScript);
     }
     if (seen_.count(OptionId::kHistory) != 0) {
       if (!OnlyWith(OptionId::kHistory, {OptionId::kTo})) return Fail("--history takes only --to");
@@ -191,6 +204,11 @@ class Parser {
   bool Apply(const OptionSpec& spec, std::string_view value) {
     UnattendedOptions& o = result_.options;
     switch (spec.id) {
+      case OptionId::kPrevious:
+      case OptionId::kDraftUpdateScript:
+        if (value.empty()) return Invalid(spec, value, "a directory");
+        o.previous = AbsolutePath(value);
+        return true;
       case OptionId::kFrom:
       case OptionId::kCheck:
         if (value.empty()) return Invalid(spec, value, "a directory");
@@ -278,62 +296,14 @@ ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::s
 }
 
 std::string ShortUsage(std::string_view program) {
+  // "or:" continues the usage, as help2man reads it for the manual's synopsis.
   const std::string p(program);
-  return "Usage: " + p + "                         the setup dialog\n"
-         "       " + p + " --unattended [OPTIONS]  install without windows\n"
-         "       " + p + " --unattended --rollback [--to DIR] [--log FILE]\n"
-         "       " + p + " --history [--to DIR]\n"
-         "       " + p + " --check DIR             check the distribution in DIR\n"
-         "       " + p + " -h | --help | --version\n";
-}
-
-std::string HelpText(std::string_view program) {
-  return ShortUsage(program) +
-         "\n"
-         "Options of --unattended (each stands for one control of the dialogs):\n"
-         "  --from DIR             distribution directory (default: the current directory)\n"
-         "  --to DIR               destination (default: $HOME/KELVANE)\n"
-         "  --upgrade              upgrade the installation in the destination\n"
-         "                         (default: new installation)\n"
-         "  --overwrite-installation  let a new installation replace the one in the\n"
-         "                         destination (its users, settings and control files)\n"
-         "  --doc-lang LANG        english | russian (default english; on an upgrade the\n"
-         "                         installation's own, and required where it has no record)\n"
-         "  --msg-lang LANG        english | russian | german (default english; on an upgrade\n"
-         "                         as for --doc-lang)\n"
-         "  --user-langs LIST      comma-separated non-empty subset of english,russian,german\n"
-         "                         (default all three; on an upgrade the installation's own)\n"
-         "  --sysop TEXT           (default \"" + std::string(kDefaultSysOp) + "\")\n"
-         "  --bbs-name TEXT        (default \"" + std::string(kDefaultBbsName) + "\")\n"
-         "  --location TEXT        (default \"" + std::string(kDefaultLocation) + "\")\n"
-         "  --port N               1 to " + std::to_string(kComPortCount) + " (default " +
-         std::to_string(kDefaultComPort) + ")\n"
-         "  --baud N               " + BaudRateList() + " (default " + std::string(kBaudRates[kDefaultBaudRate]) +
-         ")\n"
-         "  --init-string TEXT     (default \"" + std::string(kDefaultInitString) + "\")\n"
-         "  --answer-string TEXT   (default \"" + std::string(kDefaultAnswerString) + "\")\n"
-         "  --log FILE             also write the run log to FILE\n"
-         "  --dry-run              run every check and show what the run would do: the files it\n"
-         "                         would place, the control-file changes as a diff; change nothing\n"
-         "  --no-backup            do not keep the files an upgrade replaces\n"
-         "  --keep-backups N       backups left after a completed upgrade (default 3)\n"
-         "  --rollback             restore the installation as it was before its last upgrade\n"
-         "  --history              show what the runs did to the installation in --to\n"
-         "Language names also accept en, ru and de, in any case. An option's value may follow\n"
-         "as the next argument or after \"=\". \"--\" ends the options.\n"
-         "\n"
-         "Other options:\n"
-         "  --check DIR            read the distribution in DIR as a run would, touching nothing,\n"
-         "                         and print one line per finding: FILE:LINE: warning|error: text\n"
-         "                         (exit status 0 clean, 4 warnings only, 3 errors)\n"
-         "  -h, --help             show this help\n"
-         "  --version              show the version and what an upgrade replaces\n"
-         "\n"
-         "The run log goes to standard output (and is appended to the --log file), messages\n"
-         "to standard error; every message is in the log too.\n"
-         "Exit status: 0 completed, 1 refused by a check (the message says why),\n"
-         "2 usage error (nothing was touched; also: no display for the setup dialog),\n"
-         "3 the run ended with an error, 4 completed with warnings (the log's last line\n"
-         "says how many; also when the --log file could not be written).\n"
-         "A rollback exits 1 when there is nothing to roll back.\n";
+  return "Usage: " + p + " --unattended [OPTIONS]\n"
+         "  or:  " + p + "\n"
+         "  or:  " + p + " --unattended --rollback [--to DIR] [--log FILE]\n"
+         "  or:  " + p + " --history [--to DIR]\n"
+         "  or:  " + p + " --check DIR [--previous OLD]\n"
+         "  or:  " + p + " --draft-update-script OLD NEW\n"
+         "  or:  " + p + " -h | --help | --version\n"
+         "Without options it shows the setup dialog; --unattended installs without windows.\n";
 }

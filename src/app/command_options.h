@@ -32,9 +32,10 @@ struct UnattendedOptions {
   bool dry_run = false;   ///< check and show what the run would do; change nothing
   bool keep_backup = true;  ///< off: --no-backup
   int keep_backups = 3;
+  std::string previous;  ///< --check's --previous: the distribution of the release before
 };
 
-enum class CommandAction { kUnattended, kRollback, kHistory, kHelp, kVersion, kCheck, kUsageError };
+enum class CommandAction { kUnattended, kRollback, kHistory, kHelp, kVersion, kCheck, kDraftUpdateScript, kUsageError };
 
 struct ParsedCommand {
   CommandAction action = CommandAction::kUsageError;
@@ -47,7 +48,9 @@ struct ParsedCommand {
 /// against CurrentDirectory (".." and "." read as a shell's cd reads them), since the run changes
 /// the current directory; --from defaults to CurrentDirectory and --to to DefaultDestination. The
 /// first --help (or -h) or --version ends parsing with that action; "--check DIR", given alone,
-/// checks the distribution DIR (made absolute into From); "--" ends the options. Any unknown
+/// checks the distribution DIR (made absolute into From), with "--previous OLD" (into Previous)
+/// also the upgrade path from OLD; "--draft-update-script OLD NEW", given alone, takes OLD into
+/// Previous and NEW into From; "--" ends the options. Any unknown
 /// option, missing or invalid value, repeated option, stray argument, or option given without
 /// --unattended is a usage error. --rollback (with --unattended) and --history take only --to (and
 /// --rollback also --log).
@@ -57,5 +60,5 @@ ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::s
 /// The short usage shown after a usage error.
 std::string ShortUsage(std::string_view program);
 
-/// The full description of the options, for --help.
+/// The full description of the options, for --help (see option_help.h).
 std::string HelpText(std::string_view program);

@@ -2,18 +2,49 @@
 
 #include <string>
 
-#include "progress/distribution_check.h"
+#include "app/scratch_installation.h"
+#include "distribution_check/distribution_check.h"
+#include "distribution_check/distribution_draft.h"
+#include "distribution_check/upgrade_path_check.h"
 
-ExitStatus RunDistributionCheck(std::string_view directory, std::FILE* out) {
-  const DistributionCheck check = CheckDistribution(directory);
+namespace {
+
+std::string Counted(int count, std::string_view one) {
+  return std::to_string(count) + " " + std::string(one) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+ExitStatus RunDistributionCheck(std::string_view directory, std::string_view previous, UpgradeList upgrade_list,
+                                std::FILE* out) {
+  DistributionCheck check = CheckDistribution(directory);
+  if (!previous.empty() && !check.missing_directory) {
+    UpgradePathCheck path = CheckUpgradePath(directory, previous, UnattendedScratchRun(upgrade_list));
+    if (path.stopped_by) return static_cast<ExitStatus>(path.stopped_by);
+    check.findings.insert(check.findings.end(), path.findings.begin(), path.findings.end());
+    check.summary.insert(check.summary.end(), path.summary.begin(), path.summary.end());
+  }
+  const FindingCounts counts = CountFindings(check.findings);
   std::string text;
   for (const CheckFinding& finding : check.findings) text += FormatFinding(finding) + "\n";
   text += "Checked " + std::string(directory) + ":\n";
   for (const std::string& line : check.summary) text += "  " + line + "\n";
-  text += std::to_string(check.errors) + (check.errors == 1 ? " error, " : " errors, ") +
-          std::to_string(check.warnings) + (check.warnings == 1 ? " warning\n" : " warnings\n");
+  text += Counted(counts.errors, "error") + ", " + Counted(counts.warnings, "warning") + "\n";
   std::fputs(text.c_str(), out);
   std::fflush(out);
-  if (check.errors > 0) return kExitRunFailed;
-  return check.warnings > 0 ? kExitWarnings : kExitCompleted;
+  if (counts.errors > 0) return kExitRunFailed;
+  return counts.warnings > 0 ? kExitWarnings : kExitCompleted;
+}
+
+ExitStatus RunUpdateScriptDraft(std::string_view old_dir, std::string_view new_dir, UpgradeList upgrade_list,
+                                std::FILE* out, std::FILE* err) {
+  const DistributionDraft draft = DraftFromDistributions(old_dir, new_dir, UnattendedScratchRun(upgrade_list));
+  if (draft.stopped_by) return static_cast<ExitStatus>(draft.stopped_by);
+  if (draft.script.empty()) {
+    std::fputs(("Cannot draft the update script: " + draft.error + "\n").c_str(), err);
+    return kExitRunFailed;
+  }
+  std::fwrite(draft.script.data(), 1, draft.script.size(), out);
+  std::fflush(out);
+  return kExitCompleted;
 }

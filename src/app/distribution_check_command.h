@@ -1,12 +1,22 @@
 #pragma once
-// setup --check DIR: the distribution check's findings and summary, and its exit status.
+// setup --check DIR [--previous OLD] and setup --draft-update-script OLD NEW: what they print,
+// and their exit status.
 
 #include <cstdio>
 #include <string_view>
 
 #include "app/unattended_install.h"
 
-/// Checks the distribution in Directory and prints to Out one line per finding
-/// ("FILE:LINE: warning|error: text", FILE relative to Directory), then the summary. Returns
-/// kExitCompleted when nothing was found, kExitWarnings for warnings only, kExitRunFailed for errors.
-ExitStatus RunDistributionCheck(std::string_view directory, std::FILE* out);
+/// Checks the distribution in Directory and, when Previous is not empty, the upgrade path from the
+/// distribution in Previous (see CheckUpgradePath, with the real run and Upgrade_list), and prints
+/// to Out one line per finding ("FILE:LINE: warning|error|note: text", FILE relative to its
+/// distribution), then the summary. Returns kExitCompleted when nothing but notes was found,
+/// kExitWarnings for warnings only, kExitRunFailed for errors, 128 + the signal when one stopped it.
+ExitStatus RunDistributionCheck(std::string_view directory, std::string_view previous, UpgradeList upgrade_list,
+                                std::FILE* out);
+
+/// Prints to Out the draft of the update script from the distribution in Old to the one in New
+/// (see DraftFromDistributions, with the real run and Upgrade_list). Returns kExitCompleted, or
+/// kExitRunFailed with the reason on Err when a board could not be made, or 128 + the signal.
+ExitStatus RunUpdateScriptDraft(std::string_view old_dir, std::string_view new_dir, UpgradeList upgrade_list,
+                                std::FILE* out, std::FILE* err);

@@ -50,6 +50,7 @@ bool DosTextReader::AtEnd() {
 bool DosTextReader::ReadLine(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
+  bool cut = false;
   for (;;) {
     const char* begin = buffer_.data() + pos_;
     const std::size_t available = end_ - pos_;
@@ -58,6 +59,10 @@ bool DosTextReader::ReadLine(std::string& line) {
     const void* ctrl_z = std::memchr(begin, kCtrlZ, before_cr);
     const std::size_t taken =
         ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - begin) : before_cr;
+    if (taken > kMaxDosLine - line.size() && !cut) {
+      cut = true;
+      ++cut_lines_;
+    }
     if (line.size() < kMaxDosLine) line.append(begin, std::min(taken, kMaxDosLine - line.size()));
     pos_ += taken;
     if (ctrl_z) {
@@ -88,4 +93,11 @@ std::string DosLine(std::string_view line) {
   out.append(line);
   out.append("\r\n");
   return out;
+}
+
+std::string CutLinesWarning(std::string_view file, std::size_t count) {
+  if (count == 0) return {};
+  return std::string(file) + ": " + std::to_string(count) + (count == 1 ? " line" : " lines") + " longer than " +
+         std::to_string(kMaxDosLine) + " characters " + (count == 1 ? "was" : "were") + " cut to " +
+         std::to_string(kMaxDosLine);
 }

@@ -29,6 +29,8 @@ class DosTextReader {
   bool ReadLine(std::string& line);
   /// True when a read of the file failed (as opposed to its normal end).
   bool Failed() const { return failed_; }
+  /// How many of the lines read so far were longer than kMaxDosLine and cut.
+  std::size_t CutLines() const { return cut_lines_; }
 
  private:
   struct FromBytes {};
@@ -44,7 +46,12 @@ class DosTextReader {
   bool eof_ = false;
   bool ctrl_z_ = false;
   bool failed_ = false;
+  std::size_t cut_lines_ = 0;
 };
+
+/// The warning about the lines of File that were cut: "kelvane.ctl: 2 lines longer than 255
+/// characters were cut to 255"; empty when Count is 0.
+std::string CutLinesWarning(std::string_view file, std::size_t count);
 
 /// The lines of a whole DOS text held in memory.
 std::vector<std::string> SplitDosLines(std::string_view bytes);

@@ -54,13 +54,15 @@ bool Refuse(const std::function<void(std::string_view)>& log_line, std::string_v
 }  // namespace
 
 bool WriteFreshControlFile(const InstallState& state, const std::function<void()>& line_changed_notify,
-                           const std::function<void(std::string_view)>& log_line) {
-  return WriteFreshControlFile(state, line_changed_notify, log_line, DateText());
+                           const std::function<void(std::string_view)>& log_line,
+                           const std::function<void(std::string_view)>& warn) {
+  return WriteFreshControlFile(state, line_changed_notify, log_line, DateText(), {}, warn);
 }
 
 bool WriteFreshControlFile(const InstallState& state, const std::function<void()>& line_changed_notify,
                            const std::function<void(std::string_view)>& log_line,
-                           std::string_view date_text, std::string_view directory) {
+                           std::string_view date_text, std::string_view directory,
+                           const std::function<void(std::string_view)>& warn) {
   const std::string control_path =
       fs_layer::ResolvePath(AddBackslash(directory.empty() ? state.DestDir.str() : std::string(directory)) + "kelvane.ctl");
 
@@ -90,5 +92,6 @@ bool WriteFreshControlFile(const InstallState& state, const std::function<void()
     return Refuse(log_line, "reading it failed");
   }
   if (!output.Commit()) return Refuse(log_line, output.Error());
+  if (warn && reader.CutLines() > 0) warn(CutLinesWarning("kelvane.ctl", reader.CutLines()));
   return true;
 }

@@ -90,6 +90,7 @@ class UpdateRun {
   void SkipToVersionLine(const std::string& version);
   void CarryOut(const std::function<void()>& pump);
   bool ReadToItsEnd() const { return !script_.Failed(); }
+  std::size_t ScriptCutLines() const { return script_.CutLines(); }
   /// Reports a refusal or failure and remembers that one happened.
   void Report(std::string_view text);
   /// Reports an instruction that is passed over while the rest of the script is applied: a log
@@ -239,6 +240,7 @@ void UpdateRun::WriteEdits(const FileEdits& file) {
     return;
   }
   if (watch_ && watch_->replaced) watch_->replaced(path, edits.size());
+  if (in.CutLines() > 0) PassOver(CutLinesWarning(edits.front().instruction.file_name, in.CutLines()));
 }
 
 }  // namespace
@@ -263,6 +265,7 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   if (!target.empty()) run.SkipToVersionLine(target);
   run.CarryOut(pump);
   if (!run.ReadToItsEnd()) run.Report(script + " could not be read to its end");
+  if (run.ScriptCutLines() > 0) run.PassOver(CutLinesWarning(script, run.ScriptCutLines()));
   if (!fs_layer::DeleteFile(script)) run.Report(script + " could not be deleted");
   return !run.AnyFailure();
 }
@@ -315,4 +318,14 @@ std::vector<std::string> ControlFilesChanged(std::string_view script_text, std::
     if (!listed) files.push_back(instruction.file_name);
   }
   return files;
+}
+
+std::optional<std::size_t> UpdateStartLine(std::string_view script_text, std::string_view version,
+                                           bool prev_version_is_alpha) {
+  const std::vector<std::string> lines = SplitDosLines(script_text);
+  const std::string target = StartVersion(lines, version, prev_version_is_alpha);
+  if (target.empty()) return 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (IsStartLine(lines[i], target)) return i + 1;
+  return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // lines in the control files of the current directory.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,12 @@ bool UpdateScriptCarries(std::string_view script_text, std::string_view version,
 /// file name is not a plain one are left out, as the run passes them over.
 std::vector<std::string> ControlFilesChanged(std::string_view script_text, std::string_view version,
                                              bool prev_version_is_alpha);
+
+/// The index of the first line of ScriptText (its DOS lines, counted from 0) that RunUpdateScript
+/// carries out for an installation of Version: the line after the version line it starts from, 0
+/// for an empty version; nullopt when no version line carries the version.
+std::optional<std::size_t> UpdateStartLine(std::string_view script_text, std::string_view version,
+                                           bool prev_version_is_alpha);
 
 /// True when Line ends the block of an add or replace: an instruction or a version line starts
 /// in its first column.

@@ -228,7 +228,7 @@ bool CompleteNewInstallation(InstallState& state, RunView& shown) {
         view.SetProgress(view.Progress() + 10);
         view.PumpEvents();
       },
-      reported.Sink());
+      reported.Sink(), [&view](std::string_view warning) { view.ShowMessage(warning); });
   if (!written) {
     reported.Show();
     return false;

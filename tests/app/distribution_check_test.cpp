@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "demo/demo_distribution.h"
-#include "progress/distribution_check.h"
+#include "distribution_check/distribution_check.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
 
@@ -94,6 +94,20 @@ const DistributionCase kDistributionCases[] = {
     {"ScriptBehindTheRelease",
      [](Archives& a) { ReplaceMember(a, "KBASE.ZIP", "kelvane.upd", "V 1.50\r\n! kelvane.ctl System NODES\r\nV 1.60\r\n"); },
      {}, "KBASE.ZIP/kelvane.upd", CheckFinding::kWarning, "the last version line names 1.60, not the release 1.61"},
+    {"ControlFileWithLineFeedsAlone",
+     [](Archives& a) {
+       ReplaceMember(a, "KCTL.ZIP", "KELVANE.CT1", "[System]\nSYSOP Sysop\nBBSNAME Kelvane BBS\n");
+     },
+     {}, "KCTL.ZIP/KELVANE.CT1", CheckFinding::kError, "3 lines end in a line feed alone"},
+    {"ScriptWithLineFeedsAlone",
+     [](Archives& a) { ReplaceMember(a, "KBASE.ZIP", "kelvane.upd", "; edited\n; on Linux\r\nV 1.60\r\nV 1.61\r\n"); },
+     {}, "KBASE.ZIP/kelvane.upd", CheckFinding::kError, "1 line ends in a line feed alone"},
+    {"RussianMessagesWithoutVersionHeader",
+     [](Archives& a) { ReplaceMember(a, "KBASE.ZIP", "kelvane.rus", std::string("\x07") + "Kelvane messages"); }, {},
+     "KBASE.ZIP/kelvane.rus", CheckFinding::kError,
+     "no version header (\"alpha\", \"beta\" or \"gamma\"); a board installed with Russian program messages"},
+    {"LongMemberName", [](Archives& a) { Members(a, "KUTIL.ZIP").push_back({"KPACKER.HELP", "help"}); }, {},
+     "KUTIL.ZIP", CheckFinding::kWarning, "KPACKER.HELP: not an 8.3 name"},
 };
 
 void PrintTo(const DistributionCase& c, std::ostream* os) { *os << c.name; }
@@ -129,6 +143,15 @@ TEST_P(DistributionCheckTest, ReportsTheOneFault) {
 
 INSTANTIATE_TEST_SUITE_P(Distributions, DistributionCheckTest, testing::ValuesIn(kDistributionCases),
                          [](const auto& info) { return info.param.name; });
+
+TEST(DistributionCheckTest, AMissingDirectoryIsOneError) {
+  ScopedTempDir dir;
+  const std::string missing = dir.Sub("cdrom");
+  const DistributionCheck check = CheckDistribution(missing);
+  EXPECT_EQ(Describe(check.findings), missing + ": error: no such directory\n");
+  EXPECT_TRUE(check.missing_directory);
+  EXPECT_EQ(check.errors, 1);
+}
 
 TEST(DistributionCheckTest, TheDemoDistributionChecksClean) {
   ScopedTempDir dir;

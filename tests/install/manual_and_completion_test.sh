@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The manual page and the bash completion made at build time: the page renders without a warning
-# and documents every option that `setup --help` lists; the completion offers every option and
-# completes option values from the help.
+# The manual page and the bash completion made at build time: the page renders without a warning,
+# its synopsis names every form of the command and its exit statuses include 128+signal; the
+# completion offers every option `setup --help` lists and completes their fixed values.
 #   manual_and_completion_test.sh SETUP MANUAL COMPLETION
 set -euo pipefail
 setup=$1 manual=$2 completion=$3
@@ -17,6 +17,14 @@ page=$(MANWIDTH=200 man -l "$manual" 2>/dev/null)
 for section in SYNOPSIS DESCRIPTION "EXIT STATUS" FILES EXAMPLES; do
   grep -q "^$section" <<<"$page" || fail "the manual page has no $section section"
 done
+synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$page")
+for form in "setup --unattended --rollback" "setup --history" "setup --check DIR \[--previous OLD\]" \
+            "setup --draft-update-script OLD NEW" "setup -h"; do
+  grep -q "^ *$form" <<<"$synopsis" || fail "the synopsis has no line of its own for '$form'"
+done
+grep -q "128 + N" <<<"$page" || fail "the exit statuses leave out 128 + the signal"
+grep -A2 "setup.sel" <<<"$page" | grep -q "languages" || fail "setup.sel is not said to hold the languages"
+grep -A2 "SETUPBAK" <<<"$page" | grep -q "per upgrade" || fail "the backups are not said to be per upgrade"
 
 # shellcheck source=/dev/null
 source "$completion"
@@ -34,6 +42,11 @@ done
 [ "$(complete_words setup --msg-lang '')" = "english russian german" ] || fail "--msg-lang values"
 [ "$(complete_words setup --msg-lang = r)" = "russian" ] || fail "--msg-lang=r"
 [ "$(complete_words setup --baud 96)" = "9600" ] || fail "--baud values"
+[ "$(complete_words setup --un)" = "--unattended" ] || fail "--un completes to --unattended"
+[ "$(complete_words setup --port '')" = "1 2 3 4 5 6 7 8" ] || fail "--port values"
+[ "$(complete_words setup --doc-lang '')" = "english russian" ] || fail "--doc-lang values"
+[ "$(complete_words setup --user-langs english,g)" = "english,german" ] || fail "--user-langs list items"
+[ "$(complete_words setup --user-langs r)" = "russian" ] || fail "--user-langs first item"
 [ -z "$(complete_words setup --sysop '')" ] || fail "--sysop is free text"
 [ -z "$(complete_words setup -- --)" ] || fail "nothing after --"
 exit "$failed"

@@ -1,7 +1,8 @@
-#include "progress/distribution_check.h"
+#include "distribution_check/distribution_check.h"
 
 #include <map>
 
+#include "controlfiles/dos_text.h"
 #include "controlfiles/installed_version.h"
 #include "controlfiles/update_script_check.h"
 #include "platform/file_system.h"
@@ -12,6 +13,7 @@
 #include "progress/member_filter.h"
 #include "progress/upgrade_list.h"
 #include "installation/install_state.h"
+#include "support/file_utils.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -43,18 +45,45 @@ constexpr std::string_view kArchives[] = {"KBASE.ZIP", "KMISC.ZIP", "KUTIL.ZIP",
 
 bool SameName(std::string_view a, std::string_view b) { return UpperStr(a) == UpperStr(b); }
 
+// Line feeds without a carriage return before them, up to the Ctrl-Z that ends a DOS text.
+std::size_t BareLineFeeds(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ++count;
+  return count;
+}
+
+// A DOS name: one to eight characters, then at most a dot and one to three more; no spaces.
+bool IsDosName(std::string_view name) {
+  if (name.find(' ') != std::string_view::npos) return false;
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return !name.empty() && name.size() <= 8;
+  const std::string_view extension = name.substr(dot + 1);
+  return dot >= 1 && dot <= 8 && !extension.empty() && extension.size() <= 3 &&
+         extension.find('.') == std::string_view::npos;
+}
+
 class Checker {
  public:
   explicit Checker(std::string_view directory) : directory_(directory) {}
 
   DistributionCheck Run() {
+    if (!IsDirectory(directory_)) {
+      Add(directory_, CheckFinding::kError, "no such directory");
+      result_.missing_directory = true;
+      result_.errors = 1;
+      return std::move(result_);
+    }
     for (std::string_view name : kArchives) ReadArchive(name);
     CheckRelease();
     for (const LanguageStage& stage : kLanguageStages) CheckLanguages(stage);
     CheckMessageFiles();
     CheckScript();
-    for (const CheckFinding& finding : result_.findings)
-      ++(finding.severity == CheckFinding::kError ? result_.errors : result_.warnings);
+    CheckLineEnds();
+    const FindingCounts counts = CountFindings(result_.findings);
+    result_.errors = counts.errors;
+    result_.warnings = counts.warnings;
     return std::move(result_);
   }
 
@@ -64,8 +93,10 @@ class Checker {
   }
 
   void ReadArchive(std::string_view name) {
-    ZipArchiveReading reading = ReadZipArchive(host::Join(directory_, name), [](std::string_view base) {
-      return SameName(base, kMessageFile) || SameName(base, kUpdateScript);
+    // The control files, the message files and the script are read as text below.
+    ZipArchiveReading reading = ReadZipArchive(host::Join(directory_, name), [name](std::string_view base) {
+      return name == "KCTL.ZIP" || SameName(base, kMessageFile) || SameName(base, kUpdateScript) ||
+             SameName(base, "kelvane.rus") || SameName(base, "kelvane.ger");
     });
     if (reading.missing) {
       // A run goes on without KUTIL.ZIP; without any other it refuses to start.
@@ -100,6 +131,9 @@ class Checker {
                 ", ignoring case)");
         continue;
       }
+      if (!IsDosName(member.base_name))
+        Add(std::string(name), CheckFinding::kWarning,
+            shown(member.base_name) + ": not an 8.3 name; the boards' DOS file system cannot hold it");
       if (member.leads_outside)
         Add(std::string(name), CheckFinding::kWarning,
             shown(member.stored_name) + ": stored path leads outside; extracted as " + shown(member.base_name));
@@ -189,7 +223,13 @@ class Checker {
     } message_files[] = {{"kelvane.rus", kRussian}, {"kelvane.ger", kGerman}};
     std::string carried = BaseMember(kMessageFile) ? "english" : "";
     for (const auto& message_file : message_files) {
-      if (BaseMember(message_file.file)) {
+      if (const ZipMemberReading* member = BaseMember(message_file.file)) {
+        const InstalledVersion version = VersionOfMessageFile(member->data);
+        if (member->data_error.empty() && (!version.readable || version.version.empty()))
+          Add("KBASE.ZIP/" + member->base_name, CheckFinding::kError,
+              "no version header (\"alpha\", \"beta\" or \"gamma\"); a board installed with " +
+                  std::string(kLanguageNames[message_file.language]) +
+                  " program messages shows no release and cannot be upgraded");
         carried += (carried.empty() ? "" : ", ") + std::string(kLanguageWords[message_file.language]);
       } else {
         Add("KBASE.ZIP", CheckFinding::kWarning,
@@ -213,6 +253,22 @@ class Checker {
     result_.summary.push_back("update script (KBASE.ZIP/" + script->base_name + "): " +
                               std::to_string(summary.version_lines) + " version lines, " +
                               std::to_string(summary.instructions) + " instructions");
+  }
+
+  // Control files and the script are DOS text: a line ends at a carriage return.
+  void CheckLineEnds() {
+    std::vector<std::pair<std::string, const ZipMemberReading*>> texts;
+    for (const ZipMemberReading* member : Extractable("KCTL.ZIP")) texts.emplace_back("KCTL.ZIP/", member);
+    if (const ZipMemberReading* script = BaseMember(kUpdateScript)) texts.emplace_back("KBASE.ZIP/", script);
+    for (const auto& [archive, member] : texts) {
+      if (!member->data_error.empty()) continue;
+      const std::size_t bare = BareLineFeeds(member->data);
+      if (bare == 0) continue;
+      Add(archive + Cp866ToUtf8(member->base_name), CheckFinding::kError,
+          std::to_string(bare) + (bare == 1 ? " line ends" : " lines end") +
+              " in a line feed alone; a run reads up to each carriage return as one line and keeps its first " +
+              std::to_string(kMaxDosLine) + " characters");
+    }
   }
 
   std::string directory_;

@@ -1,0 +1,40 @@
+#include "app/scratch_installation.h"
+
+#include <string>
+
+#include "app/unattended_install.h"
+
+namespace {
+
+// Takes in what a scratch run shows; its log and progress are of no interest.
+class MessageCollector : public RunView {
+ public:
+  explicit MessageCollector(std::vector<std::string>& messages) : messages_(messages) {}
+  void AddLogLine(std::string_view) override {}
+  void ShowArchive(std::string_view) override {}
+  void ShowFile(std::string_view) override {}
+  void SetProgress(int percent) override { progress_ = percent; }
+  int Progress() const override { return progress_; }
+  void PumpEvents() override {}
+  void ShowMessage(std::string_view text) override { messages_.emplace_back(text); }
+
+ private:
+  std::vector<std::string>& messages_;
+  int progress_ = 0;
+};
+
+}  // namespace
+
+ScratchRun UnattendedScratchRun(UpgradeList upgrade_list) {
+  return [upgrade_list](const std::string& from, const std::string& to, bool upgrade) {
+    UnattendedOptions options;
+    options.from = from;
+    options.to = to;
+    options.upgrade = upgrade;
+    options.keep_backup = false;
+    ScratchRunResult result;
+    MessageCollector view(result.messages);
+    result.status = RunUnattendedInstallation(options, upgrade_list, view);
+    return result;
+  };
+}

@@ -1,0 +1,24 @@
+#include "distribution_check/board_control_files.h"
+
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/replacement_file.h"
+#include "support/text_utils.h"
+
+BoardControlFiles ReadBoardControlFiles(std::string_view directory) {
+  BoardControlFiles files;
+  for (const fs_layer::DirEntry& entry :
+       fs_layer::ListMatching(host::Join(directory, "*.ctl"), fs_layer::ListDirectories::kExclude)) {
+    const std::optional<std::string> bytes = fs_layer::ReadFile(host::Join(directory, entry.name));
+    if (bytes) files[UpperStr(entry.name)] = {entry.name, *bytes};
+  }
+  return files;
+}
+
+bool WriteBoardControlFiles(const BoardControlFiles& files, std::string_view directory) {
+  for (const auto& [key, file] : files) {
+    ReplacementFile out(host::Join(directory, file.name), "control.$$$");
+    if (!out.Write(file.bytes) || !out.Commit()) return false;
+  }
+  return true;
+}

@@ -1,0 +1,113 @@
+// setup --check NEW --previous OLD and setup --draft-update-script OLD NEW as a distributor runs
+// them: their output and exit status, and Ctrl-C, which removes their scratch boards.
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_test_support.h"
+#include "testing/zip_fixture.h"
+
+namespace {
+
+using app_testing::DemoSite;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+// Members that do not compress, so that installing them takes a while.
+std::vector<ZipMember> ManyUtilities() {
+  std::vector<ZipMember> members;
+  unsigned state = 2626;
+  for (int i = 0; i < 3000; ++i) {
+    std::string data(4096, '\0');
+    for (char& c : data) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    members.push_back({"TOOL" + std::to_string(i) + ".EXE", data});
+  }
+  return members;
+}
+
+bool HasScratchDirectory(const std::string& temp) {
+  for (const auto& entry : std::filesystem::directory_iterator(temp))
+    if (entry.path().filename().string().starts_with("setup-check-")) return true;
+  return false;
+}
+
+// Runs setup with TMPDIR=Temp, sends SIGINT once its scratch directory is there, and returns its
+// exit status.
+int RunAndInterrupt(const DemoSite& site, const std::string& temp, std::vector<std::string> args) {
+  args.insert(args.begin(), SETUP_BINARY);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(null_fd, 1) < 0 || dup2(null_fd, 2) < 0 ||
+        chdir(site.root().c_str()) != 0 || setenv("TMPDIR", temp.c_str(), 1) != 0)
+      _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!HasScratchDirectory(temp) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(DistributorCommandsTest, CheckWithPreviousReportsTheUpgradePath) {
+  DemoSite site;
+  site.AddDistribution("old", "1.50");
+  const auto before = testing_support::ListTree(site.root());
+  const auto result = site.Run(SETUP_BINARY, {"--check", "dist", "--previous", "old"});
+  EXPECT_EQ(result.exit_status, 0) << result.out;
+  EXPECT_EQ(testing_support::ListTree(site.root()), before) << "the distributions are read, never written";
+  EXPECT_THAT(result.out, StartsWith("KBASE.ZIP/kelvane.upd:21: note: oldmodem.ctl is not on a board upgraded from 1.50"));
+  EXPECT_THAT(result.out, HasSubstr("\n  upgrade path from " + site.Sub("old") + " (release 1.50)\n"));
+  EXPECT_THAT(result.out, EndsWith("\n0 errors, 0 warnings\n"));
+}
+
+TEST(DistributorCommandsTest, DraftEndsWithTheNewReleasesVersionLine) {
+  DemoSite site;
+  site.AddDistribution("old", "1.55");
+  const auto result = site.Run(SETUP_BINARY, {"--draft-update-script", "old", "dist"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("\r\n% kelvane.ctl MODEM HANGUP ; replaces the HANGUP line of [MODEM]\r\nHANGUP"));
+  EXPECT_THAT(result.out, EndsWith("\r\nV 1.61\r\n"));
+}
+
+TEST(DistributorCommandsTest, DraftOfAMissingDistributionFails) {
+  DemoSite site;
+  const auto result = site.Run(SETUP_BINARY, {"--draft-update-script", "nowhere", "dist"});
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_THAT(result.err, StartsWith("Cannot draft the update script: cannot read the files of " + site.Sub("nowhere")));
+  EXPECT_EQ(result.out, "");
+}
+
+TEST(DistributorCommandsTest, CtrlCRemovesTheScratchBoards) {
+  DemoSite site;
+  site.AddDistribution("old", "1.50");
+  testing_support::WriteArchive(site.Sub("old/KUTIL.ZIP"), ManyUtilities());
+  const std::vector<std::vector<std::string>> commands = {{"--check", "dist", "--previous", "old"},
+                                                          {"--draft-update-script", "old", "dist"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    testing_support::ScopedTempDir temp;
+    EXPECT_EQ(RunAndInterrupt(site, temp.path(), command), 128 + SIGINT);
+    EXPECT_EQ(testing_support::ListTree(temp.path()), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
