@@ -18,8 +18,8 @@
 #include "app/option_warnings.h"
 #include "app/unattended_install.h"
 #include "progress/interruption.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
 #include "progress/run_history.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/host_path.h"
+#include "host/host_path.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/host_path.h"
+#include "host/host_path.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_descriptor.h"
+#include "host/file_descriptor.h"
 
 inline constexpr std::size_t kMaxDosLine = 255;
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/file_descriptor.h"
-#include "platform/file_system.h"
+#include "host/file_descriptor.h"
+#include "host/file_system.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
 

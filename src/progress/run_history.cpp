@@ -4,9 +4,9 @@
 #include <array>
 #include <ctime>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/kept_file.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/kept_file.h"
 #include "support/line_escape.h"
 
 namespace {

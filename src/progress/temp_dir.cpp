@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "installation/temporary_names.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
 #include "support/bounded_string.h"
 
 namespace {

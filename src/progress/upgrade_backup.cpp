@@ -10,8 +10,8 @@
 
 #include "controlfiles/installed_version.h"
 #include "installation/temporary_names.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
 #include "support/line_escape.h"
 
 namespace {

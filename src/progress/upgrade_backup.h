@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kept_file.h"
+#include "host/kept_file.h"
 
 inline constexpr std::string_view kBackupDirectoryName = "SETUPBAK";
 inline constexpr std::string_view kManifestName = "manifest.txt";

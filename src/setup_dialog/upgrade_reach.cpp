@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "controlfiles/update_script.h"
-#include "platform/host_path.h"
-#include "platform/zip_archive.h"
-#include "platform/zip_inspection.h"
+#include "host/host_path.h"
+#include "zip/zip_archive.h"
+#include "zip/zip_inspection.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/host_path.h"
+#include "host/host_path.h"
 #include "support/bounded_string.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "platform/text_encoding.h"
+#include "host/text_encoding.h"
 #include "testing/tree_state.h"
 #include "testing/unified_patch.h"
 

@@ -12,7 +12,7 @@
 #include "app_test_support.h"
 #include "testing/tree_snapshot.h"
 #include "demo/demo_distribution.h"
-#include "platform/zip_archive.h"
+#include "zip/zip_archive.h"
 #include "support/text_utils.h"
 #include "testing/zip_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "host/file_system.h"
 #include "support/text_utils.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
