@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host_path.h"
+#include "support/ascii.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& spec : kOptions)
     if (spec.name == name) return &spec;
   return nullptr;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 std::optional<LanguageBit> ParseLanguage(std::string_view text) {

@@ -1,7 +1,5 @@
 #include "app/dry_run.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +44,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern = host::Join(host::SystemTempDirectory(), "setup-dry-XXXXXX");
-    if (mkdtemp(pattern.data())) path_ = pattern;
+    if (auto made = fs_layer::MakeUniqueDirectory(host::SystemTempDirectory(), "setup-dry-")) path_ = *made;
   }
   ~ScratchDirectory() {
     if (path_.empty()) return;
@@ -134,7 +131,7 @@ bool CopyDestinationFiles(const std::string& dest_dir, const std::string& scratc
 bool LinkDistribution(const std::string& source_dir, const std::string& scratch_source) {
   if (!fs_layer::MakeDirectory(scratch_source)) return false;
   for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(source_dir, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (symlink(host::Join(source_dir, entry.name).c_str(), host::Join(scratch_source, entry.name).c_str()) != 0) return false;
+    if (!fs_layer::MakeSymbolicLink(host::Join(source_dir, entry.name), host::Join(scratch_source, entry.name))) return false;
   }
   return true;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-/// The lock file's name in the destination.
-inline constexpr std::string_view kDestinationLockFile = "setup.lck";
+#include "host/file.h"
+#include "installation/own_names.h"
 
 class DestinationLock {
  public:
@@ -27,11 +27,11 @@ class DestinationLock {
   /// Removes the lock file and gives the lock up; nothing when none is held.
   void Release();
 
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return file_.IsOpen(); }
   const std::string& Error() const { return error_; }
 
  private:
-  int fd_ = -1;
+  host::File file_;
   std::string path_;
   std::string error_;
 };

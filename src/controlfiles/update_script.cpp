@@ -11,6 +11,7 @@
 #include "installation/temporary_names.h"
 #include "host/directory_index.h"
 #include "host/file_system.h"
+#include "host/host_path.h"
 #include "host/replacement_file.h"
 #include "support/bounded_string.h"
 #include "support/file_utils.h"
@@ -185,7 +186,8 @@ void UpdateRun::Apply(const UpdateInstruction& instruction) {
     if (watch_ && watch_->not_applied) watch_->not_applied(name, "not a plain file name");
     return;
   }
-  if (!directory_.HasVisibleFile(name)) {
+  const std::string host_name = host::HostNameOfDosName(name);
+  if (!directory_.HasVisibleFile(host_name)) {
     if (watch_ && watch_->not_applied) watch_->not_applied(name, "the file is missing");
     return;
   }
@@ -195,7 +197,7 @@ void UpdateRun::Apply(const UpdateInstruction& instruction) {
     for (std::int32_t i = 0; i < block_.Count(); ++i) edit.block.emplace_back(block_.At(i));
   }
 
-  const std::string path = directory_.Resolve(name);
+  const std::string path = directory_.Resolve(host_name);
   if (path != edits_path_) WritePendingEdits();
   edits_path_ = path;
   for (const std::string& line : edit.block) edits_block_bytes_ += line.size();

@@ -1,48 +1,31 @@
 #include "host/directory_index.h"
 
-#include <dirent.h>
-#include <stdio.h>
-#include <sys/stat.h>
-
-#include <memory>
-
+#include "host/directory_listing.h"
+#include "host/file.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
+#include "support/ascii.h"
 
 namespace fs_layer {
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 DirectoryIndex::DirectoryIndex(std::string_view directory) : directory_(ResolvePath(directory)) {
   const std::string listed = directory_.empty() ? "." : directory_;
-  DirHandle dir(opendir(listed.c_str()));
-  if (!dir) return;
-  while (dirent* entry = readdir(dir.get())) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    Kind kind = entry->d_type == DT_DIR ? Kind::kDirectory : Kind::kFile;
-    if (entry->d_type != DT_REG && entry->d_type != DT_DIR) {
+  host::ForEachEntry(listed, [&](std::string_view name, host::ListedKind listed_kind) {
+    Kind kind = listed_kind == host::ListedKind::kDirectory ? Kind::kDirectory : Kind::kFile;
+    if (listed_kind == host::ListedKind::kUnknown) {
       // What a link points to, as ListMatching sees it.
-      struct stat st;
-      const std::string full = host::Join(listed, name);
-      kind = stat(full.c_str(), &st) != 0 ? Kind::kDangling : S_ISDIR(st.st_mode) ? Kind::kDirectory : Kind::kFile;
+      const std::optional<host::FileStatus> status = host::StatusOf(host::Join(listed, name));
+      kind = !status ? Kind::kDangling : status->kind == host::EntryKind::kDirectory ? Kind::kDirectory : Kind::kFile;
     }
     Record(name, kind);
-  }
+  });
 }
 
 std::string DirectoryIndex::Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = LowerAscii(c);
-  return folded;
+  return AsciiLower(name);
 }
 
 // Names that are not one plain component, that the host would cut at a NUL, or that hold
@@ -107,7 +90,7 @@ bool DirectoryIndex::RenameExact(const std::string& from, std::string_view to) {
   const auto name = NameIn(to);
   if (!name) return RenameFile(from, to);
   const std::string entry(EntryName(*name));
-  if (rename(from.c_str(), host::Join(directory_, entry).c_str()) != 0) return false;
+  if (!RenameExactPath(from, host::Join(directory_, entry))) return false;
   Record(entry, Kind::kFile);
   return true;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/file_descriptor.h"
+#include "host/file.h"
 
 enum class IfTargetExists {
   kReplace,  ///< the new file takes the existing one's place
@@ -24,9 +24,9 @@ struct PlacementOptions {
 
 /// Creates a temporary file for writing in Directory and sets Path to it. A Name is looked up in
 /// the directory ignoring case; a leftover entry of that name is removed and a fresh file created,
-/// never written through a link. An empty Name generates a unique hidden name. -1 on failure
+/// never written through a link. An empty Name generates a unique hidden name. Not open on failure
 /// (errno set).
-int CreateTemporaryFile(const std::string& directory, std::string_view name, std::string& path);
+host::File CreateTemporaryFile(const std::string& directory, std::string_view name, std::string& path);
 
 enum class PlacementStep { kDone, kWrite, kRename };
 
@@ -35,5 +35,5 @@ enum class PlacementStep { kDone, kWrite, kRename };
 /// directory when Options say so. Fd is closed in any case. On failure the temporary file is
 /// removed, Target is as it was, errno says why and the result names the step that failed
 /// (kWrite: the sync or the close).
-PlacementStep PlaceTemporaryFile(FileDescriptor& fd, const std::string& temp_path, const std::string& target,
+PlacementStep PlaceTemporaryFile(host::File& fd, const std::string& temp_path, const std::string& target,
                                  const PlacementOptions& options);

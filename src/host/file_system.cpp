@@ -1,20 +1,20 @@
 #include "host/file_system.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <functional>
-#include <memory>
 
-#include "host/file_descriptor.h"
+#include "host/directory_listing.h"
+#include "host/file.h"
 #include "host/file_placement.h"
 #include "host/host_path.h"
+#include "support/ascii.h"
+
+#ifdef _WIN32
+#include "windows/file_system.inc"
+#else
+#include "unix/file_system.inc"
+#endif
 
 namespace fs_layer {
 namespace {
@@ -26,38 +26,17 @@ FreeSpaceProvider& FreeSpaceOverride() {
   return provider;
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-bool EntryExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
+bool EntryExists(const std::string& path) { return host::LinkStatusOf(path).has_value(); }
 
 // The directory a listing or a lookup reads: "." for the empty prefix of a relative path.
 std::string DirectoryForListing(const std::string& prefix) { return prefix.empty() ? "." : prefix; }
 
 // The entry of Directory whose name equals Name ignoring ASCII case, the first in byte order.
 std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view name) {
-  DirHandle dir(opendir(DirectoryForListing(directory).c_str()));
-  if (!dir) return std::nullopt;
   std::optional<std::string> best;
-  while (dirent* entry = readdir(dir.get())) {
-    std::string_view candidate(entry->d_name);
-    if (!EqualsIgnoringCase(candidate, name)) continue;
-    if (!best || candidate < *best) best = std::string(candidate);
-  }
+  host::ForEachEntry(DirectoryForListing(directory), [&](std::string_view candidate, host::ListedKind) {
+    if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+  });
   return best;
 }
 
@@ -70,13 +49,13 @@ std::pair<std::string, std::string> SplitLast(std::string_view path) {
   return {directory, std::string(path.substr(slash + 1))};
 }
 
-bool CopyContents(int from, int to) {
+bool CopyContents(host::File& from, host::File& to) {
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = ReadSome(from, buffer, sizeof buffer);
+    const std::int64_t got = from.Read(buffer, sizeof buffer);
     if (got < 0) return false;
     if (got == 0) return true;
-    if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) return false;
+    if (!to.WriteAll(buffer, static_cast<std::size_t>(got))) return false;
   }
 }
 
@@ -121,34 +100,31 @@ namespace {
 
 // Calls Visit with the directory listed and each entry whose name matches the last component of
 // Spec, "." and ".." aside.
-void ForEachMatchingEntry(std::string_view spec,
-                          const std::function<void(const std::string& directory, const dirent& entry)>& visit) {
+void ForEachMatchingEntry(
+    std::string_view spec,
+    const std::function<void(const std::string& directory, std::string_view name, host::ListedKind kind)>& visit) {
   auto [directory_part, pattern] = SplitLast(spec);
   const std::string directory = DirectoryForListing(ResolvePath(directory_part));
-  DirHandle dir(opendir(directory.c_str()));
-  if (!dir) return;
-  while (dirent* entry = readdir(dir.get())) {
-    const std::string_view name(entry->d_name);
-    if (name != "." && name != ".." && WildcardMatch(pattern, name)) visit(directory, *entry);
-  }
+  host::ForEachEntry(directory, [&](std::string_view name, host::ListedKind kind) {
+    if (WildcardMatch(pattern, name)) visit(directory, name, kind);
+  });
 }
 
 }  // namespace
 
 std::vector<DirEntry> ListMatching(std::string_view spec, ListDirectories directories) {
   std::vector<DirEntry> out;
-  ForEachMatchingEntry(spec, [&](const std::string& directory, const dirent& entry) {
-    const std::string_view name(entry.d_name);
+  ForEachMatchingEntry(spec, [&](const std::string& directory, std::string_view name, host::ListedKind) {
     const std::string full = host::Join(directory, name);
-    struct stat st;
-    if (stat(full.c_str(), &st) != 0) return;  // A dangling link names nothing.
+    const std::optional<host::FileStatus> status = host::StatusOf(full);
+    if (!status) return;  // A dangling link names nothing.
     DirEntry item;
     item.name = std::string(name);
-    item.is_directory = S_ISDIR(st.st_mode);
+    item.is_directory = status->kind == host::EntryKind::kDirectory;
     if (item.is_directory && directories == ListDirectories::kExclude) return;
     item.is_hidden = name.front() == '.';
-    item.is_read_only = access(full.c_str(), W_OK) != 0;
-    item.size = static_cast<std::uint64_t>(st.st_size);
+    item.is_read_only = !CanWrite(full);
+    item.size = static_cast<std::uint64_t>(status->size);
     out.push_back(std::move(item));
   });
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
@@ -157,13 +133,13 @@ std::vector<DirEntry> ListMatching(std::string_view spec, ListDirectories direct
 
 std::vector<std::string> ListMatchingFileNames(std::string_view spec) {
   std::vector<std::string> out;
-  ForEachMatchingEntry(spec, [&](const std::string& directory, const dirent& entry) {
-    if (entry.d_type == DT_DIR) return;
-    if (entry.d_type != DT_REG) {
-      struct stat st;
-      if (stat(host::Join(directory, entry.d_name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+  ForEachMatchingEntry(spec, [&](const std::string& directory, std::string_view name, host::ListedKind kind) {
+    if (kind == host::ListedKind::kDirectory) return;
+    if (kind != host::ListedKind::kRegular) {
+      const std::optional<host::FileStatus> status = host::StatusOf(host::Join(directory, name));
+      if (!status || status->kind == host::EntryKind::kDirectory) return;
     }
-    out.emplace_back(entry.d_name);
+    out.emplace_back(name);
   });
   std::sort(out.begin(), out.end());
   return out;
@@ -171,84 +147,44 @@ std::vector<std::string> ListMatchingFileNames(std::string_view spec) {
 
 std::optional<std::uint64_t> FreeSpace(std::string_view directory) {
   if (FreeSpaceOverride()) return FreeSpaceOverride()(directory);
-  struct statvfs info;
-  const std::string resolved = DirectoryForListing(ResolvePath(directory));
-  if (statvfs(resolved.c_str(), &info) != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+  return FreeSpaceOf(DirectoryForListing(ResolvePath(directory)));
 }
 
 void SetFreeSpaceProvider(FreeSpaceProvider provider) { FreeSpaceOverride() = std::move(provider); }
 
-std::string CurrentDirectory() {
-  std::string buffer(256, '\0');
-  for (;;) {
-    if (getcwd(buffer.data(), buffer.size())) return std::string(buffer.c_str());
-    if (errno != ERANGE) return {};
-    buffer.resize(buffer.size() * 2);
-  }
-}
+bool ChangeDirectory(std::string_view path) { return !path.empty() && ChangeTo(ResolvePath(path)); }
 
-bool ChangeDirectory(std::string_view path) {
-  if (path.empty()) return false;
-  return chdir(ResolvePath(path).c_str()) == 0;
-}
+bool MakeDirectory(std::string_view path) { return !path.empty() && MakeOneDirectory(ResolvePath(path)); }
 
-bool MakeDirectory(std::string_view path) {
-  if (path.empty()) return false;
-  return mkdir(ResolvePath(path).c_str(), 0777) == 0;
-}
+bool RemoveDirectory(std::string_view path) { return !path.empty() && RemoveEmptyDirectory(ResolvePath(path)); }
 
-bool RemoveDirectory(std::string_view path) {
-  if (path.empty()) return false;
-  return rmdir(ResolvePath(path).c_str()) == 0;
-}
+int FileCreationError(std::string_view directory) { return CreationErrorIn(ResolvePath(directory)); }
 
-int FileCreationError(std::string_view directory) {
-  const std::string resolved = ResolvePath(directory);
-  // An unnamed file leaves nothing behind in the directory, even when the run is killed here.
-  const int unnamed = open(resolved.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
-  if (unnamed >= 0) {
-    close(unnamed);
-    return 0;
-  }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-  std::string probe = host::Join(resolved, ".setup-probe-XXXXXX");
-  const int fd = mkostemp(probe.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  close(fd);
-  unlink(probe.c_str());
-  return 0;
-}
-
-bool SyncFileSystem(std::string_view path) {
-  if (path.empty()) return false;
-  FileDescriptor fd(open(ResolvePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return fd.get() >= 0 && syncfs(fd.get()) == 0;
-}
+bool SyncFileSystem(std::string_view path) { return !path.empty() && SyncFileSystemOf(ResolvePath(path)); }
 
 bool IsEnterableDirectory(std::string_view path) {
   if (path.empty()) return false;
   const std::string resolved = ResolvePath(path);
-  struct stat st;
-  return stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(resolved.c_str(), X_OK) == 0;
+  const std::optional<host::FileStatus> status = host::StatusOf(resolved);
+  return status && status->kind == host::EntryKind::kDirectory && CanEnter(resolved);
 }
 
 bool Exists(std::string_view path) { return !path.empty() && EntryExists(ResolvePath(path)); }
 
 bool CopyToResolvedPath(std::string_view source, const std::string& target_path, bool fail_if_exists) {
-  struct stat source_stat;
-  FileDescriptor in = OpenRegularFileForReading(ResolvePath(source), &source_stat);
-  if (in.get() < 0) return false;
+  host::FileStatus source_stat;
+  host::File in = host::OpenRegularFileForReading(ResolvePath(source), &source_stat);
+  if (!in.IsOpen()) return false;
 
   const bool target_exists = EntryExists(target_path);
   if (fail_if_exists && target_exists) return false;
 
   std::string temp;
-  FileDescriptor out(CreateTemporaryFile(host::DirectoryOf(target_path), "", temp));
-  if (out.get() < 0) return false;
-  if (!CopyContents(in.get(), out.get()) || fchmod(out.get(), source_stat.st_mode & 0777) != 0) {
+  host::File out = CreateTemporaryFile(host::DirectoryOf(target_path), "", temp);
+  if (!out.IsOpen()) return false;
+  if (!CopyContents(in, out) || !out.SetPermissionBits(source_stat.permission_bits)) {
     out.Close();
-    unlink(temp.c_str());
+    DeleteExactPath(temp);
     return false;
   }
   // A file that takes an existing one's place must be on disk before the old one goes.
@@ -266,30 +202,31 @@ bool CopyFile(std::string_view source, std::string_view target, bool fail_if_exi
 
 bool DeleteFile(std::string_view path) {
   if (path.empty()) return false;
-  return unlink(ResolvePath(path).c_str()) == 0;
+  return DeleteExactPath(ResolvePath(path));
 }
 
 bool CopyPermissionBits(std::string_view from, std::string_view to) {
-  struct stat from_stat {}, to_stat {};
   const std::string to_path = ResolvePath(to);
-  if (stat(ResolvePath(from).c_str(), &from_stat) != 0 || !S_ISREG(from_stat.st_mode)) return false;
-  if (lstat(to_path.c_str(), &to_stat) != 0 || !S_ISREG(to_stat.st_mode)) return false;
-  return chmod(to_path.c_str(), from_stat.st_mode & 0777) == 0;
+  const std::optional<host::FileStatus> from_stat = host::StatusOf(ResolvePath(from));
+  if (!from_stat || from_stat->kind != host::EntryKind::kRegular) return false;
+  const std::optional<host::FileStatus> to_stat = host::LinkStatusOf(to_path);
+  if (!to_stat || to_stat->kind != host::EntryKind::kRegular) return false;
+  return SetPermissionBitsOf(to_path, from_stat->permission_bits);
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
   if (from.empty() || to.empty()) return false;
-  return rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
+  return RenameExactPath(ResolvePath(from), ResolvePath(to));
 }
 
 std::optional<std::string> ReadFile(std::string_view path) {
   if (path.empty()) return std::nullopt;
-  FileDescriptor in(open(ResolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));  // never waits on a FIFO
-  if (in.get() < 0) return std::nullopt;
+  host::File in = host::OpenForReading(ResolvePath(path));  // never waits on a FIFO
+  if (!in.IsOpen()) return std::nullopt;
   std::string contents;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = ReadSome(in.get(), buffer, sizeof buffer);
+    const std::int64_t got = in.Read(buffer, sizeof buffer);
     if (got < 0) return std::nullopt;
     if (got == 0) return contents;
     contents.append(buffer, static_cast<std::size_t>(got));

@@ -56,6 +56,11 @@ bool ChangeDirectory(std::string_view path);
 
 /// Makes one directory level; false when it exists or the parent is missing.
 bool MakeDirectory(std::string_view path);
+/// Makes a new directory in Parent named Prefix and six characters of its own choice, readable by
+/// this user only; its path, or nullopt (errno set).
+std::optional<std::string> MakeUniqueDirectory(const std::string& parent, std::string_view prefix);
+/// Makes LinkPath a symbolic link to Target (both taken as given).
+bool MakeSymbolicLink(const std::string& target, const std::string& link_path);
 /// Removes one empty directory.
 bool RemoveDirectory(std::string_view path);
 
@@ -88,6 +93,15 @@ bool CopyPermissionBits(std::string_view from, std::string_view to);
 
 /// Renames From to To, replacing an existing To.
 bool RenameFile(std::string_view from, std::string_view to);
+
+/// Path with every link, "." and ".." resolved, as the host spells it; empty when it names nothing.
+std::string RealPath(const std::string& path);
+/// Removes the entry Path names, taken as given (not looked up).
+bool DeleteExactPath(const std::string& path);
+/// Renames From to To, replacing an existing To; both taken as given.
+bool RenameExactPath(const std::string& from, const std::string& to);
+/// Writes everything pending for the directory's entries to disk.
+bool SyncDirectoryEntries(const std::string& directory);
 
 /// Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFile(std::string_view path);

@@ -1,36 +1,26 @@
 #include "host/host_path.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <vector>
 
+#ifdef _WIN32
+#include "windows/host_path.inc"
+#else
+#include "unix/host_path.inc"
+#endif
+
 namespace host {
-namespace {
-
-std::string HomeDirectory() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-    return found->pw_dir;
-  return "/";
-}
-
-}  // namespace
 
 std::string Absolute(std::string_view path, std::string_view current_directory) {
   if (path.empty()) return std::string(current_directory);
-  if (path.front() == kDelimiter) return std::string(path);
+  if (IsAbsolute(path)) return std::string(path);
   return Join(current_directory, path);
 }
 
 std::string Normalized(std::string_view absolute_path) {
+  const std::size_t root_length = RootLength(absolute_path);
+  const std::string root = root_length > 0 ? std::string(absolute_path.substr(0, root_length)) : std::string(1, kDelimiter);
   std::vector<std::string_view> parts;
-  std::size_t start = 0;
+  std::size_t start = root_length;
   while (start <= absolute_path.size()) {
     std::size_t end = absolute_path.find(kDelimiter, start);
     if (end == std::string_view::npos) end = absolute_path.size();
@@ -42,19 +32,11 @@ std::string Normalized(std::string_view absolute_path) {
     }
     start = end + 1;
   }
-  std::string out;
-  for (std::string_view part : parts) {
-    out += kDelimiter;
-    out += part;
-  }
-  return out.empty() ? std::string(1, kDelimiter) : out;
+  std::string out = root;
+  for (std::string_view part : parts) out = Join(out, part);
+  return out;
 }
 
-std::string DefaultDestination() { return Join(HomeDirectory(), "KELVANE"); }
-
-std::string SystemTempDirectory() {
-  const char* temp = std::getenv("TMPDIR");
-  return temp && *temp ? temp : "/tmp";
-}
+std::string DefaultDestination() { return Join(DefaultDestinationParent(), "KELVANE"); }
 
 }  // namespace host

@@ -4,25 +4,25 @@
 #include <string>
 #include <string_view>
 
-#include "host/file_descriptor.h"
+#include "host/file.h"
+#include "host/file_system.h"
 
 /// Makes Target a second name of the regular file Source (a hard link) or, where the file system
 /// cannot link, a complete copy with its permission bits; then syncs Target's directory. An
 /// existing Target is replaced. False with Error set when neither works.
 bool KeepFileAs(const std::string& source, const std::string& target, std::string& error);
 
-/// Writes everything pending for the directory's entries to disk.
-bool SyncDirectoryEntries(const std::string& directory);
+using fs_layer::SyncDirectoryEntries;
 
 /// A text file that only grows, each addition synced before Append returns.
 class AppendOnlyFile {
  public:
   /// Opens Path for appending, creating it (mode 0644) when missing.
   explicit AppendOnlyFile(const std::string& path);
-  bool IsOpen() const { return fd_.get() >= 0; }
+  bool IsOpen() const { return fd_.IsOpen(); }
   /// Appends Text in one write and syncs it; false (errno set) when either fails.
   bool Append(std::string_view text);
 
  private:
-  FileDescriptor fd_;
+  host::File fd_;
 };

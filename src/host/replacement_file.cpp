@@ -1,8 +1,5 @@
 #include "host/replacement_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -32,7 +29,7 @@ bool ReplacementFile::Write(std::string_view bytes) {
 }
 
 bool ReplacementFile::Flush() {
-  if (!WriteAll(fd_.get(), buffer_.data(), buffer_.size())) {
+  if (!fd_.WriteAll(buffer_.data(), buffer_.size())) {
     error_ = "cannot write " + temp_name_ + ": " + std::strerror(errno);
     failed_ = true;
     return false;
@@ -51,9 +48,9 @@ bool ReplacementFile::Commit() {
     return false;
   }
   const std::string target_path = fs_layer::ResolvePath(target_);
-  struct stat target_stat;
-  if (stat(target_path.c_str(), &target_stat) == 0 && S_ISREG(target_stat.st_mode))
-    fchmod(fd_.get(), target_stat.st_mode & 0777);  // The new contents keep the old file's permissions.
+  const std::optional<host::FileStatus> target_stat = host::StatusOf(target_path);
+  if (target_stat && target_stat->kind == host::EntryKind::kRegular)
+    fd_.SetPermissionBits(target_stat->permission_bits);  // The new contents keep the old file's permissions.
   switch (PlaceTemporaryFile(fd_, temp_path_, target_path, PlacementOptions{})) {
     case PlacementStep::kDone:
       return true;
@@ -70,5 +67,5 @@ bool ReplacementFile::Commit() {
 void ReplacementFile::Discard() {
   if (!IsOpen()) return;
   fd_.Close();
-  unlink(temp_path_.c_str());
+  fs_layer::DeleteExactPath(temp_path_);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/file_descriptor.h"
+#include "host/file.h"
 
 class ReplacementFile {
  public:
@@ -17,7 +17,7 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   /// False when the temporary file could not be created; then Write and Commit fail.
-  bool IsOpen() const { return fd_.get() >= 0; }
+  bool IsOpen() const { return fd_.IsOpen(); }
 
   /// Appends bytes (buffered); false once any write has failed.
   bool Write(std::string_view bytes);
@@ -41,6 +41,6 @@ class ReplacementFile {
   std::string temp_path_;
   std::string buffer_;
   std::string error_;
-  FileDescriptor fd_;
+  host::File fd_;
   bool failed_ = false;
 };

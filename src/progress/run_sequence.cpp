@@ -71,7 +71,7 @@ UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::string&
                                 const std::function<void(std::string_view)>& log_line) {
   if (!watcher) return {};
   auto full = [dest_dir](const std::string& path) {
-    return path.starts_with(host::kDelimiter) ? path : host::Join(dest_dir, path);
+    return host::IsAbsolute(path) ? path : host::Join(dest_dir, path);
   };
   return {[watcher, log_line, full](const std::string& path) {
             std::string error;

@@ -4,15 +4,14 @@
 #include <optional>
 #include <thread>
 
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "installation/temporary_names.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
+#include "host/process.h"
 #include "support/bounded_string.h"
 
 namespace {
@@ -37,35 +36,20 @@ std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const st
   return std::nullopt;
 }
 
-// The start time of a process in clock ticks since boot (field 22 of /proc/PID/stat), or "" when
-// there is no such process.
-std::string ProcessStartTime(long pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t name_end = text.rfind(')');
-  if (name_end == std::string::npos) return "";
-  std::istringstream fields(text.substr(name_end + 1));
-  std::string field;
-  for (int number = 3; number <= 22 && fields >> field; ++number) {
-    if (number == 22) return field;
-  }
-  return "";
-}
-
 // True when the marker names a process that is gone; a marker that cannot be read names none.
 bool OwnerIsGone(std::string_view marker) {
   std::istringstream fields{std::string(marker)};
   long pid = 0;
   std::string start_time;
   if (!(fields >> pid >> start_time) || pid <= 0) return false;
-  return ProcessStartTime(pid) != start_time;
+  return host::ProcessStartTag(pid) != start_time;
 }
 
 }  // namespace
 
 std::string OwnerMarkerText() {
-  const long pid = static_cast<long>(getpid());
-  return std::to_string(pid) + " " + ProcessStartTime(pid) + "\n";
+  const long pid = static_cast<long>(host::CurrentProcessId());
+  return std::to_string(pid) + " " + host::ProcessStartTag(pid) + "\n";
 }
 
 void RemoveAbandonedTempDirs(std::string_view parent) {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host/kept_file.h"
+#include "installation/own_names.h"
 
-inline constexpr std::string_view kBackupDirectoryName = "SETUPBAK";
 inline constexpr std::string_view kManifestName = "manifest.txt";
 
 /// True for the names of the program's own files in the destination (backups, history, lock,

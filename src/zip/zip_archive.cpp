@@ -1,21 +1,18 @@
 #include "zip/zip_archive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <optional>
 #include <utility>
 
 #include "host/directory_index.h"
-#include "host/file_descriptor.h"
+#include "host/file.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "zip/libzip_handle.h"
@@ -44,27 +41,23 @@ std::string CannotOpenText(std::string_view path) {
 // What tells one state of a file from another: a file rewritten or replaced differs in it, as long
 // as its last change lies further back than the coarse ticks of file times.
 struct FileIdentity {
-  explicit FileIdentity(const struct stat& info)
-      : device(info.st_dev),
-        inode(info.st_ino),
-        size(info.st_size),
-        modified{info.st_mtim.tv_sec, info.st_mtim.tv_nsec},
-        changed{info.st_ctim.tv_sec, info.st_ctim.tv_nsec} {}
+  explicit FileIdentity(const host::FileStatus& info)
+      : device(info.device), inode(info.inode), size(info.size), modified(info.modified), changed(info.changed) {}
   bool operator==(const FileIdentity&) const = default;
 
   /// True when the file was last changed at least a second ago, so that a change from now on
   /// shows in its identity.
   bool Settled() const {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return changed.first + 1 < now.tv_sec;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return changed.seconds + 1 < now.count();
   }
 
-  dev_t device;
-  ino_t inode;
-  off_t size;
-  std::pair<time_t, long> modified;
-  std::pair<time_t, long> changed;
+  std::uint64_t device;
+  std::uint64_t inode;
+  std::int64_t size;
+  host::FileTime modified;
+  host::FileTime changed;
 };
 
 }  // namespace
@@ -131,7 +124,8 @@ class Extraction {
   }
   bool MatchesSpecification(std::string_view name) const;
   /// Why a member is not written, or nullopt when it may be.
-  std::optional<std::string> RefusalReason(std::uint64_t index, std::string_view stored, std::string_view base) const;
+  std::optional<std::string> RefusalReason(std::uint64_t index, std::string_view stored, std::string_view base,
+                                           std::string_view host_base) const;
   /// False when Declared bytes would not fit the base directory's free space, which Free then holds.
   bool Fits(std::uint64_t declared, std::uint64_t& free);
   /// What becomes of a member, decided in archive order while the members before it may still be
@@ -216,9 +210,9 @@ void Extraction::ShowIrregularMembers(std::size_t skipped, std::size_t flattened
 }
 
 std::optional<std::string> Extraction::RefusalReason(std::uint64_t index, std::string_view stored,
-                                                     std::string_view base) const {
+                                                     std::string_view base, std::string_view host_base) const {
   if (auto reason = MemberKindRefusal(archive_.zip.get(), index, stored, base)) return reason;
-  if (base_entries_.Exists(base)) return std::string(base) + " exists";
+  if (base_entries_.Exists(host_base)) return std::string(base) + " exists";
   return std::nullopt;
 }
 
@@ -245,12 +239,14 @@ Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
   const std::string_view base = member_name::BaseName(stored);
   if (!MatchesSpecification(base)) return member;
   member.outcome = MemberOutcome::kSkipped;
-  const std::string target = host::Join(base_dir_, base);
+  // The one place where a member's DOS name becomes a name on this host.
+  const std::string host_base = host::HostNameOfDosName(base);
+  const std::string target = host::Join(base_dir_, host_base);
   if (stored.empty()) {
     member.log_line = "Skipped a member without a name";
     return member;
   }
-  if (const auto reason = RefusalReason(index, stored, base)) {
+  if (const auto reason = RefusalReason(index, stored, base, host_base)) {
     member.log_line = "Skipped " + Shown(stored) + ": " + *reason;
     if (IsDirectoryReason(*reason)) member.outcome = MemberOutcome::kDirectory;
     return member;
@@ -269,8 +265,8 @@ Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
     return member;
   }
 
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (out < 0) {
+  host::File out = host::CreateNewFile(target, 0644);
+  if (!out.IsOpen()) {
     if (errno == EEXIST) {
       member.log_line = "Skipped " + Shown(stored) + ": " + Shown(base) + " exists";
     } else if (errno == ENAMETOOLONG) {
@@ -280,9 +276,9 @@ Extraction::PlannedMember Extraction::PlanMember(std::uint64_t index) {
     }
     return member;
   }
-  base_entries_.AddFile(base);
+  base_entries_.AddFile(host_base);
   member.outcome = MemberOutcome::kWritten;
-  member.data = std::make_unique<MemberData>(index, declared, target, out);
+  member.data = std::make_unique<MemberData>(index, declared, target, std::move(out));
   member.flattened = member_name::LeadsOutside(stored);
   return member;
 }
@@ -321,13 +317,14 @@ void ZipComponent::SetZipFilename(std::string_view path) {
     if (observer_.show_message) observer_.show_message(text);
   };
   const std::string resolved = fs_layer::ResolvePath(path);
-  FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) {
+  host::File fd = host::OpenForReading(resolved);
+  if (!fd.IsOpen()) {
     if (errno == ENOENT || errno == ENOTDIR) return;
     Raise(CannotOpenText(path));
   }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) Raise(CannotOpenText(path));
+  const std::optional<host::FileStatus> status = fd.Status();
+  if (!status || status->kind != host::EntryKind::kRegular) Raise(CannotOpenText(path));
+  const host::FileStatus& info = *status;
   archive_missing_ = false;
   // The schedule unpacks one archive for several stages: an unchanged file keeps the directory that
   // was read and checked for the first of them.
@@ -339,15 +336,14 @@ void ZipComponent::SetZipFilename(std::string_view path) {
   previous.reset();
 
   int error = 0;
-  ZipHandle zip = OpenWindowedArchive(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, error);
+  ZipHandle zip = OpenWindowedArchive(fd, ZIP_RDONLY | ZIP_CHECKCONS, error);
   if (!zip) {
-    if (error == ZIP_ER_NOZIP && !HasEntryHeader(fd.get())) {
+    if (error == ZIP_ER_NOZIP && !HasEntryHeader(fd)) {
       show_message(kNoValidZipEntries);
       return;
     }
     Raise(ReadingErrorText(error));
   }
-  fd.release();  // libzip owns it now
   if (zip_get_num_entries(zip.get(), 0) <= 0) show_message(kNoValidZipEntries);
   const FileIdentity identity(info);
   archive_ = std::make_unique<OpenZipArchive>(OpenZipArchive{std::move(zip), identity, identity.Settled(), resolved, {}});

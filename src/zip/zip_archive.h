@@ -12,16 +12,7 @@
 #include <string_view>
 #include <vector>
 
-/// Texts the component shows in a message box or raises.
-inline constexpr std::string_view kNoZipFileSpecified = "Error - no zip file specified";
-inline constexpr std::string_view kNoValidZipEntries = "No valid zip entries found";
-inline constexpr std::string_view kErrorReadingZip = "Error reading Zip File";
-inline constexpr std::string_view kError2ReadingZip = "Error 2 reading Zip file";
-inline constexpr std::string_view kError3ReadingZip = "Error 3 reading Zip file";
-inline constexpr std::string_view kError4ReadingZip = "Error 4 reading Zip file";
-inline constexpr std::string_view kError5ReadingZip = "Error 5 reading Zip file";
-inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s";
-inline constexpr std::string_view kFatalDllError = "Fatal DLL Error: abort exception";
+#include "zip/zip_reading_error.h"
 
 /// The error the component raises for a damaged archive, one that cannot be opened, or an
 /// extraction that cannot go on (disk full); its text is one of the texts above. "Error reading

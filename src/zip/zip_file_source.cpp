@@ -1,11 +1,10 @@
 #include "zip/zip_file_source.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -13,7 +12,7 @@ namespace {
 constexpr std::size_t kWindow = 256 * 1024;
 
 struct WindowedFile {
-  int fd;
+  host::File file;
   zip_uint64_t size;  ///< as the file was when the source was made
   time_t modified;
   zip_uint64_t position = 0;
@@ -21,15 +20,6 @@ struct WindowedFile {
   std::vector<char> window;  ///< the file's bytes from window_start
   zip_error_t error;
 };
-
-// Reads at Offset, going on after interruptions; the bytes read, or -1 with errno set.
-ssize_t ReadAt(int fd, char* out, std::size_t length, zip_uint64_t offset) {
-  ssize_t got;
-  do {
-    got = ::pread(fd, out, length, static_cast<off_t>(offset));
-  } while (got < 0 && errno == EINTR);
-  return got;
-}
 
 zip_int64_t Read(WindowedFile& file, char* out, zip_uint64_t length) {
   zip_uint64_t done = 0;
@@ -46,7 +36,7 @@ zip_int64_t Read(WindowedFile& file, char* out, zip_uint64_t length) {
     const bool direct = length - done >= kWindow;
     if (!direct) file.window.resize(kWindow);
     char* target = direct ? out + done : file.window.data();
-    const ssize_t got = ReadAt(file.fd, target, direct ? length - done : kWindow, position);
+    const std::int64_t got = file.file.ReadAt(target, direct ? length - done : kWindow, position);
     if (got < 0) {
       zip_error_set(&file.error, ZIP_ER_READ, errno);
       file.window.clear();
@@ -86,7 +76,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
     case ZIP_SOURCE_ERROR:
       return zip_error_to_data(&file->error, data, length);
     case ZIP_SOURCE_FREE:
-      if (file->fd >= 0) ::close(file->fd);
+      file->file.Close();
       zip_error_fini(&file->error);
       delete file;
       return 0;
@@ -110,18 +100,20 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
 
 }  // namespace
 
-ZipHandle OpenWindowedArchive(int fd, int flags, int& error) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
+ZipHandle OpenWindowedArchive(host::File& archive, int flags, int& error) {
+  const std::optional<host::FileStatus> info = archive.Status();
+  if (!info) {
     error = ZIP_ER_READ;
     return nullptr;
   }
-  auto* file = new WindowedFile{fd, static_cast<zip_uint64_t>(info.st_size), info.st_mtime, 0, 0, {}, {}};
+  auto* file = new WindowedFile{std::move(archive), static_cast<zip_uint64_t>(info->size),
+                                static_cast<time_t>(info->modified.seconds), 0, 0, {}, {}};
   zip_error_init(&file->error);
   zip_error_t open_error;
   zip_error_init(&open_error);
   zip_source_t* source = zip_source_function_create(Callback, file, &open_error);
   if (!source) {
+    archive = std::move(file->file);
     zip_error_fini(&file->error);
     delete file;
     error = zip_error_code_zip(&open_error);
@@ -130,7 +122,7 @@ ZipHandle OpenWindowedArchive(int fd, int flags, int& error) {
   }
   zip_t* zip = zip_open_from_source(source, flags, &open_error);
   if (!zip) {
-    file->fd = -1;  // the caller's again
+    archive = std::move(file->file);  // the caller's again
     zip_source_free(source);
     error = zip_error_code_zip(&open_error);
     zip_error_fini(&open_error);

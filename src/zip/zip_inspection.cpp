@@ -1,16 +1,14 @@
 #include "zip/zip_inspection.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "host/file_descriptor.h"
+#include "host/file.h"
 #include "host/file_system.h"
+#include "support/ascii.h"
 #include "zip/libzip_handle.h"
 #include "zip/member_name.h"
 #include "zip/zip_archive.h"
@@ -22,19 +20,10 @@ namespace {
 
 // Through the read window, which turns libzip's many small reads into a few large ones.
 ZipHandle OpenForReading(std::string_view path, int flags = ZIP_RDONLY | ZIP_CHECKCONS) {
-  FileDescriptor fd = OpenRegularFileForReading(fs_layer::ResolvePath(path));
-  if (fd.get() < 0) return nullptr;
+  host::File file = host::OpenRegularFileForReading(fs_layer::ResolvePath(path));
+  if (!file.IsOpen()) return nullptr;
   int error = 0;
-  ZipHandle zip = OpenWindowedArchive(fd.get(), flags, error);
-  if (zip) fd.release();  // libzip owns it now
-  return zip;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
+  return OpenWindowedArchive(file, flags, error);
 }
 
 // Reads a member's data to its end, so that libzip checks its CRC, and its size against the
@@ -99,7 +88,7 @@ std::optional<std::string> ReadArchiveMember(std::string_view path, std::string_
   for (zip_int64_t index = 0; index < count; ++index) {
     const auto at = static_cast<zip_uint64_t>(index);
     const char* raw_name = zip_get_name(zip.get(), at, ZIP_FL_ENC_RAW);
-    if (!raw_name || !EqualIgnoringAsciiCase(member_name::BaseName(raw_name), base_name)) continue;
+    if (!raw_name || !EqualsIgnoringAsciiCase(member_name::BaseName(raw_name), base_name)) continue;
     zip_stat_t info;
     zip_stat_init(&info);
     if (zip_stat_index(zip.get(), at, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE) || info.size > max_size)
@@ -121,29 +110,27 @@ std::optional<std::string> ReadArchiveMember(std::string_view path, std::string_
 ZipArchiveReading ReadZipArchive(std::string_view path, const std::function<bool(std::string_view)>& keep_data) {
   ZipArchiveReading reading;
   const std::string resolved = fs_layer::ResolvePath(path);
-  FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (fd.get() < 0) {
+  host::File fd = host::OpenForReading(resolved);
+  if (!fd.IsOpen()) {
     reading.missing = errno == ENOENT || errno == ENOTDIR;
     reading.error = reading.missing ? "missing" : std::strerror(errno);
     return reading;
   }
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (const auto info = fd.Status(); !info || info->kind != host::EntryKind::kRegular) {
     reading.error = "not a regular file";
     return reading;
   }
   int error = 0;
-  ZipHandle zip = OpenWindowedArchive(fd.get(), ZIP_RDONLY | ZIP_CHECKCONS, error);
+  ZipHandle zip = OpenWindowedArchive(fd, ZIP_RDONLY | ZIP_CHECKCONS, error);
   if (!zip) {
     zip_error_t detail;
     zip_error_init_with_code(&detail, error);
-    reading.error = std::string(error == ZIP_ER_NOZIP && !HasEntryHeader(fd.get()) ? kNoValidZipEntries
+    reading.error = std::string(error == ZIP_ER_NOZIP && !HasEntryHeader(fd) ? kNoValidZipEntries
                                                                                   : ReadingErrorText(error)) +
                     " (" + zip_error_strerror(&detail) + ")";
     zip_error_fini(&detail);
     return reading;
   }
-  fd.release();
   const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   if (count <= 0) reading.error = kNoValidZipEntries;
   std::string buffer(64 * 1024, '\0');

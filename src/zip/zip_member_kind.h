@@ -9,15 +9,15 @@
 #include <string>
 #include <string_view>
 
-/// True when a local entry header signature starts within the first 60000 bytes of the file open
-/// as Fd (read with pread, so the file position stays).
-bool HasEntryHeader(int fd);
+#include "host/file.h"
+#include "zip/zip_inspection.h"  // IsDirectoryReason, whose reason text MemberKindRefusal gives
+
+/// True when a local entry header signature starts within the first 60000 bytes of File (read at
+/// an offset, so the file position stays).
+bool HasEntryHeader(host::File& file);
 
 /// Why a member is no file that may be extracted ("directory", "not a file name", "link", "not a
 /// regular file", "encrypted"), or nullopt when it may be. Stored is its stored name, Base the
 /// part after its last separator.
 std::optional<std::string> MemberKindRefusal(zip_t* zip, std::uint64_t index, std::string_view stored,
                                              std::string_view base);
-
-/// True for the refusal reason of a directory entry, which a run passes over silently.
-bool IsDirectoryReason(std::string_view reason);

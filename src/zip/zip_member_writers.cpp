@@ -1,15 +1,13 @@
 #include "zip/zip_member_writers.h"
 
-#include <fcntl.h>
 #include <libdeflate.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
 #include <utility>
 
+#include "host/file_system.h"
 #include "zip/zip_archive.h"
 #include "zip/zip_file_source.h"
 #include "zip/zip_reading_error.h"
@@ -30,7 +28,7 @@ struct DecompressorFree {
 }  // namespace
 
 PartialFile::~PartialFile() {
-  if (!kept_) ::unlink(path_.c_str());
+  if (!kept_) fs_layer::DeleteExactPath(path_);
 }
 
 // Inflates members into their files, one thread's buffers. A member that is stored or deflated and
@@ -85,7 +83,7 @@ class MemberInflater {
       bytes = inflated_.get();
     }
     if (libdeflate_crc32(0, bytes, size) != info.crc) return std::nullopt;
-    if (!WriteAll(data.out.get(), bytes, size) || !data.out.Close()) {
+    if (!data.out.WriteAll(bytes, size) || !data.out.Close()) {
       data.write_error = errno;
       return Result::kWriteFailed;
     }
@@ -114,7 +112,7 @@ class MemberInflater {
       if (got == 0) break;
       total += static_cast<std::uint64_t>(got);
       if (total > data.declared) return damaged(kError5ReadingZip);
-      if (!WriteAll(data.out.get(), compressed_.data(), static_cast<std::size_t>(got))) return write_failed();
+      if (!data.out.WriteAll(compressed_.data(), static_cast<std::size_t>(got))) return write_failed();
       if (pump && std::chrono::steady_clock::now() - last_pump >= kPumpInterval) {
         pump();
         last_pump = std::chrono::steady_clock::now();
@@ -133,18 +131,17 @@ class MemberInflater {
   std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor_;
 };
 
-MemberWriters::MemberWriters(zip_t* own, const std::string& path, dev_t device, ino_t inode,
+MemberWriters::MemberWriters(zip_t* own, const std::string& path, std::uint64_t device, std::uint64_t inode,
                              std::vector<ZipHandle>& handles)
     : own_(own), here_(std::make_unique<MemberInflater>()) {
   const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
   while (handles.size() < wanted) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || info.st_dev != device || info.st_ino != inode) break;
+    host::File file = host::OpenForReading(path);
+    const std::optional<host::FileStatus> info = file.IsOpen() ? file.Status() : std::nullopt;
+    if (!info || info->device != device || info->inode != inode) break;
     int error = 0;
-    ZipHandle zip = OpenWindowedArchive(fd.get(), ZIP_RDONLY, error);
+    ZipHandle zip = OpenWindowedArchive(file, ZIP_RDONLY, error);
     if (!zip) break;
-    fd.release();
     handles.push_back(std::move(zip));
   }
   for (std::size_t i = 0; i < std::min<std::size_t>(wanted, handles.size()); ++i)

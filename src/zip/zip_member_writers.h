@@ -3,8 +3,6 @@
 // members side by side, each through its own libzip handle of the archive (a handle serves one
 // thread), while the calling thread keeps the order and lets events run.
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -17,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/file_descriptor.h"
+#include "host/file.h"
 #include "zip/libzip_handle.h"
 
 /// A member's file while it is written: removed again unless it was completed.
@@ -36,15 +34,15 @@ class PartialFile {
 
 /// A member's data on its way into the file made for it, by a worker or on the spot.
 struct MemberData {
-  MemberData(std::uint64_t member_index, std::uint64_t declared_size, std::string target_path, int fd)
-      : index(member_index), declared(declared_size), target(std::move(target_path)), out(fd), partial(target) {}
+  MemberData(std::uint64_t member_index, std::uint64_t declared_size, std::string target_path, host::File file)
+      : index(member_index), declared(declared_size), target(std::move(target_path)), out(std::move(file)), partial(target) {}
 
   enum class Result { kPending, kWritten, kDamaged, kWriteFailed, kCancelled };
 
   const std::uint64_t index;
   const std::uint64_t declared;
   const std::string target;
-  FileDescriptor out;
+  host::File out;
   PartialFile partial;
   Result result = Result::kPending;
   std::string_view damage;  ///< kDamaged: the reading error's text
@@ -59,7 +57,7 @@ class MemberWriters {
   /// archive at Path and keeps them for the next extraction of the same file; missing ones are
   /// opened as long as the file opened is still the one with Device and Inode. Without any handle
   /// there are no workers, and members are written on the spot through Own.
-  MemberWriters(zip_t* own, const std::string& path, dev_t device, ino_t inode, std::vector<ZipHandle>& handles);
+  MemberWriters(zip_t* own, const std::string& path, std::uint64_t device, std::uint64_t inode, std::vector<ZipHandle>& handles);
   /// Cancels what the workers have not finished and waits for them.
   ~MemberWriters();
   MemberWriters(const MemberWriters&) = delete;

@@ -2,8 +2,6 @@
 
 #include <zip.h>
 
-#include "zip/zip_archive.h"
-
 std::string_view ReadingErrorText(int zip_error) {
   switch (zip_error) {
     case ZIP_ER_INCONS:
