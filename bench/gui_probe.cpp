@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/message_box.h"
+#include "widgets/message_box.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup_dialog/go_sequence.h"
 

@@ -16,7 +16,7 @@
 
 #include "fuzz_scratch.h"
 #include "installation/install_state.h"
-#include "platform/zip_archive.h"
+#include "zip/zip_archive.h"
 #include "progress/member_filter.h"
 
 namespace {

@@ -1,13 +1,8 @@
 #include "app/command_line.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +13,12 @@
 #include "app/option_warnings.h"
 #include "app/unattended_install.h"
 #include "progress/interruption.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "host/clock.h"
+#include "host/console.h"
+#include "host/file.h"
+#include "host/file_system.h"
+#include "host/process.h"
+#include "host/host_path.h"
 #include "progress/run_history.h"
 
 namespace {
@@ -42,11 +41,8 @@ int UsageError(std::string_view program, std::string_view error) {
 // Opens the log file for appending, creating it when missing: the logs of earlier runs stay.
 // Null with errno set when that fails.
 std::FILE* OpenLogFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "w");
-  if (!file) close(fd);
-  return file;
+  host::File file = host::OpenForAppending(path, 0644);
+  return file.IsOpen() ? host::StreamOf(file) : nullptr;
 }
 
 int PrintHistory(const std::string& dest_dir) {
@@ -61,12 +57,7 @@ int PrintHistory(const std::string& dest_dir) {
 
 // The line that opens one run's part of the log file: when, which program, and what it was asked.
 std::string LogHeader(std::string_view program, std::string_view mode, const UnattendedOptions& options) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  return "=== " + std::string(stamp) + " " + std::string(program) + " " + std::string(kProgramVersion) + ": " +
+  return "=== " + host::Timestamp(host::LocalNow()) + " " + std::string(program) + " " + std::string(kProgramVersion) + ": " +
          std::string(mode) + " from " + options.from + " to " + options.to + " ===";
 }
 
@@ -113,11 +104,11 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     if (!log) return UsageError(program, "cannot write the log file " + command.options.log_file + ": " + std::strerror(errno));
   }
   // A reader of the log that goes away (setup ... | head) must not kill a half-done installation.
-  std::signal(SIGPIPE, SIG_IGN);
+  host::IgnoreBrokenPipe();
   WatchInterruptions();
   ExitStatus status;
   {
-    ConsoleRunView view(stdout, stderr, log, isatty(STDERR_FILENO) == 1, command.options.log_file);
+    ConsoleRunView view(stdout, stderr, log, host::IsTerminal(stderr), command.options.log_file);
     const bool rollback = command.action == CommandAction::kRollback;
     std::string mode = rollback ? "rollback" : command.options.upgrade ? "upgrade" : "new installation";
     if (command.options.dry_run) mode = "dry run of the " + mode;

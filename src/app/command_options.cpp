@@ -5,7 +5,8 @@
 #include <set>
 #include <string>
 
-#include "platform/host_path.h"
+#include "host/host_path.h"
+#include "support/ascii.h"
 
 namespace {
 
@@ -44,13 +45,6 @@ const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& spec : kOptions)
     if (spec.name == name) return &spec;
   return nullptr;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 std::optional<LanguageBit> ParseLanguage(std::string_view text) {

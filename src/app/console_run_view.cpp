@@ -1,22 +1,16 @@
 #include "app/console_run_view.h"
 
-#include <sys/ioctl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/console.h"
+
 namespace {
 
 constexpr int kBarCells = 30;
 constexpr auto kOutputFlushInterval = std::chrono::milliseconds(100);
-
-int TerminalColumns(std::FILE* stream) {
-  winsize size{};
-  if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
 
 // Cuts UTF-8 text to at most Columns characters, never inside a character.
 std::string CutToColumns(const std::string& text, int columns) {
@@ -144,7 +138,7 @@ void ConsoleRunView::DrawBar() {
     if (!left.empty()) bar += "  " + left;
   }
   if (!file_.empty()) bar += "  " + file_;
-  bar = CutToColumns(bar, TerminalColumns(err_) - 1);
+  bar = CutToColumns(bar, host::TerminalColumns(err_) - 1);
   if (bar_drawn_ && bar == drawn_bar_) return;
   std::string text = "\r" + bar;
   if (escapes_) {

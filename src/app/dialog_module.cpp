@@ -1,21 +1,17 @@
 #include "app/dialog_module.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <vector>
 
-#include "platform/host_path.h"
+#include "host/file.h"
+#include "host/host_path.h"
+#include "host/module.h"
 
 namespace {
 
 // The directory of the running program, from the kernel rather than from argv[0].
 std::string ProgramDirectory() {
-  std::string buffer(4096, '\0');
-  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return {};
-  buffer.resize(static_cast<std::size_t>(length));
-  return host::DirectoryOf(buffer);
+  const std::string program = host::ProgramPath();
+  return program.empty() ? std::string() : host::DirectoryOf(program);
 }
 
 // Beside the program, then where the package puts it relative to the program.
@@ -31,14 +27,13 @@ std::optional<int> RunSetupDialogModule(int argc, char** argv, UpgradeList upgra
   const std::vector<std::string> candidates = ModuleCandidates(ProgramDirectory());
   error = "the setup dialog's module " + std::string(kSetupDialogModule) + " was not found";
   for (const std::string& path : candidates) {
-    if (access(path.c_str(), F_OK) != 0) continue;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-      const char* reason = dlerror();
-      error = "cannot load " + path + ": " + (reason ? reason : "unknown error");
+    if (!host::StatusOf(path)) continue;
+    std::string load_error;
+    const auto entry = reinterpret_cast<SetupDialogEntry>(host::LoadModuleFunction(path, kSetupDialogEntry, load_error));
+    if (!load_error.empty()) {
+      error = load_error;
       return std::nullopt;
     }
-    const auto entry = reinterpret_cast<SetupDialogEntry>(dlsym(module, kSetupDialogEntry));
     if (!entry) {
       error = path + " is not the setup dialog's module";
       return std::nullopt;

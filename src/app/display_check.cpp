@@ -1,6 +1,6 @@
 #include "app/display_check.h"
 
-#include <sys/stat.h>
+#include "host/file.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ std::optional<std::string> MissingDisplayReason(const std::function<const char*(
   const char* display = get_env("DISPLAY");
   if (!IsSet(display)) return "no display was found (DISPLAY is not set)";
   if (const auto socket = LocalXSocket(display)) {
-    struct stat info {};
-    if (stat(socket->c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
+    if (const auto info = host::StatusOf(*socket); !info || info->kind != host::EntryKind::kSocket)
       return "no display was found (DISPLAY is " + std::string(display) + ", but " + *socket + " does not exist)";
   }
   return std::nullopt;

@@ -1,7 +1,5 @@
 #include "app/dry_run.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -9,12 +7,12 @@
 
 #include "controlfiles/fresh_control_file.h"
 #include "controlfiles/installed_version.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/text_encoding.h"
-#include "progress/destination_lock.h"
 #include "progress/interruption.h"
 #include "progress/preview_scratch.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/text_encoding.h"
+#include "board/destination_lock.h"
 #include "progress/upgrade_backup.h"
 #include "setup_dialog/message_table.h"
 #include "progress/temp_dir.h"
@@ -114,7 +112,7 @@ bool CopyDestinationFiles(const std::string& dest_dir, const std::string& scratc
 bool LinkDistribution(const std::string& source_dir, const std::string& scratch_source) {
   if (!fs_layer::MakeDirectory(scratch_source)) return false;
   for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(source_dir, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (symlink(host::Join(source_dir, entry.name).c_str(), host::Join(scratch_source, entry.name).c_str()) != 0) return false;
+    if (!fs_layer::MakeSymbolicLink(host::Join(source_dir, entry.name), host::Join(scratch_source, entry.name))) return false;
   }
   return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/text_encoding.h"
+#include "host/text_encoding.h"
 #include "installation/install_state.h"
 
 namespace {

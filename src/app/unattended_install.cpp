@@ -4,11 +4,11 @@
 
 #include "installation/install_state.h"
 #include "installation/settings_defaults.h"
-#include "platform/text_encoding.h"
+#include "host/text_encoding.h"
 #include "app/dry_run.h"
 #include "progress/recorded_run.h"
 #include "progress/run_messages.h"
-#include "progress/destination_lock.h"
+#include "board/destination_lock.h"
 #include "progress/interruption.h"
 #include "progress/recorded_choices.h"
 #include "progress/run_sequence.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/file_system.h"
+#include "host/file_system.h"
 
 namespace {
 
@@ -16,12 +16,12 @@ constexpr char kCtrlZ = 26;
 
 // The file is opened without waiting, so that a pipe of that name cannot hold the open.
 DosTextReader::DosTextReader(std::string_view path)
-    : fd_(OpenRegularFileForReading(fs_layer::ResolvePath(path))) {
+    : fd_(host::OpenRegularFileForReading(fs_layer::ResolvePath(path))) {
   if (IsOpen()) buffer_.resize(kReadBufferSize);
 }
 
 DosTextReader::DosTextReader(FromBytes, std::string_view bytes)
-    : fd_(-1), buffer_(bytes), end_(bytes.size()), eof_(true) {}
+    : buffer_(bytes), end_(bytes.size()), eof_(true) {}
 
 bool DosTextReader::Fill() {
   pos_ = 0;
@@ -30,7 +30,7 @@ bool DosTextReader::Fill() {
     eof_ = true;
     return false;
   }
-  const ssize_t got = ReadSome(fd_.get(), buffer_.data(), buffer_.size());
+  const std::int64_t got = fd_.Read(buffer_.data(), buffer_.size());
   if (got <= 0) {
     failed_ = got < 0;
     eof_ = true;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_descriptor.h"
+#include "host/file.h"
 
 inline constexpr std::size_t kMaxDosLine = 255;
 
@@ -22,7 +22,7 @@ class DosTextReader {
   DosTextReader(const DosTextReader&) = delete;
   DosTextReader& operator=(const DosTextReader&) = delete;
 
-  bool IsOpen() const { return fd_.get() >= 0; }
+  bool IsOpen() const { return fd_.IsOpen(); }
   /// True when no line is left.
   bool AtEnd();
   /// Reads the next line into Line; false at the end of the text.
@@ -39,7 +39,7 @@ class DosTextReader {
 
   /// Replaces the consumed buffer by the next part of the file; false when nothing is left.
   bool Fill();
-  FileDescriptor fd_;
+  host::File fd_;
   std::string buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

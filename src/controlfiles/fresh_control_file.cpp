@@ -4,8 +4,8 @@
 
 #include "controlfiles/dos_text.h"
 #include "installation/temporary_names.h"
-#include "platform/file_system.h"
-#include "platform/replacement_file.h"
+#include "host/file_system.h"
+#include "host/replacement_file.h"
 #include "support/text_utils.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/file_descriptor.h"
-#include "platform/file_system.h"
+#include "host/file.h"
+#include "host/file_system.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
 
@@ -19,15 +19,15 @@ struct HeaderBytes {
 
 // The file is opened without waiting, so that a pipe of that name cannot hold the open.
 bool ReadHeaderBytes(const std::string& path, HeaderBytes& header) {
-  struct stat info {};
-  const FileDescriptor fd = OpenRegularFileForReading(fs_layer::ResolvePath(path), &info);
-  if (fd.get() < 0) return false;
-  header.size = static_cast<unsigned long long>(info.st_size);
+  host::FileStatus info;
+  host::File fd = host::OpenRegularFileForReading(fs_layer::ResolvePath(path), &info);
+  if (!fd.IsOpen()) return false;
+  header.size = static_cast<unsigned long long>(info.size);
   header.bytes.resize(kHeaderBytesRead);
   std::size_t got = 0;
   bool ok = true;
   while (got < kHeaderBytesRead) {
-    const ssize_t n = ReadSome(fd.get(), header.bytes.data() + got, kHeaderBytesRead - got);
+    const std::int64_t n = fd.Read(header.bytes.data() + got, kHeaderBytesRead - got);
     if (n < 0) ok = false;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);

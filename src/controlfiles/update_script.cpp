@@ -10,9 +10,10 @@
 #include "controlfiles/owned_lines.h"
 #include "controlfiles/update_instruction.h"
 #include "installation/temporary_names.h"
-#include "platform/directory_index.h"
-#include "platform/file_system.h"
-#include "platform/replacement_file.h"
+#include "host/directory_index.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/replacement_file.h"
 #include "support/bounded_string.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
@@ -186,7 +187,8 @@ void UpdateRun::Apply(const UpdateInstruction& instruction) {
     if (watch_ && watch_->not_applied) watch_->not_applied(name, "not a plain file name");
     return;
   }
-  if (!directory_.HasVisibleFile(name)) {
+  const std::string host_name = host::HostNameOfDosName(name);
+  if (!directory_.HasVisibleFile(host_name)) {
     if (watch_ && watch_->not_applied) watch_->not_applied(name, "the file is missing");
     return;
   }
@@ -196,7 +198,7 @@ void UpdateRun::Apply(const UpdateInstruction& instruction) {
     for (std::int32_t i = 0; i < block_.Count(); ++i) edit.block.emplace_back(block_.At(i));
   }
 
-  const std::string path = directory_.Resolve(name);
+  const std::string path = directory_.Resolve(host_name);
   auto file = std::find_if(files_.begin(), files_.end(), [&path](const FileEdits& f) { return f.path == path; });
   if (file == files_.end()) file = files_.insert(files_.end(), FileEdits{path, {}});
   file->edits.push_back(std::move(edit));

@@ -1,8 +1,8 @@
 #include "distribution_check/board_control_files.h"
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/replacement_file.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/replacement_file.h"
 #include "support/text_utils.h"
 
 BoardControlFiles ReadBoardControlFiles(std::string_view directory) {

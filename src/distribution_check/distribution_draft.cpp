@@ -4,7 +4,7 @@
 #include "distribution_check/board_control_files.h"
 #include "distribution_check/scratch_directory.h"
 #include "distribution_check/update_script_draft.h"
-#include "platform/host_path.h"
+#include "host/host_path.h"
 #include "progress/interruption.h"
 
 DistributionDraft DraftFromDistributions(std::string_view old_dir, std::string_view new_dir, const ScratchRun& run) {

@@ -2,9 +2,9 @@
 
 #include "controlfiles/dos_text.h"
 #include "controlfiles/update_script.h"
-#include "platform/directory_index.h"
-#include "platform/file_system.h"
-#include "platform/replacement_file.h"
+#include "host/directory_index.h"
+#include "host/file_system.h"
+#include "host/replacement_file.h"
 #include "support/text_utils.h"
 
 namespace {

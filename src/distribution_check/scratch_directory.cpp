@@ -1,14 +1,12 @@
 #include "distribution_check/scratch_directory.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 
-#include "platform/host_path.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
 
 ScratchDirectory::ScratchDirectory() {
-  std::string pattern = host::Join(host::SystemTempDirectory(), "setup-check-XXXXXX");
-  if (mkdtemp(pattern.data())) path_ = pattern;
+  if (auto made = fs_layer::MakeUniqueDirectory(host::SystemTempDirectory(), "setup-check-")) path_ = *made;
 }
 
 ScratchDirectory::~ScratchDirectory() {
@@ -23,8 +21,8 @@ std::string ScratchDirectory::LinkDistribution(const std::string& source, const 
   if (path_.empty() || !std::filesystem::create_directory(directory, error)) return {};
   for (const auto& entry : std::filesystem::directory_iterator(source, error)) {
     if (!entry.is_regular_file(error)) continue;
-    std::filesystem::create_symlink(entry.path(), host::Join(directory, entry.path().filename().string()), error);
-    if (error) return {};
+    if (!fs_layer::MakeSymbolicLink(entry.path().string(), host::Join(directory, entry.path().filename().string())))
+      return {};
   }
   return error ? std::string() : directory;
 }

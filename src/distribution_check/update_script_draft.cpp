@@ -6,7 +6,7 @@
 #include "controlfiles/dos_text.h"
 #include "controlfiles/update_script.h"
 #include "distribution_check/control_file_outline.h"
-#include "platform/text_encoding.h"
+#include "host/text_encoding.h"
 #include "support/text_utils.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
 #include "progress/temp_dir.h"
 #include "support/text_utils.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "installation/install_state.h"
-#include "platform/zip_archive.h"
+#include "zip/zip_archive.h"
 
 /// An archive's members to extract: the archive's path and the member specifications.
 struct ExtractionJob {

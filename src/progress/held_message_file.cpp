@@ -1,7 +1,7 @@
 #include "progress/held_message_file.h"
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/member_name.h"
-#include "platform/zip_archive.h"
-#include "platform/zip_inspection.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "zip/member_name.h"
+#include "zip/zip_archive.h"
+#include "zip/zip_inspection.h"
 #include "progress/held_message_file.h"
 #include "progress/member_filter.h"
 #include "support/file_utils.h"

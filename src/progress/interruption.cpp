@@ -1,10 +1,10 @@
 #include "progress/interruption.h"
 
-#include <csignal>
+#include "host/process.h"
 
 namespace {
 
-volatile std::sig_atomic_t pending_signal = 0;
+host::SignalFlag pending_signal = 0;
 
 extern "C" void NoteSignal(int signal_number) {
   if (pending_signal == 0) pending_signal = signal_number;
@@ -13,10 +13,7 @@ extern "C" void NoteSignal(int signal_number) {
 }  // namespace
 
 void WatchInterruptions() {
-  struct sigaction action {};
-  action.sa_handler = NoteSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  host::WatchInterruptSignals(NoteSignal);
 }
 
 int PendingInterruption() { return pending_signal; }

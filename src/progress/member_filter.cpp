@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/host_path.h"
+#include "host/host_path.h"
 #include "progress/install_schedule.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"

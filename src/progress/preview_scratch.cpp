@@ -1,12 +1,10 @@
 #include "progress/preview_scratch.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/replacement_file.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/replacement_file.h"
 #include "progress/temp_dir.h"
 
 namespace {
@@ -22,8 +20,9 @@ void RemoveTree(const std::string& path) {
 }  // namespace
 
 PreviewScratch::PreviewScratch(std::string_view parent) {
-  std::string pattern = host::Join(parent, std::string(kPreviewScratchPrefix) + "XXXXXX");
-  if (!mkdtemp(pattern.data())) return;
+  const std::optional<std::string> made = fs_layer::MakeUniqueDirectory(std::string(parent), kPreviewScratchPrefix);
+  if (!made) return;
+  const std::string& pattern = *made;
   // Marked before anything is copied in, so that what a kill leaves is never more than an empty directory.
   ReplacementFile marker(host::Join(pattern, kTempDirMarker), std::string(kTempDirMarker) + ".new");
   if (!marker.Write(OwnerMarkerText()) || !marker.Commit()) {

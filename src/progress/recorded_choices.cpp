@@ -3,9 +3,9 @@
 #include <array>
 
 #include "installation/temporary_names.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/replacement_file.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/replacement_file.h"
 
 namespace {
 

@@ -8,9 +8,7 @@
 #include <string_view>
 
 #include "installation/install_state.h"
-
-/// The record's name in the destination.
-inline constexpr std::string_view kRecordedChoicesFile = "setup.sel";
+#include "installation/own_names.h"
 
 struct RecordedChoices {
   int doc_language = kEnglish;  ///< kEnglish or kRussian

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/kept_file.h"
+#include "host/clock.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/kept_file.h"
 #include "support/line_escape.h"
 
 namespace {
@@ -37,12 +37,7 @@ std::string HistoryPath(const std::string& dest_dir) {
 }  // namespace
 
 std::string HistoryTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
+  return host::Timestamp(host::LocalNow());
 }
 
 bool AppendHistory(const std::string& dest_dir, const HistoryEntry& entry) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr std::string_view kHistoryFileName = "setup.his";
+#include "installation/own_names.h"
 
 struct HistoryEntry {
   std::string when;    ///< local date and time, "YYYY-MM-DD HH:MM:SS"

@@ -6,11 +6,11 @@
 #include "controlfiles/fresh_control_file.h"
 #include "controlfiles/update_script.h"
 #include "installation/temporary_names.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/member_name.h"
-#include "platform/text_encoding.h"
-#include "platform/zip_archive.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/text_encoding.h"
+#include "zip/member_name.h"
+#include "zip/zip_archive.h"
 #include "progress/held_message_file.h"
 #include "progress/install_schedule.h"
 #include "progress/run_messages.h"
@@ -73,7 +73,7 @@ UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::string&
                                 const std::function<void(std::string_view)>& log_line) {
   if (!watcher) return {};
   auto full = [dest_dir](const std::string& path) {
-    return path.starts_with(host::kDelimiter) ? path : host::Join(dest_dir, path);
+    return host::IsAbsolute(path) ? path : host::Join(dest_dir, path);
   };
   return {[watcher, log_line, full](const std::string& path) {
             std::string error;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/zip_inspection.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "zip/zip_inspection.h"
 #include "progress/install_schedule.h"
 #include "progress/member_filter.h"
 #include "support/bounded_string.h"

@@ -3,17 +3,14 @@
 #include <chrono>
 #include <optional>
 #include <thread>
-
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "installation/temporary_names.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/process.h"
 #include "support/bounded_string.h"
 
 namespace {
@@ -25,7 +22,7 @@ constexpr int kMaxAttempts = 1000;
 // Only with the marker inside does it take its tagged name.
 constexpr std::string_view kStagingSeparator = ".";
 
-std::string StagingName(long pid, std::string_view start_time) {
+std::string StagingName(std::int64_t pid, std::string_view start_time) {
   return std::string(kTempDirPrefix) + std::string(kStagingSeparator) + std::to_string(pid) +
          std::string(kStagingSeparator) + std::string(start_time);
 }
@@ -52,7 +49,7 @@ bool WriteMarker(const std::string& directory) {
 // Makes the marked directory under its own name, then gives it the first free tagged name. The
 // tag repeats until the clock moves on, so a repeated tag waits a millisecond.
 std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const std::function<std::string()>& next_tag) {
-  const std::string staging = host::Join(parent, StagingName(static_cast<long>(getpid()), OwnerStartTime()));
+  const std::string staging = host::Join(parent, StagingName(host::CurrentProcessId(), OwnerStartTime()));
   if (fs_layer::Exists(staging)) RemoveTempDirectory(staging);  // this process's own, from an earlier attempt
   if (!fs_layer::MakeDirectory(staging)) return std::nullopt;
   if (!WriteMarker(staging)) {
@@ -76,21 +73,6 @@ std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const st
   return std::nullopt;
 }
 
-// The start time of a process in clock ticks since boot (field 22 of /proc/PID/stat), or "" when
-// there is no such process.
-std::string ProcessStartTime(long pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t name_end = text.rfind(')');
-  if (name_end == std::string::npos) return "";
-  std::istringstream fields(text.substr(name_end + 1));
-  std::string field;
-  for (int number = 3; number <= 22 && fields >> field; ++number) {
-    if (number == 22) return field;
-  }
-  return "";
-}
-
 // The process id and start time that a directory made under its own name carries in that name,
 // as a marker's text; "" for any other name.
 std::string OwnerInName(std::string_view name) {
@@ -108,14 +90,14 @@ bool OwnerIsGone(std::string_view marker) {
   long pid = 0;
   std::string start_time;
   if (!(fields >> pid >> start_time) || pid <= 0) return false;
-  return ProcessStartTime(pid) != start_time;
+  return host::ProcessStartTag(pid) != start_time;
 }
 
 }  // namespace
 
-std::string OwnerStartTime() { return ProcessStartTime(static_cast<long>(getpid())); }
+std::string OwnerStartTime() { return host::ProcessStartTag(host::CurrentProcessId()); }
 
-std::string OwnerMarkerText() { return std::to_string(static_cast<long>(getpid())) + " " + OwnerStartTime() + "\n"; }
+std::string OwnerMarkerText() { return std::to_string(host::CurrentProcessId()) + " " + OwnerStartTime() + "\n"; }
 
 bool MarkerOwnerIsGone(std::string_view marker) { return OwnerIsGone(marker); }
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/directory_index.h"
-#include "platform/file_system.h"
-#include "platform/text_encoding.h"
+#include "host/directory_index.h"
+#include "host/file_system.h"
+#include "host/text_encoding.h"
 #include "progress/held_message_file.h"
 #include "progress/install_schedule.h"
 #include "progress/interruption.h"

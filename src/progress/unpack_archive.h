@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "installation/install_state.h"
-#include "platform/zip_archive.h"
+#include "zip/zip_archive.h"
 #include "progress/extraction_ahead.h"
 #include "progress/installation_watcher.h"
 #include "progress/run_view.h"

@@ -1,7 +1,5 @@
 #include "progress/upgrade_backup.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -10,9 +8,11 @@
 
 #include "controlfiles/installed_version.h"
 #include "installation/temporary_names.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
 #include "progress/interruption.h"
+#include "host/file.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "support/ascii.h"
 #include "support/line_escape.h"
 
 namespace {
@@ -20,20 +20,9 @@ namespace {
 constexpr std::string_view kManifestHeader = "Kelvane setup backup";
 constexpr std::string_view kMainMessageFile = "kelvane.msg";
 
-std::string Folded(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+std::string Folded(std::string_view text) { return AsciiLower(text); }
 
-std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return {};
-  std::string out(real);
-  std::free(real);
-  return out;
-}
+using fs_layer::RealPath;
 
 // The directories below Root, relative to it, without the backups.
 std::vector<std::string> InstalledDirectories(const std::string& root) {
@@ -79,11 +68,9 @@ bool MakeParentDirectories(const std::string& root, std::string_view relative) {
 }  // namespace
 
 bool IsProgramOwnName(std::string_view name) {
-  static constexpr std::string_view kOwnNames[] = {"setupbak", "setup.his", "setup.lck", "setup.sel"};
-  if (std::find(std::begin(kDestinationTempFiles), std::end(kDestinationTempFiles), Folded(name)) != std::end(kDestinationTempFiles))
-    return true;
   const std::string folded = Folded(name);
-  return std::find(std::begin(kOwnNames), std::end(kOwnNames), folded) != std::end(kOwnNames);
+  return std::any_of(kProgramOwnNames.begin(), kProgramOwnNames.end(),
+                     [&](std::string_view own) { return Folded(own) == folded; });
 }
 
 std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_directory) {
@@ -193,9 +180,9 @@ bool UpgradeBackup::KeepBeforeChange(const std::string& path) {
   const std::string folded = Folded(relative);
   if (recorded_.contains(folded)) return true;
   const bool kept = [&] {
-    struct stat info;
-    if (lstat(resolved.c_str(), &info) != 0) return Append("added " + EscapeForLine(relative));
-    if (!S_ISREG(info.st_mode)) return Fail("cannot keep " + resolved + ": not a regular file");
+    const std::optional<host::FileStatus> info = host::LinkStatusOf(resolved);
+    if (!info) return Append("added " + EscapeForLine(relative));
+    if (info->kind != host::EntryKind::kRegular) return Fail("cannot keep " + resolved + ": not a regular file");
     if (!MakeParentDirectories(directory_, relative))
       return Fail("cannot make a directory in " + directory_ + ": " + std::strerror(errno));
     std::string error;

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kept_file.h"
+#include "host/kept_file.h"
+#include "installation/own_names.h"
 
-inline constexpr std::string_view kBackupDirectoryName = "SETUPBAK";
 inline constexpr std::string_view kManifestName = "manifest.txt";
 
 /// True for the names of the program's own files in the destination (backups, history, lock,

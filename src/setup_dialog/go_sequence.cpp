@@ -9,9 +9,9 @@
 
 #include "controlfiles/installed_version.h"
 #include "installation/user_languages.h"
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/text_encoding.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/text_encoding.h"
 #include "progress/space_needed.h"
 #include "setup_dialog/installed_board.h"
 #include "setup_dialog/things_in_the_way.h"

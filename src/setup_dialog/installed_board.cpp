@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/text_encoding.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/text_encoding.h"
 #include "progress/recorded_choices.h"
 #include "progress/run_history.h"
 
@@ -28,7 +28,7 @@ InstalledBoard FindInstalledBoard(std::string_view dest_dir) {
   board.version = ReadInstalledVersion(dest_dir);
   for (std::string_view name : kBoardFiles) {
     const std::string path = fs_layer::ResolvePath(host::Join(dest_dir, name));
-    if (fs_layer::KindOf(path) != fs_layer::EntryKind::kMissing) board.files.push_back(path.substr(path.rfind(host::kDelimiter) + 1));
+    if (fs_layer::KindOf(path)) board.files.push_back(path.substr(path.rfind(host::kDelimiter) + 1));
   }
   board.unfinished_new_installation = !board.files.empty() && OnlyFailedNewInstallations(dest_dir);
   return board;

@@ -2,23 +2,24 @@
 
 #include <set>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
 #include "progress/space_needed.h"
 
 namespace {
 
 // Why the entry at Path cannot take the file that Purpose says the run puts there; "" when it can.
 std::string Obstacle(const std::string& path, bool upgrade, const std::string& purpose) {
-  switch (fs_layer::KindOf(path)) {
-    case fs_layer::EntryKind::kMissing:
-    case fs_layer::EntryKind::kRegularFile:
+  const std::optional<host::EntryKind> kind = fs_layer::KindOf(path);
+  if (!kind) return "";
+  switch (*kind) {
+    case host::EntryKind::kRegular:
       return "";
-    case fs_layer::EntryKind::kSymbolicLink:
+    case host::EntryKind::kSymbolicLink:
       return upgrade ? path + " is a symbolic link; " + purpose + ", and would put a file in the link's place." : "";
-    case fs_layer::EntryKind::kDirectory:
+    case host::EntryKind::kDirectory:
       return path + " is a directory; " + purpose + ".";
-    case fs_layer::EntryKind::kOther:
+    default:
       break;
   }
   return path + " is not a regular file; " + purpose + ".";

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "controlfiles/update_script.h"
-#include "platform/host_path.h"
-#include "platform/text_encoding.h"
-#include "platform/zip_archive.h"
-#include "platform/zip_inspection.h"
+#include "host/host_path.h"
+#include "host/text_encoding.h"
+#include "zip/zip_archive.h"
+#include "zip/zip_inspection.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
 
 namespace {
 

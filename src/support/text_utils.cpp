@@ -1,10 +1,9 @@
 #include "support/text_utils.h"
 
-#include <time.h>
-
 #include <cstdio>
 
-#include "platform/host_path.h"
+#include "host/clock.h"
+#include "host/host_path.h"
 #include "support/bounded_string.h"
 
 namespace {
@@ -173,10 +172,7 @@ std::string DateText(const std::tm& local_time) {
 }
 
 std::string DateText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DateText(local);
+  return DateText(host::LocalNow().calendar);
 }
 
 std::string TimeTag(int minute, int second, int millisecond) {
@@ -184,9 +180,6 @@ std::string TimeTag(int minute, int second, int millisecond) {
 }
 
 std::string TimeTag() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return TimeTag(local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
+  const host::LocalTime now = host::LocalNow();
+  return TimeTag(now.calendar.tm_min, now.calendar.tm_sec, now.millisecond);
 }

@@ -17,10 +17,10 @@
 
 #include "app/unattended_install.h"
 #include "app_test_support.h"
-#include "platform/text_encoding.h"
 #include "progress/interruption.h"
 #include "progress/preview_scratch.h"
 #include "progress/temp_dir.h"
+#include "host/text_encoding.h"
 #include "testing/tree_state.h"
 #include "testing/unified_patch.h"
 

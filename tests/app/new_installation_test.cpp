@@ -12,7 +12,7 @@
 #include "app_test_support.h"
 #include "controlfiles/dos_text.h"
 #include "demo/demo_distribution.h"
-#include "platform/text_encoding.h"
+#include "host/text_encoding.h"
 
 namespace {
 

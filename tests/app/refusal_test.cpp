@@ -12,8 +12,8 @@
 #include "app_test_support.h"
 #include "testing/tree_snapshot.h"
 #include "demo/demo_distribution.h"
-#include "platform/text_encoding.h"
-#include "platform/zip_archive.h"
+#include "host/text_encoding.h"
+#include "zip/zip_archive.h"
 #include "support/text_utils.h"
 #include "testing/zip_fixture.h"
 

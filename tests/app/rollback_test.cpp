@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "progress/destination_lock.h"
+#include "board/destination_lock.h"
 #include "testing/tree_state.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "distribution_check/control_file_outline.h"
 #include "distribution_check/distribution_draft.h"
 #include "distribution_check/update_script_draft.h"
-#include "platform/file_system.h"
+#include "host/file_system.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
 

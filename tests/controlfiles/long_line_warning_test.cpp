@@ -10,7 +10,7 @@
 
 #include "controlfiles/fresh_control_file.h"
 #include "controlfiles/update_script.h"
-#include "platform/file_system.h"
+#include "host/file_system.h"
 #include "testing/test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "host/file_system.h"
 #include "progress/install_schedule.h"
 #include "progress/member_filter.h"
 #include "progress/temp_dir.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
-#include "platform/zip_archive.h"
+#include "host/file_system.h"
+#include "zip/zip_archive.h"
 #include "testing/test_support.h"
 
 namespace {

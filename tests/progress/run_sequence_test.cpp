@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "host/file_system.h"
 #include "progress/interruption.h"
 #include "progress/temp_dir.h"
 #include "setup_dialog/go_sequence.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "host/file_system.h"
 #include "progress/run_sequence.h"
 #include "testing/test_support.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
 #include "progress/temp_dir.h"
+#include "host/file_system.h"
 #include "support/text_utils.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "progress/destination_lock.h"
+#include "host/file_system.h"
+#include "board/destination_lock.h"
 #include "setup_dialog/go_sequence.h"
 #include "testing/test_support.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "host/file_system.h"
 #include "testing/dos_lines.h"
 #include "testing/sample_distribution.h"
 #include "testing/zip_fixture.h"

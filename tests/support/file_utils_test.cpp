@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "host/file_system.h"
 #include "testing/test_support.h"
 
 namespace {

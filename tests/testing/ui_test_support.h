@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/ui/message_box.h"
+#include "widgets/message_box.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/zip_writer.h"
+#include "zip/zip_writer.h"
 
 namespace testing_support {
 

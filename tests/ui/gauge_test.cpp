@@ -1,8 +1,8 @@
 #include <QFontMetrics>
 #include <QtTest>
 
-#include "platform/ui/design_font.h"
-#include "platform/ui/gauge.h"
+#include "widgets/design_font.h"
+#include "widgets/gauge.h"
 #include "testing/grabbed_pixels.h"
 
 using testing_support::HighestContrast;

@@ -6,9 +6,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "platform/file_system.h"
-#include "platform/text_encoding.h"
-#include "platform/ui/directory_edit.h"
+#include "host/file_system.h"
+#include "host/text_encoding.h"
+#include "widgets/directory_edit.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup_dialog/ui/setup_dialog.h"
 #include "testing/sample_distribution.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/file_system.h"
-#include "platform/text_encoding.h"
-#include "platform/ui/gauge.h"
+#include "host/file_system.h"
+#include "host/text_encoding.h"
+#include "widgets/gauge.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup_dialog/go_sequence.h"
 #include "testing/sample_distribution.h"

@@ -8,10 +8,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "platform/ui/directory_edit.h"
-#include "progress/destination_lock.h"
+#include "board/destination_lock.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "widgets/directory_edit.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup_dialog/go_sequence.h"
 #include "setup_dialog/ui/setup_dialog.h"

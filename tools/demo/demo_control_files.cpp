@@ -4,7 +4,7 @@
 
 #include "demo/demo_release.h"
 #include "demo/demo_texts.h"
-#include "platform/text_encoding.h"
+#include "host/text_encoding.h"
 
 namespace {
 

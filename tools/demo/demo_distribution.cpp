@@ -4,8 +4,8 @@
 #include "demo/demo_release.h"
 #include "demo/demo_texts.h"
 #include "installation/install_state.h"
-#include "platform/host_path.h"
-#include "platform/text_encoding.h"
+#include "host/host_path.h"
+#include "host/text_encoding.h"
 
 namespace {
 

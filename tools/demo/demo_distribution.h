@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/zip_writer.h"
+#include "zip/zip_writer.h"
 
 struct DemoArchive {
   std::string name;  ///< "KBASE.ZIP"

@@ -14,12 +14,12 @@
 #include <QTimer>
 
 #include "installation/settings_defaults.h"
-#include "platform/text_encoding.h"
-#include "platform/ui/control_placement.h"
-#include "platform/ui/design_font.h"
-#include "platform/ui/gauge.h"
-#include "platform/ui/message_box.h"
-#include "platform/ui/text_fit.h"
+#include "host/text_encoding.h"
+#include "widgets/control_placement.h"
+#include "widgets/design_font.h"
+#include "widgets/gauge.h"
+#include "widgets/message_box.h"
+#include "widgets/text_fit.h"
 #include "progress/run_sequence.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "progress/destination_lock.h"
+#include "board/destination_lock.h"
 #include "installation/install_state.h"
 #include "progress/upgrade_list.h"
 #include "setup_dialog/message_table.h"

@@ -1,0 +1,7 @@
+#include "host/console.h"
+
+#ifdef _WIN32
+#include "windows/console.inc"
+#else
+#include "unix/console.inc"
+#endif

@@ -1,0 +1,44 @@
+#include "host/file_placement.h"
+
+#include <cerrno>
+
+#include "host/file_system.h"
+#include "host/host_path.h"
+
+#ifdef _WIN32
+#include "windows/file_placement.inc"
+#else
+#include "unix/file_placement.inc"
+#endif
+
+namespace {
+
+PlacementStep Failed(PlacementStep step, const std::string& temp_path) {
+  const int error_number = errno;
+  fs_layer::DeleteExactPath(temp_path);
+  errno = error_number;
+  return step;
+}
+
+}  // namespace
+
+host::File CreateTemporaryFile(const std::string& directory, std::string_view name, std::string& path) {
+  if (name.empty()) return CreateUniqueFile(directory, path);
+  path = fs_layer::ResolvePath(host::Join(directory, name));
+  fs_layer::DeleteExactPath(path);
+  return host::CreateNewFile(path, 0666);
+}
+
+PlacementStep PlaceTemporaryFile(host::File& fd, const std::string& temp_path, const std::string& target,
+                                 const PlacementOptions& options) {
+  if (options.sync_file && !fd.Sync()) {
+    const int error_number = errno;
+    fd.Close();
+    errno = error_number;
+    return Failed(PlacementStep::kWrite, temp_path);
+  }
+  if (!fd.Close()) return Failed(PlacementStep::kWrite, temp_path);
+  if (!MoveIntoPlace(temp_path, target, options.if_target_exists)) return Failed(PlacementStep::kRename, temp_path);
+  if (options.sync_directory) fs_layer::SyncDirectoryEntries(host::DirectoryOf(target));
+  return PlacementStep::kDone;
+}

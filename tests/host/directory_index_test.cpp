@@ -1,0 +1,99 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "host/directory_index.h"
+#include "host/file_system.h"
+#include "support/file_utils.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using testing_support::ListTree;
+using testing_support::MakeDirs;
+using testing_support::ReadFile;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFile;
+using Strings = std::vector<std::string>;
+
+class DirectoryIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"Data", "DATA", "data.Bak", ".hidden", "Plain.txt"}) WriteFile(dir_.Sub(name), name);
+    MakeDirs(dir_.Sub("Sub"));
+    MakeDirs(dir_.Sub("Twin"));
+    WriteFile(dir_.Sub("twin"), "a file beside a directory of the same name in another case");
+    symlink("Data", dir_.Sub("Link").c_str());
+    symlink("nowhere", dir_.Sub("Dangling").c_str());
+    symlink("Sub", dir_.Sub("DirLink").c_str());
+  }
+
+  ScopedTempDir dir_;
+};
+
+// Each lookup answers what the host functions answer after listing the directory again.
+TEST_F(DirectoryIndexTest, AnswersLikeTheLookupsThatListTheDirectory) {
+  const Strings names = {"data",  "Data",   "dAtA",     "DATA.BAK", "data.bak", "new.txt", "PLAIN.TXT", ".HIDDEN",
+                         "sub",   "TWIN",   "twin",     "link",     "dangling", "DANGLING", "dirlink", "Sub/x",
+                         "", ".", "..",     "d*",       "?ATA",     std::string("Data\0x", 6)};
+  for (const std::string& directory : {dir_.path(), dir_.path() + "/"}) {
+    const fs_layer::DirectoryIndex index(directory);
+    const std::string resolved = fs_layer::ResolvePath(directory);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(directory + " | " + name);
+      const std::string path = resolved + (resolved.back() == '/' ? "" : "/") + name;
+      EXPECT_EQ(index.Resolve(name), fs_layer::ResolvePath(path));
+      EXPECT_EQ(index.Exists(name), fs_layer::Exists(path));
+      EXPECT_EQ(index.HasVisibleFile(name), FileFound(path));
+    }
+  }
+}
+
+TEST_F(DirectoryIndexTest, TheDirectoryIsLookedUpIgnoringCase) {
+  WriteFile(dir_.Sub("Sub/Inner.Txt"), "");
+  const fs_layer::DirectoryIndex index(dir_.Sub("SUB"));
+  EXPECT_EQ(index.Resolve("INNER.TXT"), dir_.Sub("Sub/Inner.Txt"));
+  EXPECT_EQ(index.Resolve("other"), dir_.Sub("Sub/other"));
+}
+
+TEST_F(DirectoryIndexTest, TheCurrentDirectoryGivesRelativePaths) {
+  ASSERT_TRUE(fs_layer::ChangeDirectory(dir_.path()));
+  const fs_layer::DirectoryIndex index("");
+  for (const char* name : {"data", "PLAIN.TXT", "new.txt"}) {
+    EXPECT_EQ(index.Resolve(name), fs_layer::ResolvePath(name)) << name;
+    EXPECT_EQ(index.HasVisibleFile(name), FileFound(name)) << name;
+  }
+}
+
+TEST_F(DirectoryIndexTest, FilesPlacedThroughTheIndexAreFoundIgnoringCase) {
+  fs_layer::DirectoryIndex index(dir_.Sub("Sub"));
+  WriteFile(dir_.Sub("one"), "1");
+  WriteFile(dir_.Sub("two"), "2");
+  WriteFile(dir_.Sub("three"), "3");
+  EXPECT_TRUE(index.Rename(dir_.Sub("one"), dir_.Sub("Sub/New.Txt")));
+  EXPECT_TRUE(index.Exists("NEW.TXT"));
+  EXPECT_EQ(index.Resolve("new.txt"), dir_.Sub("Sub/New.Txt"));
+  EXPECT_TRUE(index.Rename(dir_.Sub("two"), dir_.Sub("Sub/NEW.TXT")));
+  EXPECT_TRUE(index.Copy(dir_.Sub("three"), dir_.Sub("Sub/new.txt")));
+  EXPECT_EQ(ListTree(dir_.Sub("Sub")), Strings{"New.Txt"});
+  EXPECT_EQ(ReadFile(dir_.Sub("Sub/New.Txt")), "3");
+
+  WriteFile(dir_.Sub("Sub/Made.Dat"), "");
+  EXPECT_FALSE(index.Exists("made.dat"));
+  index.AddFile("Made.Dat");
+  EXPECT_EQ(index.Resolve("MADE.DAT"), dir_.Sub("Sub/Made.Dat"));
+}
+
+TEST_F(DirectoryIndexTest, TargetsOutsideTheDirectoryAreLookedUpOnTheHost) {
+  fs_layer::DirectoryIndex index(dir_.Sub("Sub"));
+  WriteFile(dir_.Sub("Sub/one"), "1");
+  WriteFile(dir_.Sub("Sub/two"), "2");
+  EXPECT_TRUE(index.Rename(dir_.Sub("Sub/one"), dir_.Sub("plain.txt")));
+  EXPECT_TRUE(index.Copy(dir_.Sub("Sub/two"), dir_.Sub("twin")));
+  EXPECT_EQ(ReadFile(dir_.Sub("Plain.txt")), "1");
+  EXPECT_EQ(ReadFile(dir_.Sub("twin")), "2");
+  EXPECT_FALSE(index.Rename(dir_.Sub("Sub/gone"), dir_.Sub("Sub/x")));
+  EXPECT_FALSE(index.Exists("x"));
+}
+
+}  // namespace

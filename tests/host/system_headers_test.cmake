@@ -1,0 +1,32 @@
+# Fails when a file of the program outside src/host includes a header of the operating system:
+# every call to the host goes through src/host, so that a port has one folder to write.
+# Run as: cmake -DROOT=<source tree> -P system_headers_test.cmake
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT (the source tree to check) is not set")
+endif()
+
+set(system_headers
+  "unistd\\.h" "fcntl\\.h" "sys/[a-z_/]+\\.h" "dirent\\.h" "dlfcn\\.h" "signal\\.h" "csignal" "iconv\\.h"
+  "pwd\\.h" "grp\\.h" "termios\\.h" "poll\\.h" "windows\\.h" "io\\.h" "direct\\.h")
+list(JOIN system_headers "|" alternatives)
+set(include_pattern "#[ \t]*include[ \t]*<(${alternatives})>")
+
+file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${ROOT}
+  ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/src/*.inc ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
+set(found "")
+foreach(source ${sources})
+  if(source MATCHES "^src/host/")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${source} lines REGEX "${include_pattern}")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    string(APPEND found "\n  ${source}: ${line}")
+  endforeach()
+endforeach()
+
+if(found)
+  message(FATAL_ERROR "System headers outside src/host (call the host through src/host instead):${found}")
+endif()
+list(LENGTH sources checked)
+message(STATUS "${checked} files outside src/host include no system header")
