@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Proves the README's set-up paths on a fresh Debian 12 machine: makes a minimal root with
-# debootstrap from the mirror this machine's apt uses, installs the .deb there (which must bring
-# the runtime libraries and nothing else), runs the installed programs, then copies a clean
-# checkout in and runs, as root and without a display, `bash scripts/demo.sh` and
-# `bash scripts/test.sh --no-sanitizers`. Run as root; exits non-zero on any failure, including a
-# mirror that cannot be reached.
-#
-# The .deb is made here with `cpack -G DEB` in build/.
+# Proves the README's set-up paths on a fresh Debian 12 machine. It makes a minimal root with
+# `debootstrap --variant=minbase` from the mirror this machine's apt uses, copies a clean checkout
+# in and, before anything else is installed there, runs the README's two commands as root and
+# without a display: `bash scripts/demo.sh` and `bash scripts/test.sh --no-sanitizers` (the
+# sanitizer half would not fit beside the rest of the CI run). Then the README's .deb commands
+# make the package in that root, and a second root, a copy of the first taken before the
+# commands ran, installs it: it must bring the runtime libraries and nothing of the build. The
+# installed programs are run there, and `man setup` once man-db is installed.
+# Run as root; exits non-zero on any failure, including a mirror that cannot be reached.
 #
 # Between runs on one machine the downloaded .deb files are kept in $CLEAN_MACHINE_CACHE
-# (default /var/cache/kelvane-clean-machine). The root itself is made afresh every time: debootstrap
-# and apt fetch the mirror's current indexes, decide what to install from them alone and take a
-# kept file only when its checksum is the one the index names, so a kept file never changes what
-# gets installed, and an unreachable mirror still fails the check.
+# (default /var/cache/kelvane-clean-machine). The roots themselves are made afresh every time:
+# debootstrap and apt fetch the mirror's current indexes, decide what to install from them alone
+# and take a kept file only when its checksum is the one the index names, so a kept file never
+# changes what gets installed, and an unreachable mirror still fails the check.
 #   scripts/clean-machine-check.sh [--keep-root]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,8 +22,10 @@ suite=bookworm
 keep_root=0
 [ "${1:-}" = "--keep-root" ] && keep_root=1
 
+start=$SECONDS
+step_start=$SECONDS
 say() { echo "clean-machine-check: $*" >&2; }
-fail() { say "FAILED: $*"; exit 1; }
+fail() { say "FAILED: $* (after $((SECONDS - step_start)) s of this step, $((SECONDS - start)) s in all)"; exit 1; }
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root (debootstrap and chroot)"
 if ! command -v debootstrap >/dev/null; then
@@ -57,23 +60,16 @@ mirror_of_apt_sources() {
 mirror=$(mirror_of_apt_sources | head -n 1)
 [ -n "$mirror" ] || fail "no '$suite main' source in /etc/apt/sources.list*; cannot choose a mirror"
 
-say "making the .deb in build/"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
-rm -f build/kelvane-setup_*.deb
-(cd build && cpack -G DEB >/dev/null)
-deb=$(ls build/kelvane-setup_*_amd64.deb)
-say "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
-
 cache=${CLEAN_MACHINE_CACHE:-/var/cache/kelvane-clean-machine}
 mkdir -p "$cache/debootstrap" "$cache/apt"
 work=$(mktemp -d /var/tmp/kelvane-clean-machine-XXXXXX)
 root="$work/root"
+package_root="$work/package-root"
 mounted=()
 cleanup() {
   local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true; done
-  if ((keep_root)); then say "root kept in $root"; return; fi
+  if ((keep_root)); then say "roots kept in $work"; return; fi
   if findmnt -rn -o TARGET | grep -q "^$work/"; then
     say "something is still mounted under $work; not removing it"
   else
@@ -82,41 +78,76 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start=$SECONDS
+# The time of each step, said when it ends and summed up at the end.
+step_times=""
+step_done() {
+  local seconds=$((SECONDS - step_start))
+  say "$1: $seconds s"
+  step_times+="${step_times:+, }$1 $seconds s"
+  step_start=$SECONDS
+}
+
+# The kernel's file systems and the kept packages, for a root about to be used.
+mount_in() {
+  local r=$1 m
+  for m in proc sys dev dev/pts var/cache/apt/archives; do mkdir -p "$r/$m"; done
+  mount -t proc proc "$r/proc" && mounted+=("$r/proc")
+  mount -t sysfs sysfs "$r/sys" && mounted+=("$r/sys")
+  mount --bind /dev "$r/dev" && mounted+=("$r/dev")
+  mount --bind /dev/pts "$r/dev/pts" && mounted+=("$r/dev/pts")
+  mount --bind "$cache/apt" "$r/var/cache/apt/archives" && mounted+=("$r/var/cache/apt/archives")
+}
+
+# Runs a command in a root as root, with the clean environment of a new login and no display.
+in_root() {
+  env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    TERM=dumb chroot "$1" bash -euo pipefail -c "$2"
+}
+
 say "making a minimal Debian 12 root from $mirror"
-if ! debootstrap --cache-dir="$cache/debootstrap" "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1; then
+if ! debootstrap --variant=minbase --cache-dir="$cache/debootstrap" "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1; then
   tail -n 20 "$work/debootstrap.log" >&2
   fail "debootstrap could not make the root from $mirror (is the mirror reachable?)"
 fi
-say "root made in $((SECONDS - start)) s"
+cp -a "$root" "$package_root"
+say "the root holds $(in_root "$root" "dpkg-query -W | wc -l") packages"
+step_done "minimal root"
 
-for m in proc sys dev dev/pts; do mkdir -p "$root/$m"; done
-mount -t proc proc "$root/proc" && mounted+=("$root/proc")
-mount -t sysfs sysfs "$root/sys" && mounted+=("$root/sys")
-mount --bind /dev "$root/dev" && mounted+=("$root/dev")
-mount --bind /dev/pts "$root/dev/pts" && mounted+=("$root/dev/pts")
-mkdir -p "$root/var/cache/apt/archives"
-mount --bind "$cache/apt" "$root/var/cache/apt/archives" && mounted+=("$root/var/cache/apt/archives")
+say "running the README's two commands in the root"
+mount_in "$root"
+mkdir -p "$root/root/kelvane"
+git -C "$repo" archive --format=tar HEAD | tar -x -C "$root/root/kelvane"
+in_root "$root" "cd /root/kelvane && bash scripts/demo.sh >/tmp/demo.log 2>&1 || { tail -n 40 /tmp/demo.log; exit 1; }" ||
+  fail "bash scripts/demo.sh"
+say "demo.sh passed; the root now holds $(in_root "$root" "dpkg-query -W | wc -l") packages"
+step_done "bash scripts/demo.sh"
+in_root "$root" "cd /root/kelvane && bash scripts/test.sh --no-sanitizers" || fail "bash scripts/test.sh --no-sanitizers"
+step_done "bash scripts/test.sh --no-sanitizers"
 
-# Runs a command in the root as root, with a clean environment and no display.
-in_root() {
-  env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-    TERM=dumb DEBIAN_FRONTEND=noninteractive chroot "$root" bash -euo pipefail -c "$1"
-}
+say "making the .deb in the root as the README does"
+in_root "$root" '
+  cd /root/kelvane
+  cmake -S . -B build >/dev/null && cmake --build build -j"$(nproc)" >/dev/null
+  (cd build && cpack -G DEB >/dev/null)' || fail "the README's .deb commands"
+deb=$(ls "$root"/root/kelvane/build/kelvane-setup_*_amd64.deb)
+say "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
+step_done "the .deb made"
 
-say "installing $(basename "$deb") in the root"
-cp "$deb" "$root/tmp/"
-in_root "apt-get update -qq" || fail "apt-get update in the root could not reach $mirror"
-before=$(in_root "dpkg-query -W -f='\${binary:Package}\n' | sort")
-in_root "apt-get install -y -qq ./tmp/$(basename "$deb") >/dev/null" || fail "the .deb does not install"
-brought=$(comm -13 <(echo "$before") <(in_root "dpkg-query -W -f='\${binary:Package}\n' | sort") | wc -l)
+say "installing $(basename "$deb") in a second root, as clean as the first one was"
+mount_in "$package_root"
+cp "$deb" "$package_root/tmp/"
+in_root "$package_root" "apt-get update -qq" || fail "apt-get update in the root could not reach $mirror"
+before=$(in_root "$package_root" "dpkg-query -W -f='\${binary:Package}\n' | sort")
+in_root "$package_root" "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./tmp/$(basename "$deb") >/dev/null" ||
+  fail "the .deb does not install"
+brought=$(comm -13 <(echo "$before") <(in_root "$package_root" "dpkg-query -W -f='\${binary:Package}\n' | sort") | wc -l)
 for p in qt6-base-dev libzip-dev g++ cmake; do
-  in_root "dpkg-query -W $p >/dev/null 2>&1" && fail "the .deb brought the build package $p"
+  in_root "$package_root" "dpkg-query -W $p >/dev/null 2>&1" && fail "the .deb brought the build package $p"
 done
 say "the .deb brought $brought packages (itself and its runtime libraries)"
 
 say "running the installed setup on the demo distribution"
-in_root '
+in_root "$package_root" '
   cd /tmp && make-demo-dist dist >/dev/null
   setup --unattended --from dist --to /tmp/KELVANE --log /tmp/board.log >/dev/null
   test -s /tmp/KELVANE/KELVANE.CTL
@@ -128,16 +159,9 @@ in_root '
   test -r /usr/share/bash-completion/completions/setup
   test -r /usr/share/doc/kelvane-setup/README.md
 ' || fail "the installed programs do not work"
-in_root "apt-get install -y -qq --no-install-recommends man-db >/dev/null && man setup 2>&1 >/dev/null | { ! grep .; } && man setup | grep -q 'EXIT STATUS'" ||
+in_root "$package_root" "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends man-db >/dev/null &&
+  man setup 2>&1 >/dev/null | { ! grep .; } && man setup | grep -q 'EXIT STATUS'" ||
   fail "man setup does not show the manual page cleanly"
+step_done "the .deb installed and checked"
 
-say "running the README's set-up paths in the root"
-mkdir -p "$root/root/kelvane"
-git -C "$repo" archive --format=tar HEAD | tar -x -C "$root/root/kelvane"
-paths_start=$SECONDS
-in_root "cd /root/kelvane && bash scripts/demo.sh >/tmp/demo.log 2>&1 || { tail -n 40 /tmp/demo.log; exit 1; }" ||
-  fail "bash scripts/demo.sh"
-packages=$(in_root "dpkg-query -W | wc -l")
-say "demo.sh passed; the root now holds $packages packages"
-in_root "cd /root/kelvane && bash scripts/test.sh --no-sanitizers" || fail "bash scripts/test.sh --no-sanitizers"
-say "passed in $((SECONDS - start)) s (set-up paths $((SECONDS - paths_start)) s)"
+say "passed in $((SECONDS - start)) s ($step_times)"

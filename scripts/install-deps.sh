@@ -2,7 +2,15 @@
 # Installs what the build and the tests need on a Debian machine, when it is missing: only these
 # packages and what they depend on, without the packages they merely recommend.
 set -euo pipefail
-packages=(cmake g++ make pkg-config clang libclang-rt-14-dev qt6-base-dev libzip-dev libdeflate-dev libgtest-dev libgmock-dev help2man dpkg-dev file python3 unzip zip strace xvfb xauth fonts-liberation)
+packages=(
+  cmake g++ make pkg-config qt6-base-dev libzip-dev libdeflate-dev libgtest-dev libgmock-dev
+  help2man python3          # the manual page and the bash completion, made at build time
+  clang libclang-rt-14-dev  # the fuzzing run
+  fonts-liberation          # the metrics of Arial and Times New Roman, which the dialog tests measure
+  strace                    # the kill-point tests
+  groff-base man-db         # the manual page's test renders it
+  dpkg-dev file             # `cpack -G DEB` reads the programs' library dependencies with them
+)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
