@@ -20,7 +20,7 @@
 #include "progress/interruption.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
-#include "progress/run_history.h"
+#include "board/run_history.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
 #include "progress/destination_lock.h"
-#include "progress/upgrade_backup.h"
+#include "board/backup_writer.h"
 #include "setup_dialog/message_table.h"
 #include "progress/temp_dir.h"
 #include "support/file_utils.h"

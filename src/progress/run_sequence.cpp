@@ -14,7 +14,7 @@
 #include "progress/install_schedule.h"
 #include "progress/run_messages.h"
 #include "progress/interruption.h"
-#include "progress/recorded_choices.h"
+#include "board/recorded_choices.h"
 #include "progress/temp_dir.h"
 #include "progress/unpack_archive.h"
 #include "support/file_utils.h"

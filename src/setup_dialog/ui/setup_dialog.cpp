@@ -18,7 +18,7 @@
 #include "platform/ui/design_font.h"
 #include "platform/ui/directory_edit.h"
 #include "platform/ui/message_box.h"
-#include "progress/recorded_choices.h"
+#include "board/recorded_choices.h"
 #include "platform/ui/text_fit.h"
 #include "progress/temp_dir.h"
 #include "progress/ui/progress_dialog.h"

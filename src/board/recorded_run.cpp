@@ -1,7 +1,7 @@
-#include "progress/recorded_run.h"
+#include "board/recorded_run.h"
 
 #include "controlfiles/installed_version.h"
-#include "progress/run_history.h"
+#include "board/run_history.h"
 
 RecordedRun::RecordedRun(InstallState& state, BackupOptions options) : state_(state), options_(options) {}
 

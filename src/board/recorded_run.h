@@ -8,7 +8,7 @@
 
 #include "progress/installation_watcher.h"
 #include "progress/run_sequence.h"
-#include "progress/upgrade_backup.h"
+#include "board/backup_writer.h"
 
 struct BackupOptions {
   bool keep = true;      ///< keep what an upgrade replaces

@@ -2,7 +2,7 @@
 // and recorded, when a backup is continued, how many stay, and rollbacks that are refused,
 // interrupted and run again.
 
-#include "progress/upgrade_backup.h"
+#include "board/backup_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

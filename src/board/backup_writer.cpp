@@ -1,4 +1,4 @@
-#include "progress/upgrade_backup.h"
+#include "board/backup_writer.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "progress/run_history.h"
+#include "board/run_history.h"
 
 #include <algorithm>
 #include <array>
