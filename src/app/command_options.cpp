@@ -149,8 +149,8 @@ class Parser {
     }
     if (!unattended) return Fail("the options work only with --unattended");
     if (seen_.count(OptionId::kRollback) != 0) {
-      if (!OnlyWith(OptionId::kRollback, {OptionId::kUnattended, OptionId::kTo, OptionId::kLog}))
-        return Fail("--rollback takes only --to and --log");
+      if (!OnlyWith(OptionId::kRollback, {OptionId::kUnattended, OptionId::kTo, OptionId::kLog, OptionId::kDryRun}))
+        return Fail("--rollback takes only --to, --log and --dry-run");
       return Done(CommandAction::kRollback);
     }
     if (result_.options.upgrade && result_.options.overwrite_installation)
@@ -281,7 +281,7 @@ std::string ShortUsage(std::string_view program) {
   const std::string p(program);
   return "Usage: " + p + "                         the setup dialog\n"
          "       " + p + " --unattended [OPTIONS]  install without windows\n"
-         "       " + p + " --unattended --rollback [--to DIR] [--log FILE]\n"
+         "       " + p + " --unattended --rollback [--to DIR] [--log FILE] [--dry-run]\n"
          "       " + p + " --history [--to DIR]\n"
          "       " + p + " --check DIR             check the distribution in DIR\n"
          "       " + p + " -h | --help | --version\n";
@@ -318,7 +318,9 @@ std::string HelpText(std::string_view program) {
          "  --no-backup            do not keep the files an upgrade replaces\n"
          "  --keep-backups N       backups left after a completed upgrade (default 3)\n"
          "  --rollback             restore the installation as it was before its last upgrade\n"
-         "  --history              show what the runs did to the installation in --to\n"
+         "                         (or new installation); what changed since is kept aside\n"
+         "  --history              show what the runs did to the installation in --to, and\n"
+         "                         the backups kept with the disk space they use\n"
          "Language names also accept en, ru and de, in any case. An option's value may follow\n"
          "as the next argument or after \"=\". \"--\" ends the options.\n"
          "\n"
@@ -335,5 +337,5 @@ std::string HelpText(std::string_view program) {
          "2 usage error (nothing was touched; also: no display for the setup dialog),\n"
          "3 the run ended with an error, 4 completed with warnings (the log's last line\n"
          "says how many; also when the --log file could not be written).\n"
-         "A rollback exits 1 when there is nothing to roll back.\n";
+         "A rollback exits 1 when there is nothing to roll back, 4 when it kept files aside.\n";
 }

@@ -15,7 +15,7 @@
 #include "platform/host_path.h"
 #include "platform/text_encoding.h"
 #include "progress/destination_lock.h"
-#include "board/backup_writer.h"
+#include "board/own_names.h"
 #include "setup_dialog/message_table.h"
 #include "progress/temp_dir.h"
 #include "support/file_utils.h"

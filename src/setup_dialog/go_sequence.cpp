@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "board/unfinished_run.h"
 #include "controlfiles/installed_version.h"
 #include "installation/user_languages.h"
 #include "platform/file_system.h"
@@ -152,6 +153,13 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     measured = host::DirectoryOf(state.DestDir.str());
     if (!IsDirectory(measured) || fs_layer::Exists(state.DestDir.str()))
       return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, 0));
+  }
+
+  // A board that a run or a rollback left half-changed takes no run but the rollback.
+  if (const auto unfinished = UnfinishedRunRefusal(state.DestDir.str())) {
+    lock.Release();
+    show_message(*unfinished);
+    return GoOutcome::kStopped;
   }
 
   const std::optional<std::uint64_t> free_space = fs_layer::FreeSpace(measured);
