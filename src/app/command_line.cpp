@@ -19,7 +19,8 @@
 #include "host/file_system.h"
 #include "host/process.h"
 #include "host/host_path.h"
-#include "progress/run_history.h"
+#include "board/backup_usage.h"
+#include "board/run_history.h"
 
 namespace {
 
@@ -51,14 +52,15 @@ int PrintHistory(const std::string& dest_dir) {
     std::fputs(("There is no history of runs in " + dest_dir + ".\n").c_str(), stderr);
     return kExitRefused;
   }
-  std::fputs(HistoryTable(*entries).c_str(), stdout);
+  std::fputs((HistoryTable(*entries) + BackupListing(dest_dir, UnattendedOptions{}.keep_backups)).c_str(), stdout);
   return kExitCompleted;
 }
 
 // The line that opens one run's part of the log file: when, which program, and what it was asked.
-std::string LogHeader(std::string_view program, std::string_view mode, const UnattendedOptions& options) {
+std::string LogHeader(std::string_view program, std::string_view mode, bool rollback, const UnattendedOptions& options) {
+  const std::string what = rollback ? " of " + options.to : " from " + options.from + " to " + options.to;
   return "=== " + host::Timestamp(host::LocalNow()) + " " + std::string(program) + " " + std::string(kProgramVersion) + ": " +
-         std::string(mode) + " from " + options.from + " to " + options.to + " ===";
+         std::string(mode) + what + " ===";
 }
 
 }  // namespace
@@ -112,14 +114,14 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     const bool rollback = command.action == CommandAction::kRollback;
     std::string mode = rollback ? "rollback" : command.options.upgrade ? "upgrade" : "new installation";
     if (command.options.dry_run) mode = "dry run of the " + mode;
-    view.WriteToLogFile(LogHeader(program, mode, command.options));
+    view.WriteToLogFile(LogHeader(program, mode, rollback, command.options));
     // Said before the run, these change nothing of its outcome.
     for (const std::string& warning : OptionWarnings(command.options, command.given)) {
       view.WriteToLogFile(warning);
       view.ShowMessage(warning);
     }
     if (rollback) {
-      status = RunUnattendedRollback(command.options, view);
+      status = RunUnattendedRollback(command.options, view, stdout);
     } else if (command.options.dry_run) {
       status = RunUnattendedDryRun(command.options, upgrade_list, view, stdout);
     } else {

@@ -156,8 +156,8 @@ class Parser {
     }
     if (!unattended) return Fail("the options work only with --unattended");
     if (seen_.count(OptionId::kRollback) != 0) {
-      if (!OnlyWith(OptionId::kRollback, {OptionId::kUnattended, OptionId::kTo, OptionId::kLog}))
-        return Fail("--rollback takes only --to and --log");
+      if (!OnlyWith(OptionId::kRollback, {OptionId::kUnattended, OptionId::kTo, OptionId::kLog, OptionId::kDryRun}))
+        return Fail("--rollback takes only --to, --log and --dry-run");
       return Done(CommandAction::kRollback);
     }
     if (result_.options.upgrade && result_.options.overwrite_installation)
@@ -294,7 +294,7 @@ std::string ShortUsage(std::string_view program) {
   const std::string p(program);
   return "Usage: " + p + " --unattended [OPTIONS]\n"
          "  or:  " + p + "\n"
-         "  or:  " + p + " --unattended --rollback [--to DIR] [--log FILE]\n"
+         "  or:  " + p + " --unattended --rollback [--to DIR] [--log FILE] [--dry-run]\n"
          "  or:  " + p + " --history [--to DIR]\n"
          "  or:  " + p + " --check DIR [--previous OLD]\n"
          "  or:  " + p + " --draft-update-script OLD NEW\n"

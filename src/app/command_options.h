@@ -53,7 +53,7 @@ struct ParsedCommand {
 /// Previous and NEW into From; "--" ends the options. Any unknown
 /// option, missing or invalid value, repeated option, stray argument, or option given without
 /// --unattended is a usage error. --rollback (with --unattended) and --history take only --to (and
-/// --rollback also --log).
+/// --rollback also --log and --dry-run).
 ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::string_view current_directory,
                                std::string_view default_destination);
 

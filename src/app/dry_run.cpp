@@ -13,7 +13,7 @@
 #include "host/host_path.h"
 #include "host/text_encoding.h"
 #include "board/destination_lock.h"
-#include "progress/upgrade_backup.h"
+#include "board/own_names.h"
 #include "setup_dialog/message_table.h"
 #include "progress/temp_dir.h"
 #include "support/file_utils.h"

@@ -49,9 +49,9 @@ std::vector<OptionHelp> OptionHelpTable() {
        "change nothing\n(exit status 0, or 4 when the run would show warnings)"},
       {{}, {"--no-backup"}, "", C::kNothing, {}, "do not keep the files an upgrade replaces"},
       {{}, {"--keep-backups"}, "N", C::kNothing, {}, "backups left after a completed upgrade (default 3)"},
-      {{}, {"--rollback"}, "", C::kNothing, {}, "restore the installation as it was before its last upgrade"},
+      {{}, {"--rollback"}, "", C::kNothing, {}, "restore the installation as it was before its last upgrade\n(or new installation); what changed since is kept aside"},
       {other, {"--unattended"}, "", C::kNothing, {}, "install without windows, with the options above"},
-      {other, {"--history"}, "", C::kNothing, {}, "show what the runs did to the installation in --to"},
+      {other, {"--history"}, "", C::kNothing, {}, "show what the runs did to the installation in --to, and\nthe backups kept with the disk space they use"},
       {other, {"--check"}, "DIR", C::kDirectory, {},
        "read the distribution in DIR as a run would, touching nothing,\nand print one line per finding: "
        "FILE:LINE: warning|error|note: text\n(exit status 0 clean, 4 warnings only, 3 errors)"},
@@ -109,5 +109,5 @@ std::string HelpText(std::string_view program) {
          "3 the run ended with an error, 4 completed with warnings (the log's last line\n"
          "says how many; also when the --log file could not be written),\n"
          "128 + the signal's number when a signal stopped it (130 for Ctrl-C).\n"
-         "A rollback exits 1 when there is nothing to roll back.\n";
+         "A rollback exits 1 when there is nothing to roll back, 4 when it kept files aside.\n";
 }

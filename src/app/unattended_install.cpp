@@ -6,11 +6,12 @@
 #include "installation/settings_defaults.h"
 #include "host/text_encoding.h"
 #include "app/dry_run.h"
-#include "progress/recorded_run.h"
+#include "board/recorded_run.h"
+#include "board/rollback.h"
 #include "progress/run_messages.h"
 #include "board/destination_lock.h"
 #include "progress/interruption.h"
-#include "progress/recorded_choices.h"
+#include "board/recorded_choices.h"
 #include "progress/run_sequence.h"
 #include "progress/temp_dir.h"
 #include "setup_dialog/go_sequence.h"
@@ -129,31 +130,51 @@ ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upg
   return kExitRunFailed;
 }
 
-ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view) {
-  // A rollback rewrites the installation as an upgrade does: never beside another run.
-  DestinationLock lock;
-  if (IsDirectory(options.to)) {
-    switch (lock.Acquire(options.to)) {
-      case DestinationLock::Result::kHeld:
-        break;
-      case DestinationLock::Result::kBusy:
-        view.ShowMessage(DestinationBusyText(options.to));
-        return kExitRefused;
-      case DestinationLock::Result::kCannotLock:
-        view.ShowMessage("Cannot lock " + options.to + ": " + lock.Error());
-        return kExitRefused;
+ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view, std::FILE* out) {
+  int ending_messages = 0;
+  RunMessages logged(view, ending_messages);
+  RollbackResult result;
+  if (options.dry_run) {
+    std::fputs(RollbackPreview(options.to, result).c_str(), out);
+    std::fflush(out);
+  } else {
+    // A rollback rewrites the installation as an upgrade does: never beside another run.
+    DestinationLock lock;
+    if (IsDirectory(options.to)) {
+      switch (lock.Acquire(options.to)) {
+        case DestinationLock::Result::kHeld:
+          break;
+        case DestinationLock::Result::kBusy:
+          logged.ShowMessage(DestinationBusyText(options.to));
+          return kExitRefused;
+        case DestinationLock::Result::kCannotLock:
+          logged.ShowMessage("Cannot lock " + options.to + ": " + lock.Error());
+          return kExitRefused;
+      }
     }
+    result = RollBackAndRecord(options.to, [&logged](std::string_view line) { logged.AddLogLine(line); });
   }
-  const RollbackResult result = RollBackAndRecord(options.to, [&view](std::string_view line) { view.AddLogLine(line); });
-  if (result.outcome == RollbackOutcome::kNothing) {
-    view.ShowMessage(result.refusal);
-    return kExitRefused;
+  switch (result.outcome) {
+    case RollbackOutcome::kNothing:
+      logged.ShowMessage(result.refusal);
+      return kExitRefused;
+    case RollbackOutcome::kRestored:
+      if (result.kept_aside.empty()) return kExitCompleted;
+      if (!options.dry_run) logged.ShowMessage(KeptAsideText(result));
+      return kExitWarnings;
+    case RollbackOutcome::kFailed:
+      break;
   }
-  if (result.outcome == RollbackOutcome::kRestored) return kExitCompleted;
   if (result.signal != 0) {
-    view.ShowMessage("Installation aborted.");
+    logged.ShowMessage("Installation aborted.");
     return static_cast<ExitStatus>(128 + result.signal);
   }
-  view.ShowMessage("The rollback did not complete; run it again to go on.");
+  if (options.dry_run || result.failure.ends_with("nothing was restored.")) {
+    logged.ShowMessage(result.failure);
+    return kExitRunFailed;
+  }
+  const std::string again = "The rollback did not complete; run it again to go on.";
+  logged.AddLogLine(again);
+  logged.ShowMessage(result.failure + "\n" + again);
   return kExitRunFailed;
 }

@@ -38,7 +38,10 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
 /// stopped by a watched signal, it says so and returns 128 + the signal, its scratch copy removed.
 ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out);
 
-/// Restores the destination as it was before its last upgrade (see RollBackLastUpgrade): 0 when
-/// restored, 1 when there was nothing to roll back, 3 when a file could not be restored. A
-/// rollback that did anything leaves a line in the history.
-ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view);
+/// Restores the destination as it was before its last upgrade or new installation (see
+/// RollBackLastRun): 0 when restored, 4 when restored with files kept aside (named on the view),
+/// 1 when there was nothing to roll back, 3 when a file could not be restored or the backup lacks
+/// files. Refusals and failures are shown and logged. A rollback that did anything leaves its
+/// lines in the history. With options.dry_run the plan goes to Out, nothing is touched, and the
+/// status is the one the rollback would have.
+ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view, std::FILE* out);

@@ -27,6 +27,8 @@ struct FileStatus {
   unsigned permission_bits = 0;  ///< read, write and execute for owner, group and others (0777)
   std::uint64_t device = 0;      ///< with inode: which file this is, on this host
   std::uint64_t inode = 0;
+  std::uint64_t allocated_bytes = 0;  ///< the space its data takes on disk
+  std::uint64_t links = 1;            ///< how many names it has
   std::int64_t owner = -1;  ///< the owning user and group where the host has them, else -1
   std::int64_t group = -1;
   FileTime modified;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/unfinished_run.h"
 #include "controlfiles/installed_version.h"
 #include "installation/user_languages.h"
 #include "host/file_system.h"
@@ -142,6 +143,9 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     if (!IsDirectory(measured) || fs_layer::Exists(state.DestDir.str()))
       return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, 0));
   }
+
+  // A board that a run or a rollback left half-changed takes no run but the rollback.
+  if (const auto unfinished = UnfinishedRunRefusal(state.DestDir.str())) return stop(*unfinished);
 
   const InstalledBoard board = FindInstalledBoard(state.DestDir);
   std::vector<std::string> rewritten_control_files;

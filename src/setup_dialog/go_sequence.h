@@ -10,7 +10,7 @@
 #include "installation/install_state.h"
 #include "installation/user_languages.h"
 #include "board/destination_lock.h"
-#include "progress/recorded_choices.h"
+#include "board/recorded_choices.h"
 #include "progress/upgrade_list.h"
 #include "setup_dialog/message_table.h"
 

@@ -6,8 +6,8 @@
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/text_encoding.h"
-#include "progress/recorded_choices.h"
-#include "progress/run_history.h"
+#include "board/recorded_choices.h"
+#include "board/run_history.h"
 
 namespace {
 

@@ -135,7 +135,10 @@ TEST_F(RollbackTest, HistoryShowsEveryRunAsATable) {
   const auto history = site_.Run(SETUP_BINARY, {"--history", "--to", "board"});
   EXPECT_EQ(history.exit_status, 0) << history.err;
   const auto lines = Lines(history.out);
-  ASSERT_EQ(lines.size(), 4u) << history.out;
+  ASSERT_EQ(lines.size(), 7u) << history.out;
+  EXPECT_EQ(lines[5], "Backups in " + board_ + "/SETUPBAK (a completed run leaves the newest 3 unless --keep-backups "
+                      "says otherwise):");
+  EXPECT_EQ(lines[6], "  none");
   EXPECT_THAT(lines[0], StartsWith("Date and time        Action    From  To    Result     Files  Instr.  Warn.  Distribution"));
   EXPECT_THAT(lines[1], testing::MatchesRegex(".{19}  new       -     1.50  completed +[0-9]+ +0 +0  " + site_.Sub("dist")));
   EXPECT_THAT(lines[2], testing::MatchesRegex(".{19}  upgrade   1.50  1.61  completed +[0-9]+ +[1-9][0-9]* +0  " +

@@ -66,7 +66,7 @@ const UsageCase kUsageCases[] = {
     {"KeepBackupsNotANumber",
      {"--unattended", "--upgrade", "--to", "dest", "--keep-backups", "all"},
      "invalid value 'all' for --keep-backups (a number from 0 to 999)"},
-    {"RollbackWithUpgrade", {"--unattended", "--rollback", "--upgrade", "--to", "dest"}, "--rollback takes only --to and --log"},
+    {"RollbackWithUpgrade", {"--unattended", "--rollback", "--upgrade", "--to", "dest"}, "--rollback takes only --to, --log and --dry-run"},
     {"RollbackWithoutUnattended", {"--rollback", "--to", "dest"}, "the options work only with --unattended"},
     {"HistoryWithOtherOptions", {"--history", "--to", "dest", "--upgrade"}, "--history takes only --to"},
 };

@@ -4,8 +4,9 @@
 // step applies the update script to two control files. After each kill every control file is
 // either the old one or the complete new one (never missing, cut short or mixed), and when a
 // temporary file of the rewrite was left behind, running the same installation again completes
-// and leaves none. An upgrade that was killed anywhere and is run again leaves every control file
-// exactly as an upgrade that was never interrupted.
+// and leaves none. An upgrade that was killed anywhere and is run again (after its rollback, which
+// a board left half-upgraded asks for) leaves every control file exactly as an upgrade that was
+// never interrupted.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -128,7 +129,13 @@ int KillAtEveryCall(const Site& site, const Scenario& scenario) {
         EXPECT_TRUE(scenario.allowed.at(name).count(state)) << name << " is neither the old nor the new one";
 
       if (!scenario.after_rerun.empty()) {
-        const ProgramResult again = site.Run(SETUP_BINARY, scenario.args);
+        ProgramResult again = site.Run(SETUP_BINARY, scenario.args);
+        if (again.exit_status == 1 && again.err.find("--rollback") != std::string::npos) {
+          // A board left half-upgraded takes only its rollback; then the upgrade runs again.
+          const ProgramResult rolled_back = site.Run(SETUP_BINARY, {"--unattended", "--rollback", "--to", scenario.dest});
+          EXPECT_EQ(rolled_back.exit_status, 0) << rolled_back.err;
+          again = site.Run(SETUP_BINARY, scenario.args);
+        }
         EXPECT_EQ(again.exit_status, 0) << again.err;
         EXPECT_EQ(TemporaryFilesLeft(scenario.dest), std::vector<std::string>{}) << "after the next run";
         EXPECT_TRUE(ControlFileStates(scenario) == scenario.after_rerun) << "the interrupted run, run again";

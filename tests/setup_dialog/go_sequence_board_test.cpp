@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/run_history.h"
+#include "board/run_history.h"
 #include "setup_dialog/go_sequence.h"
 #include "testing/dos_lines.h"
 #include "testing/message_file.h"

@@ -318,6 +318,29 @@ class ProgressDialogTest : public QObject {
     QVERIFY(testing_support::ReadFile(tmp_->Sub("dest/setup.his"))->find("\trollback\t") != std::string::npos ||
             !restore);
   }
+  // The restore offered after a failed upgrade keeps aside what the sysop put where the upgrade
+  // made a directory, and names it, as the rollback command does.
+  void restoreKeepsTheSysopsFilesAside() {
+    testing_support::WriteFile(tmp_->Sub("dist/KCTL.ZIP"), std::string("PK\x03\x04", 4) + "damaged");
+    const std::string mine = tmp_->Sub("dest/UTIL/MINE.TXT");
+    SetYesNoQuestionHandler([&](const QString&) {
+      testing_support::WriteFile(mine, "mine");
+      return true;
+    });
+    Prepare(/*upgrade=*/true);
+    const auto before = testing_support::TreeState(tmp_->Sub("dest"), {"setup.his", "SETUPBAK"});
+    go_->show();
+    QTRY_VERIFY(go_->phase() == Phase::kFailed);
+    SetYesNoQuestionHandler({});
+    QVERIFY(Memo()->toPlainText().contains("Rollback completed"));
+    QCOMPARE(testing_support::TreeState(tmp_->Sub("dest"), {"setup.his", "SETUPBAK"}), before);
+    QVERIFY(!messages_->texts.isEmpty());
+    QVERIFY(messages_->texts.last().endsWith("\n  " + QString::fromStdString(mine)));
+    bool kept = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp_->Sub("dest/SETUPBAK/KEPT")))
+      kept = kept || (entry.path().filename() == "MINE.TXT" && testing_support::ReadFile(entry.path().string()) == "mine");
+    QVERIFY(kept);
+  }
 
  private:
   // The state the setup dialog leaves: choices checked, destination made and current.

@@ -6,12 +6,15 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "board/destination_lock.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "widgets/directory_edit.h"
+#include "board/backup_writer.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup_dialog/go_sequence.h"
 #include "setup_dialog/ui/setup_dialog.h"
@@ -261,6 +264,43 @@ class SetupDialogTest : public QObject {
     SetYesNoQuestionHandler({});
     QCOMPARE(messages_->texts, QStringList{QString::fromStdString(DestinationBusyText(tmp_->Sub("board")))});
     QVERIFY(questions.isEmpty());
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->Go()->isHidden());
+  }
+
+  // A board that an upgrade killed before its end left half-changed is refused, and the dialog
+  // offers its rollback.
+  void halfChangedBoardIsRefusedAndItsRollbackOffered() {
+    testing_support::MakeDirs(tmp_->Sub("dist"));
+    testing_support::WriteSampleDistribution(tmp_->Sub("dist"));
+    const std::string board = tmp_->Sub("board");
+    testing_support::MakeDirs(board);
+    testing_support::WriteFile(board + "/kelvane.msg", testing_support::MessageFile("1.50beta2", "old"));
+    testing_support::WriteFile(board + "/KELVANE.CTL", "old control\r\n");
+    {
+      BackupWriter killed;
+      QVERIFY(killed.Start(board, BackupKind::kUpgrade, "1.50", tmp_->Sub("dist"), "2026-12-16 10:00:00"));
+      QVERIFY(killed.KeepBeforeChange(board + "/KELVANE.CTL"));
+      testing_support::WriteFile(board + "/KELVANE.NEW", "new control\r\n");
+      QVERIFY(std::rename((board + "/KELVANE.NEW").c_str(), (board + "/KELVANE.CTL").c_str()) == 0);
+    }
+    QStringList questions;
+    SetYesNoQuestionHandler([&questions](const QString& text) {
+      questions << text;
+      return true;
+    });
+    form_->show();
+    form_->findChild<TDirectoryEdit*>("InstFrom")->setText(QString::fromStdString(tmp_->Sub("dist")));
+    form_->findChild<TDirectoryEdit*>("InstTo")->setText(QString::fromStdString(board));
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    SetYesNoQuestionHandler({});
+    // The half-changed board is found under the lock before the board is read: no overwrite question.
+    QCOMPARE(questions, QStringList{QStringLiteral("Restore the installation now?")});
+    QCOMPARE(messages_->texts.size(), 2);
+    QVERIFY(messages_->texts.first().startsWith(QString::fromStdString("The last run on " + board + ", the upgrade")));
+    QVERIFY(messages_->texts.first().contains(QString::fromStdString("setup --unattended --rollback --to " + board)));
+    QVERIFY2(messages_->texts.last().startsWith("Rollback completed"), qPrintable(messages_->texts.last()));
+    QCOMPARE(testing_support::ReadFile(board + "/KELVANE.CTL"), std::optional<std::string>("old control\r\n"));
     QVERIFY(form_->isVisible());
     QVERIFY(form_->Go()->isHidden());
   }

@@ -206,7 +206,11 @@ void TGo::OfferRollback() {
     AddLogLine(result.refusal);
     ShowMessage(result.refusal);
   } else if (result.outcome == RollbackOutcome::kFailed) {
-    ShowMessage("The rollback did not complete; run " + RollbackCommand(state_.DestDir.str()) + " to go on.");
+    ShowMessage(result.failure + "\nThe rollback did not complete; run " + RollbackCommand(state_.DestDir.str()) +
+                " to go on.");
+  } else if (!result.kept_aside.empty()) {
+    AddLogLine(KeptAsideText(result));
+    ShowMessage(KeptAsideText(result));
   }
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "installation/install_state.h"
-#include "progress/recorded_run.h"
+#include "board/recorded_run.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
 

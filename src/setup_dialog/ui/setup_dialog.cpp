@@ -18,8 +18,10 @@
 #include "widgets/design_font.h"
 #include "widgets/directory_edit.h"
 #include "widgets/message_box.h"
-#include "progress/recorded_choices.h"
 #include "widgets/text_fit.h"
+#include "board/recorded_choices.h"
+#include "board/recorded_run.h"
+#include "board/unfinished_run.h"
 #include "progress/temp_dir.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup_dialog/go_sequence.h"
@@ -48,6 +50,21 @@ void UnboldChildren(QGroupBox* box) {
     normal.setBold(false);
     child->setFont(normal);
   }
+}
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A board that a run or a rollback left half-changed is refused by Go; its rollback is offered.
+void OfferRollback(const std::string& dest_dir, DestinationLock& lock) {
+  if (!UnfinishedRunRefusal(dest_dir) || !AskYesNoQuestion(QStringLiteral("Restore the installation now?"))) return;
+  if (lock.Acquire(dest_dir) != DestinationLock::Result::kHeld) {
+    ShowMessageBox(FromUtf8(DestinationBusyText(dest_dir)));
+    return;
+  }
+  std::string last_line;
+  const RollbackResult result = RollBackAndRecord(dest_dir, [&last_line](std::string_view line) { last_line = line; });
+  lock.Release();
+  ShowMessageBox(FromUtf8(RollbackSummary(result, last_line)));
 }
 
 QString FromHostPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
@@ -169,7 +186,10 @@ void TForm1::Button1Click() {
       [](std::string_view text) {
         return AskYesNoQuestion(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
       });
-  if (outcome != GoOutcome::kReady) return;
+  if (outcome != GoOutcome::kReady) {
+    if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_);
+    return;
+  }
 
   hide();
   if (go_->exec() != QDialog::Accepted) {

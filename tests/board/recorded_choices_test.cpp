@@ -1,4 +1,4 @@
-#include "progress/recorded_choices.h"
+#include "board/recorded_choices.h"
 
 #include <gtest/gtest.h>
 

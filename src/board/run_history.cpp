@@ -1,4 +1,4 @@
-#include "progress/run_history.h"
+#include "board/run_history.h"
 
 #include <algorithm>
 #include <array>
@@ -50,9 +50,13 @@ bool AppendHistory(const std::string& dest_dir, const HistoryEntry& entry) {
   return history.Append(line);
 }
 
-std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir) {
+namespace {
+
+constexpr std::string_view kStarted = "started";
+
+std::vector<HistoryEntry> ReadAllEntries(const std::string& dest_dir) {
   const auto text = fs_layer::ReadFile(HistoryPath(dest_dir));
-  if (!text) return std::nullopt;
+  if (!text) return {};
   std::vector<HistoryEntry> entries;
   std::size_t start = 0;
   while (start < text->size()) {
@@ -67,6 +71,22 @@ std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir
                        UnescapeLine(fields[3]), UnescapeLine(fields[4]), UnescapeLine(fields[5]), *files,
                        *instructions, *warnings});
   }
+  return entries;
+}
+
+}  // namespace
+
+void NoteInterruptedRun(const std::string& dest_dir) {
+  const std::vector<HistoryEntry> entries = ReadAllEntries(dest_dir);
+  if (entries.empty() || entries.back().result != kStarted) return;
+  HistoryEntry interrupted = entries.back();
+  interrupted.result = "interrupted";
+  AppendHistory(dest_dir, interrupted);
+}
+
+std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir) {
+  std::vector<HistoryEntry> entries = ReadAllEntries(dest_dir);
+  std::erase_if(entries, [](const HistoryEntry& entry) { return entry.result == kStarted; });
   if (entries.empty()) return std::nullopt;
   return entries;
 }

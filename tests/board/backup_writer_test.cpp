@@ -2,7 +2,9 @@
 // and recorded, when a backup is continued, how many stay, and rollbacks that are refused,
 // interrupted and run again.
 
-#include "progress/upgrade_backup.h"
+#include "board/backup_writer.h"
+#include "board/backup_pruning.h"
+#include "board/rollback.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,8 +42,8 @@ class UpgradeBackupTest : public testing::Test {
   }
 
   // What an upgrade from 1.50 to 1.61 does to the board, each change kept first.
-  void Upgrade(UpgradeBackup& backup, bool complete = true) {
-    ASSERT_TRUE(backup.Start(dest_, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
+  void Upgrade(BackupWriter& backup, bool complete = true) {
+    ASSERT_TRUE(backup.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
     ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/util/tool.exe")) << backup.Error();
     WriteFile(dest_ + "/UTIL/TOOL.EXE.new", "new tool");
     fs::rename(dest_ + "/UTIL/TOOL.EXE.new", dest_ + "/UTIL/TOOL.EXE");
@@ -70,7 +72,7 @@ class UpgradeBackupTest : public testing::Test {
 TEST_F(UpgradeBackupTest, KeepsReplacedFilesByLinkAndRecordsAddedOnesInASyncedManifest) {
   struct stat before;
   ASSERT_EQ(stat((dest_ + "/UTIL/TOOL.EXE").c_str(), &before), 0);
-  UpgradeBackup backup;
+  BackupWriter backup;
   Upgrade(backup);
   EXPECT_EQ(backup.Directory(), dest_ + "/SETUPBAK/1");
   struct stat kept;
@@ -92,9 +94,9 @@ TEST_F(UpgradeBackupTest, KeepsReplacedFilesByLinkAndRecordsAddedOnesInASyncedMa
 
 TEST_F(UpgradeBackupTest, RollbackRestoresTheTreeAndRemovesTheBackup) {
   const auto before = TreeState(dest_);
-  UpgradeBackup backup;
+  BackupWriter backup;
   Upgrade(backup);
-  const RollbackResult result = RollBackLastUpgrade(dest_, Log());
+  const RollbackResult result = RollBackLastRun(dest_, Log());
   EXPECT_EQ(result.outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(result.from, "1.61");
   EXPECT_EQ(result.to, "1.50");
@@ -103,31 +105,31 @@ TEST_F(UpgradeBackupTest, RollbackRestoresTheTreeAndRemovesTheBackup) {
   ASSERT_FALSE(log_.empty());
   EXPECT_EQ(log_[log_.size() - 2], "Restored " + dest_ + "/kelvane.msg") << "the message file goes back last";
 
-  const RollbackResult again = RollBackLastUpgrade(dest_, Log());
+  const RollbackResult again = RollBackLastRun(dest_, Log());
   EXPECT_EQ(again.outcome, RollbackOutcome::kNothing);
   EXPECT_EQ(again.refusal, "There is no upgrade to roll back in " + dest_ + ".");
 }
 
 TEST_F(UpgradeBackupTest, RollbackThatWasInterruptedGoesOnWhenRunAgain) {
   const auto before = TreeState(dest_);
-  UpgradeBackup backup;
+  BackupWriter backup;
   Upgrade(backup);
   // As a rollback killed after its record and its first restore leaves it.
   testing_support::WriteFile(dest_ + "/SETUPBAK/1/manifest.txt",
                              *ReadFile(dest_ + "/SETUPBAK/1/manifest.txt") + "rollback\n");
   fs::remove(dest_ + "/NEW.KEL");
   fs::rename(dest_ + "/SETUPBAK/1/KELVANE.CTL", dest_ + "/KELVANE.CTL");
-  EXPECT_EQ(RollBackLastUpgrade(dest_, Log()).outcome, RollbackOutcome::kRestored);
+  EXPECT_EQ(RollBackLastRun(dest_, Log()).outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(TreeState(dest_), before);
 }
 
 // Ctrl-C during a rollback stops it between two files; run again, it goes on from there.
 TEST_F(UpgradeBackupTest, ASignalStopsTheRollbackBetweenTwoFilesAndARerunGoesOn) {
   const auto before = TreeState(dest_);
-  UpgradeBackup backup;
+  BackupWriter backup;
   Upgrade(backup);
   WatchInterruptions();
-  const RollbackResult stopped = RollBackLastUpgrade(dest_, [this](std::string_view line) {
+  const RollbackResult stopped = RollBackLastRun(dest_, [this](std::string_view line) {
     log_.emplace_back(line);
     if (line.starts_with("Removed " + dest_ + "/NEW.KEL")) std::raise(SIGINT);
   });
@@ -142,7 +144,7 @@ TEST_F(UpgradeBackupTest, ASignalStopsTheRollbackBetweenTwoFilesAndARerunGoesOn)
   EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), "new control\r\n") << "nothing after the signal";
   EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), MessageFile("1.61"));
 
-  const RollbackResult again = RollBackLastUpgrade(dest_, Log());
+  const RollbackResult again = RollBackLastRun(dest_, Log());
   EXPECT_EQ(again.outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(again.signal, 0);
   EXPECT_EQ(TreeState(dest_), before);
@@ -151,24 +153,24 @@ TEST_F(UpgradeBackupTest, ASignalStopsTheRollbackBetweenTwoFilesAndARerunGoesOn)
 TEST_F(UpgradeBackupTest, KilledUpgradeIsRolledBackAndARerunContinuesItsBackup) {
   const auto before = TreeState(dest_);
   {
-    UpgradeBackup killed;
+    BackupWriter killed;
     Upgrade(killed, /*complete=*/false);
   }
-  UpgradeBackup rerun;
-  ASSERT_TRUE(rerun.Start(dest_, "1.50", "/dist", "later"));
+  BackupWriter rerun;
+  ASSERT_TRUE(rerun.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "later"));
   EXPECT_EQ(rerun.Directory(), dest_ + "/SETUPBAK/1") << "the first attempt's backup goes on";
   ASSERT_TRUE(rerun.KeepBeforeChange(dest_ + "/UTIL/TOOL.EXE"));
   EXPECT_EQ(ReadFile(dest_ + "/SETUPBAK/1/UTIL/TOOL.EXE"), "old tool") << "kept once, before the first change";
-  EXPECT_EQ(RollBackLastUpgrade(dest_, Log()).outcome, RollbackOutcome::kRestored);
+  EXPECT_EQ(RollBackLastRun(dest_, Log()).outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(TreeState(dest_), before);
 }
 
 TEST_F(UpgradeBackupTest, RollbackIsRefusedWhenTheInstalledReleaseIsNotTheBackupsOne) {
-  UpgradeBackup backup;
+  BackupWriter backup;
   Upgrade(backup);
   WriteFile(dest_ + "/kelvane.msg", MessageFile("1.70"));  // upgraded since, without a backup
   const auto before = TreeState(dest_);
-  const RollbackResult result = RollBackLastUpgrade(dest_, Log());
+  const RollbackResult result = RollBackLastRun(dest_, Log());
   EXPECT_EQ(result.outcome, RollbackOutcome::kNothing);
   EXPECT_NE(result.refusal.find("the installed release is 1.70; nothing was restored"), std::string::npos) << result.refusal;
   EXPECT_EQ(TreeState(dest_), before);
@@ -176,8 +178,8 @@ TEST_F(UpgradeBackupTest, RollbackIsRefusedWhenTheInstalledReleaseIsNotTheBackup
 
 TEST_F(UpgradeBackupTest, OnlyTheNewestBackupsStay) {
   for (int i = 0; i < 4; ++i) {
-    UpgradeBackup backup;
-    ASSERT_TRUE(backup.Start(dest_, "1." + std::to_string(i), "/dist", "now"));
+    BackupWriter backup;
+    ASSERT_TRUE(backup.Start(dest_, BackupKind::kUpgrade, "1." + std::to_string(i), "/dist", "now"));
     backup.Finish(true, "1." + std::to_string(i + 1));
   }
   RemoveOlderBackups(dest_, 2);
@@ -190,13 +192,13 @@ TEST_F(UpgradeBackupTest, NamesThatWouldBreakAManifestLineAreKeptAndRestored) {
   const std::string odd = "A%B\nC.EXE";
   WriteFile(dest_ + "/" + odd, "odd");
   const auto before = TreeState(dest_);
-  UpgradeBackup backup;
-  ASSERT_TRUE(backup.Start(dest_, "1.50", "/dist", "now"));
+  BackupWriter backup;
+  ASSERT_TRUE(backup.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "now"));
   ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/" + odd));
   WriteFile(dest_ + "/changed", "changed");
   fs::rename(dest_ + "/changed", dest_ + "/" + odd);
   EXPECT_EQ(ReadBackupManifest(backup.Directory())->replaced, std::vector<std::string>{odd});
-  EXPECT_EQ(RollBackLastUpgrade(dest_, Log()).outcome, RollbackOutcome::kRestored);
+  EXPECT_EQ(RollBackLastRun(dest_, Log()).outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(TreeState(dest_), before);
 }
 

@@ -1,35 +1,41 @@
 #pragma once
-// A real installation run with what keeps it answerable: the upgrade's backup (so it can be
-// rolled back), the pruning of old backups, and the line in the history. Shared by the progress
-// dialog and the unattended mode.
+// A real installation run with what keeps it answerable: the backup of what it replaces in a
+// board (so it can be rolled back), the pruning of old backups, and its lines in the history.
+// Shared by the progress dialog and the unattended mode.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "board/backup_writer.h"
+#include "board/rollback.h"
 #include "progress/installation_watcher.h"
 #include "progress/run_sequence.h"
-#include "progress/upgrade_backup.h"
 
 struct BackupOptions {
-  bool keep = true;      ///< keep what an upgrade replaces
-  int keep_backups = 3;  ///< backup directories left after a completed upgrade
+  bool keep = true;      ///< keep what the run replaces in a board
+  int keep_backups = 3;  ///< backup directories left after a completed run
 };
 
 class RecordedRun : public InstallationWatcher {
  public:
   RecordedRun(InstallState& state, BackupOptions options);
 
-  /// On an upgrade with backups, starts the backup first: when it cannot be started, the reason
-  /// is logged and shown and the run ends as failed before anything changed. Then RunInstallation.
+  /// Records the run's start in the history (and, before it, a run found interrupted). On an
+  /// upgrade, and on a new installation over a board, with backups, starts the backup first: when
+  /// it cannot be started, the reason is logged and shown and the run ends as failed before
+  /// anything changed. A run that keeps no backup makes the existing ones useless for this board:
+  /// they are marked so. Then RunInstallation.
   RunOutcome Run(RunView& view, UpgradeList upgrade_list);
 
   /// Records how the run ended: finishes the backup, removes backups beyond the number to keep
-  /// after a completed upgrade, appends the history line. After a failed upgrade with a backup,
-  /// logs how the installation can be restored. A history that cannot be written is logged.
+  /// after a completed run, appends the history line. After a failed run with a backup, logs how
+  /// the installation can be restored. A history that cannot be written is logged.
   void Finish(bool completed, RunView& view);
 
   /// True when a failed upgrade left a backup that a rollback can restore.
-  bool CanRollBack() const { return started_backup_ && finished_ && !completed_; }
+  bool CanRollBack() const { return state_.Upgrade && started_backup_ && finished_ && !completed_; }
 
   int FilesPlaced() const { return files_placed_; }
   int InstructionsApplied() const { return instructions_applied_; }
@@ -44,7 +50,7 @@ class RecordedRun : public InstallationWatcher {
   InstallState& state_;
   BackupOptions options_;
   std::string from_;
-  std::unique_ptr<UpgradeBackup> backup_;
+  std::unique_ptr<BackupWriter> backup_;
   bool started_backup_ = false;
   bool finished_ = false;
   bool completed_ = false;
@@ -52,8 +58,8 @@ class RecordedRun : public InstallationWatcher {
   int instructions_applied_ = 0;
 };
 
-/// RollBackLastUpgrade, and a line in the history when it did anything (a history that cannot be
-/// written is a line through LogLine).
+/// RollBackLastRun, with its start and end in the history when it did anything (a history that
+/// cannot be written is a line through LogLine).
 RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line);
 
 /// The command that restores an installation as it was before its last upgrade.

@@ -1,9 +1,11 @@
 #pragma once
-// The history of the installation: one line per completed or failed run (new installation,
-// upgrade, rollback) in "setup.his", a file of the program's own in the destination. The sysop
-// reads it with --history to know what happened to the board.
+// The history of the installation in "setup.his", a file of the program's own in the destination:
+// each run (new installation, upgrade, rollback) that gets past its checks adds a line when it
+// starts and one when it ends; a start with no end, found by the next run, was an interrupted run.
+// The sysop reads it with --history to know what happened to the board.
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ struct HistoryEntry {
   std::string from;    ///< release before the run; empty for a new installation
   std::string to;      ///< release after the run
   std::string source;  ///< distribution directory (a rollback: the one of the upgrade it undid)
-  std::string result;  ///< "completed", "warnings" or "failed"
+  std::string result;  ///< "completed", "warnings", "failed", "interrupted"; "started" until the run ends
   int files = 0;         ///< files placed (a rollback: restored or removed)
   int instructions = 0;  ///< update-script instructions carried out
   int warnings = 0;
@@ -27,8 +29,12 @@ std::string HistoryTimestamp();
 /// Appends Entry as one synced line to DestDir's history; false when it cannot be written.
 bool AppendHistory(const std::string& dest_dir, const HistoryEntry& entry);
 
-/// The entries of DestDir's history, oldest first; nullopt when it has none or cannot be read.
-/// Lines that are not entries are passed over.
+/// When the last line of DestDir's history is the start of a run with no end, that run was
+/// interrupted: it is recorded so. Called by each run before it records its own start.
+void NoteInterruptedRun(const std::string& dest_dir);
+
+/// The entries of DestDir's history, oldest first, without the start lines; nullopt when it has
+/// none or cannot be read. Lines that are not entries are passed over.
 std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir);
 
 /// The entries as a table with a heading line, columns aligned.

@@ -1,7 +1,7 @@
 // The history file: lines written and read back with texts that would break a line or a field,
 // lines cut short by a crash passed over, and the table.
 
-#include "progress/run_history.h"
+#include "board/run_history.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "progress/upgrade_backup.h"
+#include "board/backup_writer.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -18,8 +18,8 @@ TEST(BackupRefusalTest, AFileThatCouldNotBeKeptStaysRefused) {
   testing_support::WriteFile(dir.Sub("areas.real"), "[Area]\r\n");
   std::filesystem::create_symlink(dir.Sub("areas.real"), dest + "/AREAS.CTL");
 
-  UpgradeBackup backup;
-  ASSERT_TRUE(backup.Start(dest, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
+  BackupWriter backup;
+  ASSERT_TRUE(backup.Start(dest, BackupKind::kUpgrade, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
   for (int request = 1; request <= 2; ++request) {
     SCOPED_TRACE(request);
     EXPECT_FALSE(backup.KeepBeforeChange(dest + "/areas.ctl"));

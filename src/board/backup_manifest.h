@@ -1,0 +1,69 @@
+#pragma once
+// The record of one backup, "SETUPBAK/<n>/manifest.txt": a text file that only grows, one entry
+// per line, so that what a killed run wrote before it died is still read. It names the run that
+// made the backup, each file that run replaced (kept in the backup under the same relative name)
+// or added, what it left in each of them, the directories it found and made, and how the run
+// and any rollback of it went.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/file_checksum.h"
+
+inline constexpr std::string_view kManifestName = "manifest.txt";
+inline constexpr std::string_view kManifestHeader = "Kelvane setup backup";
+/// Where a backup keeps the record of the installation's languages from before the run.
+inline constexpr std::string_view kKeptChoicesName = "setup.sel";
+/// The directory in "SETUPBAK" where rollbacks put what they must not discard.
+inline constexpr std::string_view kKeptAsideDirectoryName = "KEPT";
+
+enum class BackupKind { kUpgrade, kNewInstallation };
+
+/// What the record of the installation's languages was before the run.
+enum class KeptChoices { kUnknown, kKept, kNone };
+
+struct BackupManifest {
+  BackupKind kind = BackupKind::kUpgrade;
+  std::string date;
+  std::string from;    ///< the installed release before the run
+  std::string to;      ///< the release the run installed; empty until it ended
+  std::string source;  ///< the distribution directory
+  std::vector<std::string> replaced;  ///< relative to the destination, '/' between components
+  std::vector<std::string> added;
+  std::vector<std::string> directories;  ///< the directories below the destination before the run
+  std::vector<std::string> made;         ///< the directories the run made, once it ended
+  std::map<std::string, FileChecksum> left;  ///< by folded name: what the run left in a file it changed
+  KeptChoices choices = KeptChoices::kUnknown;
+  bool completed = false;
+  bool failed = false;
+  bool superseded = false;  ///< the board changed since without a backup: this one no longer fits
+  bool rollback_started = false;
+  std::string rollback_date;  ///< names the rollback's directory of what it kept aside
+
+  bool Ended() const { return completed || failed; }
+};
+
+/// The manifest of a backup directory; nullopt when it is missing or does not start as one.
+std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_directory);
+
+/// One line of a manifest: the key, a space, and the value made safe for a line.
+std::string ManifestLine(std::string_view key, std::string_view value);
+
+/// The line recording what a run left in the file Name.
+std::string LeftLine(std::string_view name, const FileChecksum& checksum);
+
+/// "SETUPBAK" of DestDir, as it is spelled on disk.
+std::string BackupRoot(const std::string& dest_dir);
+
+/// The backup directories of DestDir by number, oldest first (full paths).
+std::vector<std::string> ListBackups(const std::string& dest_dir);
+
+/// The number a backup directory is named with; -1 for any other name.
+int BackupNumber(std::string_view name);
+
+/// What a run that made Manifest did, for messages: "the upgrade from 1.50 to 1.61" or "the new
+/// installation of 1.61".
+std::string BackupRunText(const BackupManifest& manifest);

@@ -1,0 +1,13 @@
+#pragma once
+// What the backups cost: each one with the run that made it, its date and the disk space it
+// holds, as --history shows them below the runs.
+
+#include <string>
+
+/// The backups of DestDir and what rollbacks kept aside, each with the space removing it would
+/// free (a file with several names counted once, one still installed not at all), then how many
+/// backups a completed run leaves by default (DefaultKeep).
+std::string BackupListing(const std::string& dest_dir, int default_keep);
+
+/// Bytes as "12.3 MB", "4.0 kB" or "512 bytes".
+std::string SizeText(unsigned long long bytes);

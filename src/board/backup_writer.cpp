@@ -1,0 +1,157 @@
+#include "board/backup_writer.h"
+
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "board/backup_pruning.h"
+#include "board/installed_tree.h"
+#include "board/own_names.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "support/line_escape.h"
+
+namespace {
+
+// Makes the directories of Relative (a '/'-separated name of a file) below Root.
+bool MakeParentDirectories(const std::string& root, std::string_view relative) {
+  std::string path = root;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = relative.find('/', start)) != std::string_view::npos; start = slash + 1) {
+    path = host::Join(path, relative.substr(start, slash - start));
+    if (!fs_layer::IsEnterableDirectory(path) && !fs_layer::MakeDirectory(path)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BackupWriter::~BackupWriter() = default;
+
+bool BackupWriter::Fail(const std::string& text) {
+  error_ = text;
+  return false;
+}
+
+bool BackupWriter::Append(const std::string& lines) {
+  if (manifest_->Append(lines)) return true;
+  return Fail("cannot write " + host::Join(directory_, kManifestName) + ": " + std::strerror(errno));
+}
+
+bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std::string& from,
+                         const std::string& source, const std::string& date) {
+  dest_real_ = fs_layer::RealPath(dest_dir);
+  if (dest_real_.empty()) return Fail("cannot find " + dest_dir + ": " + std::strerror(errno));
+  RemoveUnstartedBackups(dest_dir);
+  const std::string root = BackupRoot(dest_dir);
+  if (!fs_layer::IsEnterableDirectory(root) && !fs_layer::MakeDirectory(root))
+    return Fail("cannot make " + root + ": " + std::strerror(errno));
+  const std::vector<std::string> backups = ListBackups(dest_dir);
+  if (!backups.empty()) {
+    const auto last = ReadBackupManifest(backups.back());
+    if (last && !last->completed && !last->rollback_started && !last->superseded &&
+        last->kind == kind && last->from == from) {
+      directory_ = backups.back();
+      for (const auto* names : {&last->replaced, &last->added})
+        for (const std::string& name : *names) recorded_.insert(FoldedName(name));
+      directories_before_.insert(last->directories.begin(), last->directories.end());
+      manifest_ = std::make_unique<AppendOnlyFile>(host::Join(directory_, kManifestName));
+      if (!manifest_->IsOpen()) return Fail("cannot write " + host::Join(directory_, kManifestName) + ": " + std::strerror(errno));
+      return Append(ManifestLine("resumed", date));
+    }
+  }
+  const int number = backups.empty() ? 1 : BackupNumber(BaseNameOf(backups.back())) + 1;
+  directory_ = host::Join(root, std::to_string(number));
+  if (!fs_layer::MakeDirectory(directory_)) return Fail("cannot make " + directory_ + ": " + std::strerror(errno));
+  manifest_ = std::make_unique<AppendOnlyFile>(host::Join(directory_, kManifestName));
+  if (!manifest_->IsOpen()) return Fail("cannot write " + host::Join(directory_, kManifestName) + ": " + std::strerror(errno));
+  std::string header = std::string(kManifestHeader) + "\n";
+  if (kind == BackupKind::kNewInstallation) header += ManifestLine("kind", "new");
+  header += ManifestLine("date", date) + ManifestLine("from", from) + ManifestLine("source", source);
+  // The run may make directories of the installed tree; a rollback removes those it made.
+  for (const std::string& directory : InstalledDirectories(dest_real_)) {
+    header += ManifestLine("dir", directory);
+    directories_before_.insert(directory);
+  }
+  // The run rewrites the record of the installation's languages; a rollback puts it back.
+  const std::string choices = fs_layer::ResolvePath(host::Join(dest_dir, "setup.sel"));
+  std::string error;
+  if (!fs_layer::Exists(choices)) {
+    header += ManifestLine("choices", "none");
+  } else if (KeepFileAs(choices, host::Join(directory_, kKeptChoicesName), error)) {
+    header += ManifestLine("choices", "kept");
+  } else {
+    return Fail(error);
+  }
+  if (!Append(header)) return false;
+  // The manifest's name must be on disk as well before the first file changes.
+  if (!SyncDirectoryEntries(directory_) || !SyncDirectoryEntries(root))
+    return Fail("cannot sync " + directory_ + ": " + std::strerror(errno));
+  return true;
+}
+
+std::string BackupWriter::RelativeName(const std::string& path, std::string& resolved) const {
+  resolved = fs_layer::ResolvePath(path);
+  if (IsProgramOwnName(BaseNameOf(resolved))) return {};
+  const std::string relative = RelativeToDestination(dest_real_, resolved);
+  if (relative.empty() || IsProgramOwnName(relative.substr(0, relative.find('/')))) return {};
+  return relative;
+}
+
+// The "left" lines of the files changed since their last one: each change is complete once the
+// run asks for the next, so these are what the run left in them.
+std::string BackupWriter::PendingLines() {
+  std::string lines;
+  for (const std::string& relative : pending_) {
+    if (const auto checksum = ChecksumOfFile(host::Join(dest_real_, relative))) lines += LeftLine(relative, *checksum);
+  }
+  pending_.clear();
+  return lines;
+}
+
+bool BackupWriter::KeepBeforeChange(const std::string& path) {
+  std::string resolved;
+  const std::string relative = RelativeName(path, resolved);
+  if (relative.empty()) return true;
+  std::string lines = PendingLines();
+  // A file is recorded only once it is kept: after a failed keep, every later change of it is refused too.
+  const std::string folded = FoldedName(relative);
+  if (recorded_.contains(folded)) {
+    if (std::find(pending_.begin(), pending_.end(), relative) == pending_.end()) pending_.push_back(relative);
+    return lines.empty() || Append(lines);
+  }
+  const bool kept = [&] {
+    const std::optional<host::FileStatus> info = host::LinkStatusOf(resolved);
+    if (!info) return Append(lines + ManifestLine("added", relative));
+    if (info->kind != host::EntryKind::kRegular) return Fail("cannot keep " + resolved + ": not a regular file");
+    if (!MakeParentDirectories(directory_, relative))
+      return Fail("cannot make a directory in " + directory_ + ": " + std::strerror(errno));
+    std::string error;
+    if (!KeepFileAs(resolved, host::Join(directory_, relative), error)) return Fail(error);
+    ++kept_;
+    return Append(lines + ManifestLine("replaced", relative));
+  }();
+  if (kept) {
+    recorded_.insert(folded);
+    if (std::find(pending_.begin(), pending_.end(), relative) == pending_.end()) pending_.push_back(relative);
+  }
+  return kept;
+}
+
+void BackupWriter::NoteChanged(const std::string& path) {
+  std::string resolved;
+  const std::string relative = RelativeName(path, resolved);
+  if (relative.empty() || !recorded_.count(FoldedName(relative))) return;
+  if (std::find(pending_.begin(), pending_.end(), relative) == pending_.end()) pending_.push_back(relative);
+}
+
+void BackupWriter::Finish(bool completed, const std::string& to) {
+  if (!manifest_) return;
+  std::string lines = PendingLines();
+  for (const std::string& directory : InstalledDirectories(dest_real_))
+    if (!directories_before_.count(directory)) lines += ManifestLine("made", directory);
+  if (completed) lines += ManifestLine("to", to);
+  lines += completed ? "completed\n" : "failed\n";
+  Append(lines);
+}

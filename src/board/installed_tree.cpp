@@ -1,0 +1,34 @@
+#include "board/installed_tree.h"
+
+#include <filesystem>
+
+#include "board/own_names.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+
+std::vector<std::string> InstalledDirectories(const std::string& root) {
+  std::vector<std::string> directories;
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (!it->is_directory(ignored) || it->is_symlink(ignored)) continue;
+    const std::string relative = std::filesystem::relative(it->path(), root, ignored).string();
+    if (it.depth() == 0 && FoldedName(relative) == FoldedName(kBackupDirectoryName)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    directories.push_back(relative);
+  }
+  return directories;
+}
+
+std::string RelativeToDestination(const std::string& dest_real, const std::string& path) {
+  const std::string directory = fs_layer::RealPath(host::DirectoryOf(path));
+  const std::string name = BaseNameOf(path);
+  if (directory.empty()) return {};
+  if (directory == dest_real) return name;
+  if (directory.starts_with(dest_real + "/")) return directory.substr(dest_real.size() + 1) + "/" + name;
+  return {};
+}
+
+std::string BaseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }

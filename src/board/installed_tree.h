@@ -1,0 +1,15 @@
+#pragma once
+// The installed tree as the board's records name it: paths relative to the destination with '/'
+// between components, the program's own backups left out.
+
+#include <string>
+#include <vector>
+
+/// The directories below Root (no symbolic links followed), relative to it, without "SETUPBAK".
+std::vector<std::string> InstalledDirectories(const std::string& root);
+
+/// Path relative to the canonical destination DestReal, or empty when it lies outside.
+std::string RelativeToDestination(const std::string& dest_real, const std::string& path);
+
+/// The last component of Path.
+std::string BaseNameOf(const std::string& path);

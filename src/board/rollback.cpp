@@ -1,0 +1,261 @@
+#include "board/rollback.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "board/backup_pruning.h"
+#include "board/installed_tree.h"
+#include "board/own_names.h"
+#include "board/rollback_plan.h"
+#include "board/run_history.h"
+#include "controlfiles/installed_version.h"
+#include "installation/temporary_names.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/kept_file.h"
+#include "progress/interruption.h"
+
+namespace {
+
+// "2026-12-16 09:37:40" as a directory name that no earlier rollback used.
+std::string FreshKeptAsideName(const std::string& dest_dir) {
+  std::string name = HistoryTimestamp();
+  std::replace(name.begin(), name.end(), ' ', '_');
+  std::replace(name.begin(), name.end(), ':', '-');
+  const std::string root = host::Join(BackupRoot(dest_dir), kKeptAsideDirectoryName);
+  std::string fresh = name;
+  for (int n = 2; fs_layer::Exists(host::Join(root, fresh)); ++n) fresh = name + "-" + std::to_string(n);
+  return fresh;
+}
+
+std::string KeptAsideDirectory(const std::string& dest_dir, const RollbackPlan& plan) {
+  return host::Join(host::Join(BackupRoot(dest_dir), kKeptAsideDirectoryName), plan.kept_aside_name);
+}
+
+// Makes the directories of Relative (a '/'-separated name) below Root.
+bool MakeParents(const std::string& root, std::string_view relative) {
+  std::string path = root;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = relative.find('/', start)) != std::string_view::npos; start = slash + 1) {
+    path = host::Join(path, relative.substr(start, slash - start));
+    if (!fs_layer::IsEnterableDirectory(path) && !fs_layer::MakeDirectory(path)) return false;
+  }
+  return true;
+}
+
+std::string MissingText(const RollbackPlan& plan) {
+  std::string names;
+  for (const std::string& name : plan.missing) names += (names.empty() ? "" : ", ") + name;
+  return "The backup " + plan.backup + " lacks files it kept: " + names + "; nothing was restored.";
+}
+
+std::string CompletedText(const RollbackPlan& plan) {
+  const BackupManifest& manifest = plan.manifest;
+  if (manifest.kind == BackupKind::kNewInstallation)
+    return "Rollback completed: the installation is as it was before the new installation" +
+           (manifest.to.empty() ? std::string() : " of " + manifest.to) + ".";
+  return "Rollback completed: the installation is as it was before the upgrade to " +
+         (manifest.to.empty() ? std::string("a new release") : manifest.to) + ".";
+}
+
+class RollbackSteps {
+ public:
+  RollbackSteps(const std::string& dest_dir, const RollbackPlan& plan, RollbackResult& result,
+                const std::function<void(std::string_view)>& log_line)
+      : dest_dir_(dest_dir), dest_real_(fs_layer::RealPath(dest_dir)), plan_(plan), result_(result), log_line_(log_line) {}
+
+  bool Run() {
+    for (std::string_view name : kDestinationTempFiles) {
+      const std::string path = fs_layer::ResolvePath(host::Join(dest_dir_, name));
+      if (fs_layer::Exists(path) && fs_layer::DeleteFile(path)) Log("Removed " + path);
+    }
+    for (const KeptAsideEntry& entry : plan_.keep_aside)
+      if (Interrupted() || !KeepAside(entry)) return false;
+    for (const std::string& name : plan_.remove) {
+      if (Interrupted()) return false;
+      const std::string path = Path(name);
+      if (!fs_layer::DeleteFile(path)) return Fail("Cannot remove " + path + ": " + std::strerror(errno));
+      Log("Removed " + path);
+      ++result_.files;
+    }
+    for (const std::string& name : plan_.restore) {
+      if (Interrupted()) return false;
+      const std::string path = Path(name);
+      if (!fs_layer::RenameFile(host::Join(plan_.backup, name), path))
+        return Fail("Cannot restore " + path + ": " + std::strerror(errno));
+      Log("Restored " + path);
+      ++result_.files;
+    }
+    if (!RestoreChoices()) return false;
+    for (const std::string& directory : plan_.directories) {
+      const std::string path = host::Join(dest_real_, directory);
+      if (fs_layer::RemoveDirectory(path)) Log("Removed " + path);
+    }
+    fs_layer::SyncFileSystem(dest_dir_);
+    return true;
+  }
+
+ private:
+  std::string Path(const std::string& name) const { return fs_layer::ResolvePath(host::Join(dest_real_, name)); }
+  void Log(const std::string& line) const {
+    if (log_line_) log_line_(line);
+  }
+  bool Fail(const std::string& text) {
+    Log(text);
+    result_.failure = text;
+    return false;
+  }
+  // Between two files nothing is half done: a signal stops the rollback there, and a rerun goes on.
+  bool Interrupted() {
+    result_.signal = PendingInterruption();
+    if (result_.signal == 0) return false;
+    Fail("The rollback was interrupted; run it again to go on.");
+    return true;
+  }
+
+  bool KeepAside(const KeptAsideEntry& entry) {
+    const std::string from = Path(entry.name);
+    const std::string to = host::Join(result_.kept_aside_directory, entry.name);
+    const std::string below_root = std::string(kKeptAsideDirectoryName) + "/" + plan_.kept_aside_name + "/" + entry.name;
+    if (!MakeParents(BackupRoot(dest_dir_), below_root) || !fs_layer::RenameFile(from, to))
+      return Fail("Cannot keep " + from + " aside in " + result_.kept_aside_directory + ": " + std::strerror(errno));
+    SyncDirectoryEntries(host::DirectoryOf(to));
+    Log("Kept aside " + from + " as " + to + ": " + entry.reason);
+    result_.kept_aside.push_back(from);
+    return true;
+  }
+
+  bool RestoreChoices() {
+    const std::string path = fs_layer::ResolvePath(host::Join(dest_dir_, "setup.sel"));
+    const std::string kept = host::Join(plan_.backup, kKeptChoicesName);
+    if (plan_.manifest.choices == KeptChoices::kKept && fs_layer::Exists(kept)) {
+      if (!fs_layer::RenameFile(kept, path)) return Fail("Cannot restore " + path + ": " + std::strerror(errno));
+      Log("Restored " + path);
+    } else if (plan_.manifest.choices == KeptChoices::kNone && fs_layer::Exists(path)) {
+      if (!fs_layer::DeleteFile(path)) return Fail("Cannot remove " + path + ": " + std::strerror(errno));
+      Log("Removed " + path);
+    }
+    return true;
+  }
+
+  std::string dest_dir_;
+  std::string dest_real_;
+  const RollbackPlan& plan_;
+  RollbackResult& result_;
+  const std::function<void(std::string_view)>& log_line_;
+};
+
+void FillResult(const std::string& dest_dir, const RollbackPlan& plan, RollbackResult& result) {
+  result.from = plan.installed;
+  result.to = plan.manifest.from;
+  result.source = plan.manifest.source;
+  result.kept_aside_directory = KeptAsideDirectory(dest_dir, plan);
+}
+
+}  // namespace
+
+RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line,
+                               const std::function<void(const RollbackResult&)>& started) {
+  RollbackResult result;
+  RemoveUnstartedBackups(dest_dir);
+  const PlannedRollback planned = PlanRollback(dest_dir, FreshKeptAsideName(dest_dir));
+  if (!planned.found) {
+    result.refusal = planned.refusal;
+    return result;
+  }
+  const RollbackPlan& plan = planned.plan;
+  FillResult(dest_dir, plan, result);
+  result.outcome = RollbackOutcome::kFailed;
+  auto log = [&](const std::string& line) {
+    if (log_line) log_line(line);
+  };
+  auto installed_now = [&] {
+    const InstalledVersion installed = ReadInstalledVersion(dest_dir);
+    return installed.readable ? installed.version : std::string();
+  };
+  if (!plan.missing.empty()) {
+    result.failure = MissingText(plan);
+    log(result.failure);
+    result.to = plan.installed;
+    return result;
+  }
+  if (started) started(result);
+  if (!plan.manifest.rollback_started) {
+    AppendOnlyFile record(host::Join(plan.backup, kManifestName));
+    if (!record.Append("rollback " + plan.kept_aside_name + "\n")) {
+      result.failure = "Cannot write " + host::Join(plan.backup, kManifestName) + ": " + std::strerror(errno) +
+                       "; nothing was restored.";
+      log(result.failure);
+      result.to = plan.installed;
+      return result;
+    }
+  }
+  log("Rolling back " + BackupRunText(plan.manifest) + " of " + plan.manifest.date + " (" + plan.backup + ") ...");
+  if (!RollbackSteps(dest_dir, plan, result, log_line).Run()) {
+    result.to = installed_now();
+    return result;
+  }
+  RemoveBackupDirectory(dest_dir, plan.backup);
+  result.to = installed_now();
+  log(CompletedText(plan));
+  result.outcome = RollbackOutcome::kRestored;
+  return result;
+}
+
+std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result) {
+  const PlannedRollback planned = PlanRollback(dest_dir, FreshKeptAsideName(dest_dir));
+  if (!planned.found) {
+    result.refusal = planned.refusal;
+    return {};
+  }
+  const RollbackPlan& plan = planned.plan;
+  FillResult(dest_dir, plan, result);
+  const std::string dest_real = fs_layer::RealPath(dest_dir);
+  auto full = [&](const std::string& name) { return fs_layer::ResolvePath(host::Join(dest_real, name)); };
+  std::string report = "Dry run: nothing was changed.\nRollback of " + dest_dir + " with the backup " + plan.backup +
+                       ", made by " + BackupRunText(plan.manifest) + " of " + plan.manifest.date + "\n";
+  if (!plan.missing.empty()) {
+    result.outcome = RollbackOutcome::kFailed;
+    result.failure = MissingText(plan);
+    return report + "\n" + result.failure + "\n";
+  }
+  if (!plan.keep_aside.empty()) {
+    report += "\nFiles it would keep aside in " + result.kept_aside_directory + ":\n";
+    for (const KeptAsideEntry& entry : plan.keep_aside) {
+      report += "  " + full(entry.name) + ": " + entry.reason + "\n";
+      result.kept_aside.push_back(full(entry.name));
+    }
+  }
+  if (!plan.remove.empty()) report += "\nFiles it would remove:\n";
+  for (const std::string& name : plan.remove) report += "  " + full(name) + "\n";
+  if (!plan.restore.empty()) report += "\nFiles it would restore:\n";
+  for (const std::string& name : plan.restore) report += "  " + full(name) + "\n";
+  if (plan.manifest.choices != KeptChoices::kUnknown) report += "  " + full("setup.sel") + " (the recorded languages)\n";
+  if (!plan.directories.empty()) report += "\nDirectories it would remove once they are empty:\n";
+  for (const std::string& name : plan.directories) report += "  " + host::Join(dest_real, name) + "\n";
+  result.files = static_cast<int>(plan.remove.size() + plan.restore.size());
+  result.outcome = RollbackOutcome::kRestored;
+  result.to = plan.manifest.from;
+  return report + "\nThe rollback would complete" +
+         (plan.keep_aside.empty() ? std::string(".") : ", keeping " + std::to_string(plan.keep_aside.size()) + " files aside.") +
+         "\n";
+}
+
+std::string KeptAsideText(const RollbackResult& result) {
+  std::string text = std::to_string(result.kept_aside.size()) +
+                     (result.kept_aside.size() == 1 ? " file was" : " files were") +
+                     " changed or added after the run that was rolled back; kept aside in " +
+                     result.kept_aside_directory + ":";
+  for (const std::string& path : result.kept_aside) text += "\n  " + path;
+  return text;
+}
+
+std::string RollbackSummary(const RollbackResult& result, const std::string& completed) {
+  switch (result.outcome) {
+    case RollbackOutcome::kNothing: return result.refusal;
+    case RollbackOutcome::kFailed: return result.failure + "\nThe rollback did not complete; run it again to go on.";
+    case RollbackOutcome::kRestored: break;
+  }
+  return result.kept_aside.empty() ? completed : completed + "\n" + KeptAsideText(result);
+}

@@ -1,0 +1,130 @@
+#include "board/rollback_plan.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "board/installed_tree.h"
+#include "board/own_names.h"
+#include "controlfiles/installed_version.h"
+#include "host/file_system.h"
+#include "host/host_path.h"
+
+namespace {
+
+constexpr std::string_view kMainMessageFile = "kelvane.msg";
+
+// True when the file at Path still holds what the run left in it. Without a record (the run was
+// killed right after it changed the file) the file is the run's own.
+bool AsTheRunLeftIt(const BackupManifest& manifest, const std::string& name, const std::string& path) {
+  const auto left = manifest.left.find(FoldedName(name));
+  if (left == manifest.left.end()) return true;
+  const auto now = ChecksumOfFile(path);
+  return now && *now == left->second;
+}
+
+// The directories the run made: recorded when it ended; for a run that never ended, every
+// directory that was not there before it.
+std::vector<std::string> MadeDirectories(const BackupManifest& manifest, const std::string& dest_real) {
+  if (manifest.Ended()) return manifest.made;
+  std::vector<std::string> made;
+  const std::set<std::string> before(manifest.directories.begin(), manifest.directories.end());
+  for (const std::string& directory : InstalledDirectories(dest_real))
+    if (!before.count(directory)) made.push_back(directory);
+  return made;
+}
+
+bool Fits(const BackupManifest& manifest, const InstalledVersion& installed) {
+  if (manifest.completed) return installed.readable && installed.version == manifest.to;
+  if (manifest.kind == BackupKind::kNewInstallation) return true;
+  // A run killed after it replaced the main message file names its new release, which its
+  // manifest does not know yet.
+  const bool message_file_replaced =
+      std::any_of(manifest.replaced.begin(), manifest.replaced.end(),
+                  [](const std::string& name) { return FoldedName(name) == kMainMessageFile; });
+  return installed.readable && (installed.version == manifest.from || message_file_replaced);
+}
+
+std::string RefusalText(const std::string& backup, const BackupManifest& manifest, const InstalledVersion& installed) {
+  if (manifest.superseded)
+    return "The last backup, " + backup + ", was made by " + BackupRunText(manifest) +
+           ", but the installation has changed since without a backup; nothing was restored.";
+  return "The last backup, " + backup + ", was made by " + BackupRunText(manifest) +
+         (manifest.completed ? std::string() : std::string(", which did not complete,")) +
+         " but the installed release is " + (installed.readable ? installed.version : std::string("unknown")) +
+         "; nothing was restored.";
+}
+
+}  // namespace
+
+std::string RunNoun(const BackupManifest& manifest) {
+  return manifest.kind == BackupKind::kNewInstallation ? "the new installation" : "the upgrade";
+}
+
+PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kept_aside_name) {
+  PlannedRollback planned;
+  std::vector<std::string> backups = ListBackups(dest_dir);
+  std::optional<BackupManifest> manifest;
+  while (!backups.empty() && !(manifest = ReadBackupManifest(backups.back()))) backups.pop_back();
+  if (!manifest) {
+    planned.refusal = "There is no upgrade to roll back in " + dest_dir + ".";
+    return planned;
+  }
+  RollbackPlan& plan = planned.plan;
+  plan.backup = backups.back();
+  const InstalledVersion installed = ReadInstalledVersion(dest_dir);
+  plan.installed = installed.readable ? installed.version : std::string();
+  if (!manifest->rollback_started && (manifest->superseded || !Fits(*manifest, installed))) {
+    planned.refusal = RefusalText(plan.backup, *manifest, installed);
+    return planned;
+  }
+  planned.found = true;
+  plan.kept_aside_name = manifest->rollback_started && !manifest->rollback_date.empty() ? manifest->rollback_date
+                                                                                        : kept_aside_name;
+  const std::string dest_real = fs_layer::RealPath(dest_dir);
+  const std::string changed = "changed since " + RunNoun(*manifest);
+
+  std::set<std::string> placed;
+  for (const std::string& name : manifest->replaced) placed.insert(FoldedName(name));
+  for (const std::string& name : manifest->added) {
+    if (!placed.insert(FoldedName(name)).second) continue;
+    const std::string path = fs_layer::ResolvePath(host::Join(dest_real, name));
+    if (!fs_layer::Exists(path)) continue;
+    if (AsTheRunLeftIt(*manifest, name, path)) plan.remove.push_back(name);
+    else plan.keep_aside.push_back({name, changed});
+  }
+  // The main message file names the installed release, so it goes back last: until then a rerun
+  // still finds the release this backup was made for.
+  std::vector<std::string> order;
+  for (const std::string& name : manifest->replaced)
+    if (FoldedName(name) != kMainMessageFile) order.push_back(name);
+  for (const std::string& name : manifest->replaced)
+    if (FoldedName(name) == kMainMessageFile) order.push_back(name);
+  for (const std::string& name : order) {
+    if (!fs_layer::Exists(host::Join(plan.backup, name))) {
+      // An interrupted rollback restored it already; before any rollback it was lost.
+      if (!manifest->rollback_started) plan.missing.push_back(name);
+      continue;
+    }
+    const std::string path = fs_layer::ResolvePath(host::Join(dest_real, name));
+    if (fs_layer::Exists(path) && !AsTheRunLeftIt(*manifest, name, path)) plan.keep_aside.push_back({name, changed});
+    plan.restore.push_back(name);
+  }
+
+  // What lies in a directory the run made and was not placed by it is the sysop's.
+  const std::vector<std::string> made = MadeDirectories(*manifest, dest_real);
+  const std::set<std::string> made_set(made.begin(), made.end());
+  for (const std::string& directory : made) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(host::Join(dest_real, directory), ignored)) {
+      const std::string name = directory + "/" + entry.path().filename().string();
+      const bool is_directory = entry.is_directory(ignored) && !entry.is_symlink(ignored);
+      if (is_directory ? made_set.count(name) != 0 : placed.count(FoldedName(name)) != 0) continue;
+      plan.keep_aside.push_back({name, "not placed by " + RunNoun(*manifest)});
+    }
+  }
+  plan.directories = made;
+  std::sort(plan.directories.begin(), plan.directories.end(), std::greater<>());
+  plan.manifest = std::move(*manifest);
+  return planned;
+}

@@ -1,0 +1,20 @@
+#include "board/unfinished_run.h"
+
+#include "board/backup_manifest.h"
+#include "board/recorded_run.h"
+
+std::optional<std::string> UnfinishedRunRefusal(const std::string& dest_dir) {
+  std::vector<std::string> backups = ListBackups(dest_dir);
+  std::optional<BackupManifest> manifest;
+  while (!backups.empty() && !(manifest = ReadBackupManifest(backups.back()))) backups.pop_back();
+  if (!manifest) return std::nullopt;
+  const std::string command = RollbackCommand(dest_dir);
+  if (manifest->rollback_started)
+    return "A rollback of " + dest_dir + " did not finish: the installation is partly restored.\n"
+           "Run " + command + " to complete it.";
+  if (!manifest->Ended() && !manifest->superseded)
+    return "The last run on " + dest_dir + ", " + BackupRunText(*manifest) +
+           " started " + manifest->date + ", did not end: the installation is partly changed.\n"
+           "Run " + command + " to restore it as it was before that run.";
+  return std::nullopt;
+}

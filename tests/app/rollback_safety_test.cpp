@@ -1,0 +1,219 @@
+// What a rollback through `setup --unattended --rollback` keeps of the sysop's: edits made after
+// the upgrade are kept aside and named (exit 4), the dry run says the same and touches nothing;
+// a new installation over a board keeps a backup of its own, so a rollback returns that board
+// and never mixes two; a board left half-changed takes no run but the rollback; refusals and
+// failures reach the log and the history; --history shows what the backups cost.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app_test_support.h"
+#include "testing/tree_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_testing::DemoSite;
+using app_testing::Lines;
+using testing::HasSubstr;
+using testing_support::ReadFile;
+using testing_support::TreeState;
+using testing_support::WriteFile;
+
+const std::set<std::string> kOwnRecords = {"setup.his", "SETUPBAK"};
+
+// The manifest as an upgrade killed before its end leaves it.
+std::string WithoutItsEnd(const std::string& manifest) {
+  std::string kept;
+  for (const std::string& line : Lines(manifest))
+    if (!line.starts_with("made ") && !line.starts_with("to ") && line != "completed") kept += line + "\n";
+  return kept;
+}
+
+class RollbackSafetyTest : public testing::Test {
+ protected:
+  RollbackSafetyTest() : site_("1.50") {
+    site_.AddDistribution("dist161", "1.61");
+    const auto installed = Setup({"--unattended", "--from", "dist", "--to", "board"});
+    EXPECT_EQ(installed.exit_status, 0) << installed.err;
+    board_ = site_.Sub("board");
+  }
+
+  testing_support::ProgramResult Setup(const std::vector<std::string>& args) { return site_.Run(SETUP_BINARY, args); }
+  testing_support::ProgramResult Upgrade(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--unattended", "--upgrade", "--from", "dist161", "--to", "board"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Setup(args);
+  }
+  testing_support::ProgramResult Rollback(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--unattended", "--rollback", "--to", "board"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Setup(args);
+  }
+  std::string KeptAsideDirectory() const {
+    for (const auto& entry : fs::directory_iterator(board_ + "/SETUPBAK/KEPT")) return entry.path().string();
+    return {};
+  }
+
+  DemoSite site_;
+  std::string board_;
+};
+
+TEST_F(RollbackSafetyTest, ChangesMadeAfterTheUpgradeAreKeptAsideAndNamed) {
+  const auto before = TreeState(board_, kOwnRecords);
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  const std::string edited = *ReadFile(board_ + "/KELVANE.CTL") + "SYSOP Someone Else\r\n";
+  WriteFile(board_ + "/KELVANE.CTL", edited);
+  const std::string netmail = *ReadFile(board_ + "/NETMAIL.CTL") + "; my own line\r\n";
+  WriteFile(board_ + "/NETMAIL.CTL", netmail);
+  fs::create_directories(board_ + "/MSGS/GENERAL");
+
+  const auto upgraded = TreeState(board_);
+  const auto preview = Rollback({"--dry-run"});
+  EXPECT_EQ(preview.exit_status, 4) << preview.err;
+  EXPECT_THAT(preview.out, HasSubstr("  " + board_ + "/KELVANE.CTL: changed since the upgrade\n"));
+  EXPECT_THAT(preview.out, HasSubstr("  " + board_ + "/NETMAIL.CTL: changed since the upgrade\n"));
+  EXPECT_EQ(TreeState(board_), upgraded) << "the dry run touches nothing";
+
+  const auto rolled_back = Rollback({"--log", "run.log"});
+  EXPECT_EQ(rolled_back.exit_status, 4) << rolled_back.err;
+  const std::string kept = KeptAsideDirectory();
+  EXPECT_THAT(rolled_back.err, HasSubstr("\n  " + board_ + "/KELVANE.CTL\n"));
+  EXPECT_THAT(rolled_back.err, HasSubstr("\n  " + board_ + "/NETMAIL.CTL\n"));
+  EXPECT_THAT(*ReadFile(site_.Sub("run.log")), HasSubstr("Kept aside " + board_ + "/KELVANE.CTL as " + kept + "/KELVANE.CTL"));
+  EXPECT_EQ(ReadFile(kept + "/KELVANE.CTL"), edited);
+  EXPECT_EQ(ReadFile(kept + "/NETMAIL.CTL"), netmail);
+  auto expected = before;
+  expected["MSGS/"] = upgraded.at("MSGS/");
+  expected["MSGS/GENERAL/"] = upgraded.at("MSGS/GENERAL/");
+  EXPECT_EQ(TreeState(board_, kOwnRecords), expected) << "the sysop's directories stay, the rest is as before";
+
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  ASSERT_EQ(Upgrade({"--keep-backups", "0"}).exit_status, 0);
+  EXPECT_EQ(ReadFile(kept + "/KELVANE.CTL"), edited) << "no pruning removes what was kept aside";
+}
+
+TEST_F(RollbackSafetyTest, RollbackRestoresTheRecordedLanguages) {
+  const auto before = TreeState(board_, kOwnRecords);
+  const auto languages = ReadFile(board_ + "/setup.sel");
+  ASSERT_EQ(Upgrade({"--msg-lang", "german", "--user-langs", "en,de"}).exit_status, 0);
+  ASSERT_NE(ReadFile(board_ + "/setup.sel"), languages);
+  EXPECT_EQ(Rollback().exit_status, 0);
+  EXPECT_EQ(TreeState(board_, kOwnRecords), before);
+}
+
+TEST_F(RollbackSafetyTest, ANewInstallationOverABoardIsRolledBackToThatBoard) {
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  WriteFile(board_ + "/USERS.DAT", *ReadFile(board_ + "/USERS.DAT") + "2 Caller 10\r\n");
+  const auto board161 = TreeState(board_, kOwnRecords);
+  const auto replaced = Setup({"--unattended", "--from", "dist161", "--to", "board", "--overwrite-installation",
+                               "--sysop", "New Sysop", "--msg-lang", "russian"});
+  ASSERT_EQ(replaced.exit_status, 0) << replaced.err;
+  ASSERT_NE(TreeState(board_, kOwnRecords), board161);
+
+  const auto rolled_back = Rollback();
+  EXPECT_EQ(rolled_back.exit_status, 0) << rolled_back.err;
+  EXPECT_EQ(Lines(rolled_back.out).back(), "Rollback completed: the installation is as it was before the new installation of 1.61.");
+  EXPECT_EQ(TreeState(board_, kOwnRecords), board161) << "the board that was there, the caller included";
+  EXPECT_EQ(Rollback().exit_status, 0) << "then that board's own upgrade";
+}
+
+TEST_F(RollbackSafetyTest, ABackupNeverCrossesARunThatKeptNone) {
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } runs[] = {
+      {"a new installation without a backup",
+       {"--unattended", "--from", "dist161", "--to", "board", "--overwrite-installation", "--no-backup"}},
+      {"an upgrade to the same release without a backup",
+       {"--unattended", "--upgrade", "--from", "dist161", "--to", "board", "--no-backup"}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    ASSERT_EQ(Setup(run.args).exit_status, 0);
+    const auto after = TreeState(board_);
+    const auto refused = Rollback();
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("but the installation has changed since without a backup; nothing was restored."));
+    EXPECT_EQ(TreeState(board_), after);
+  }
+}
+
+TEST_F(RollbackSafetyTest, AHalfChangedBoardTakesNoRunButTheRollback) {
+  const auto before = TreeState(board_, kOwnRecords);
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  const std::string manifest_path = board_ + "/SETUPBAK/1/manifest.txt";
+  const std::string manifest = *ReadFile(manifest_path);
+  const struct {
+    const char* what;
+    std::string manifest;
+    std::string says;
+  } cases[] = {
+      {"a rollback cut short", manifest + "rollback 2026-12-16_10-00-00\n", "A rollback of " + board_ + " did not finish"},
+      {"an upgrade that never ended", WithoutItsEnd(manifest),
+       "The last run on " + board_ + ", the upgrade from 1.50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(manifest_path, c.manifest);
+    const auto held = TreeState(board_);
+    for (const auto& args : {std::vector<std::string>{"--unattended", "--upgrade", "--from", "dist161", "--to", "board"},
+                             std::vector<std::string>{"--unattended", "--from", "dist161", "--to", "board",
+                                                      "--overwrite-installation"}}) {
+      const auto refused = Setup(args);
+      EXPECT_EQ(refused.exit_status, 1);
+      EXPECT_THAT(refused.err, HasSubstr(c.says));
+      EXPECT_THAT(refused.err, HasSubstr("Run setup --unattended --rollback --to " + board_ + " to "));
+      EXPECT_EQ(TreeState(board_), held);
+    }
+  }
+  const auto rolled_back = Rollback();
+  EXPECT_EQ(rolled_back.exit_status, 0) << rolled_back.err;
+  EXPECT_EQ(TreeState(board_, kOwnRecords), before);
+}
+
+TEST_F(RollbackSafetyTest, RefusalsAndFailuresAreLoggedAndTheHistoryTellsTheTruth) {
+  const auto nothing = Rollback({"--log", "run.log"});
+  EXPECT_EQ(nothing.exit_status, 1);
+  const std::string log = *ReadFile(site_.Sub("run.log"));
+  EXPECT_THAT(log, testing::MatchesRegex("=== .* setup [0-9.]+: rollback of " + board_ + " ===\n"
+                                         "There is no upgrade to roll back in " + board_ + ".\n"));
+
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  fs::remove(board_ + "/SETUPBAK/1/UTIL/KPACK.EXE");
+  const auto upgraded = TreeState(board_, {"setup.his"});
+  const auto failed = Rollback({"--log", "failed.log"});
+  EXPECT_EQ(failed.exit_status, 3);
+  const std::string missing = "The backup " + board_ + "/SETUPBAK/1 lacks files it kept: UTIL/KPACK.EXE; nothing was restored.";
+  EXPECT_EQ(failed.err, missing + "\n");
+  EXPECT_THAT(*ReadFile(site_.Sub("failed.log")), HasSubstr(missing + "\n"));
+  EXPECT_EQ(TreeState(board_, {"setup.his"}), upgraded);
+
+  // As a run killed before its end leaves the history: its start and no end.
+  WriteFile(board_ + "/setup.his", *ReadFile(board_ + "/setup.his") +
+                                       "2026-12-16 10:00:00\tupgrade\t1.61\t\t/elsewhere\tstarted\t0\t0\t0\n");
+  ASSERT_EQ(Setup({"--unattended", "--rollback", "--to", "board"}).exit_status, 3);
+  const auto history = Lines(Setup({"--history", "--to", "board"}).out);
+  ASSERT_GE(history.size(), 6u);
+  EXPECT_THAT(history[3], testing::MatchesRegex(".{19}  rollback  1.61  1.61  failed .*"));
+  EXPECT_THAT(history[4], testing::MatchesRegex("2026-12-16 10:00:00  upgrade   1.61  -     interrupted .*/elsewhere"));
+  EXPECT_THAT(history[5], testing::MatchesRegex(".{19}  rollback  1.61  1.61  failed .*"));
+}
+
+TEST_F(RollbackSafetyTest, HistoryListsTheBackupsWithWhatTheyCost) {
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  const auto shown = Setup({"--history", "--to", "board"});
+  EXPECT_EQ(shown.exit_status, 0) << shown.err;
+  EXPECT_THAT(shown.out, HasSubstr("\nBackups in " + board_ + "/SETUPBAK (a completed run leaves the newest 3 unless "
+                                   "--keep-backups says otherwise):\n"));
+  EXPECT_THAT(shown.out, testing::ContainsRegex("\n  " + board_ + "/SETUPBAK/1  [-0-9]+ [:0-9]+  the upgrade from 1.50 "
+                                                "to 1.61  [0-9.]+ kB\n  Disk space used by all of them: [0-9.]+ kB\n"));
+}
+
+}  // namespace
