@@ -12,21 +12,6 @@
 #include "host/host_path.h"
 #include "support/line_escape.h"
 
-namespace {
-
-// Makes the directories of Relative (a '/'-separated name of a file) below Root.
-bool MakeParentDirectories(const std::string& root, std::string_view relative) {
-  std::string path = root;
-  std::size_t start = 0;
-  for (std::size_t slash; (slash = relative.find('/', start)) != std::string_view::npos; start = slash + 1) {
-    path = host::Join(path, relative.substr(start, slash - start));
-    if (!fs_layer::IsEnterableDirectory(path) && !fs_layer::MakeDirectory(path)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 BackupWriter::~BackupWriter() = default;
 
 bool BackupWriter::Fail(const std::string& text) {

@@ -32,3 +32,13 @@ std::string RelativeToDestination(const std::string& dest_real, const std::strin
 }
 
 std::string BaseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+bool MakeParentDirectories(const std::string& root, std::string_view relative) {
+  std::string path = root;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = relative.find('/', start)) != std::string_view::npos; start = slash + 1) {
+    path = host::Join(path, relative.substr(start, slash - start));
+    if (!fs_layer::IsEnterableDirectory(path) && !fs_layer::MakeDirectory(path)) return false;
+  }
+  return true;
+}

@@ -3,6 +3,7 @@
 // between components, the program's own backups left out.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// The directories below Root (no symbolic links followed), relative to it, without "SETUPBAK".
@@ -10,6 +11,9 @@ std::vector<std::string> InstalledDirectories(const std::string& root);
 
 /// Path relative to the canonical destination DestReal, or empty when it lies outside.
 std::string RelativeToDestination(const std::string& dest_real, const std::string& path);
+
+/// Makes the directories of Relative (a '/'-separated name of a file) below Root, as needed.
+bool MakeParentDirectories(const std::string& root, std::string_view relative);
 
 /// The last component of Path.
 std::string BaseNameOf(const std::string& path);

@@ -33,17 +33,6 @@ std::string KeptAsideDirectory(const std::string& dest_dir, const RollbackPlan& 
   return host::Join(host::Join(BackupRoot(dest_dir), kKeptAsideDirectoryName), plan.kept_aside_name);
 }
 
-// Makes the directories of Relative (a '/'-separated name) below Root.
-bool MakeParents(const std::string& root, std::string_view relative) {
-  std::string path = root;
-  std::size_t start = 0;
-  for (std::size_t slash; (slash = relative.find('/', start)) != std::string_view::npos; start = slash + 1) {
-    path = host::Join(path, relative.substr(start, slash - start));
-    if (!fs_layer::IsEnterableDirectory(path) && !fs_layer::MakeDirectory(path)) return false;
-  }
-  return true;
-}
-
 std::string MissingText(const RollbackPlan& plan) {
   std::string names;
   for (const std::string& name : plan.missing) names += (names.empty() ? "" : ", ") + name;
@@ -118,7 +107,7 @@ class RollbackSteps {
     const std::string from = Path(entry.name);
     const std::string to = host::Join(result_.kept_aside_directory, entry.name);
     const std::string below_root = std::string(kKeptAsideDirectoryName) + "/" + plan_.kept_aside_name + "/" + entry.name;
-    if (!MakeParents(BackupRoot(dest_dir_), below_root) || !fs_layer::RenameFile(from, to))
+    if (!MakeParentDirectories(BackupRoot(dest_dir_), below_root) || !fs_layer::RenameFile(from, to))
       return Fail("Cannot keep " + from + " aside in " + result_.kept_aside_directory + ": " + std::strerror(errno));
     SyncDirectoryEntries(host::DirectoryOf(to));
     Log("Kept aside " + from + " as " + to + ": " + entry.reason);
@@ -238,7 +227,9 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
   result.outcome = RollbackOutcome::kRestored;
   result.to = plan.manifest.from;
   return report + "\nThe rollback would complete" +
-         (plan.keep_aside.empty() ? std::string(".") : ", keeping " + std::to_string(plan.keep_aside.size()) + " files aside.") +
+         (plan.keep_aside.empty() ? std::string(".")
+                                   : ", keeping " + std::to_string(plan.keep_aside.size()) +
+                                         (plan.keep_aside.size() == 1 ? " file" : " files") + " aside.") +
          "\n";
 }
 

@@ -113,7 +113,9 @@ TEST_F(GoSequenceTest, ABoardIsKnownByAnyOfItsOwnFiles) {
     EXPECT_EQ(Go(), c.question.empty() ? GoOutcome::kReady : GoOutcome::kStopped);
     EXPECT_EQ(questions_, c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question});
     EXPECT_EQ(messages_, std::vector<std::string>{});
-    if (!c.question.empty()) EXPECT_EQ(ListTree(tmp_.Sub("dest")), before);
+    if (!c.question.empty()) {
+      EXPECT_EQ(ListTree(tmp_.Sub("dest")), before);
+    }
     lock_.Release();
   }
 }
