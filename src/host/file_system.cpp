@@ -103,8 +103,9 @@ namespace {
 void ForEachMatchingEntry(
     std::string_view spec,
     const std::function<void(const std::string& directory, std::string_view name, host::ListedKind kind)>& visit) {
-  auto [directory_part, pattern] = SplitLast(spec);
+  const auto [directory_part, last] = SplitLast(spec);
   const std::string directory = DirectoryForListing(ResolvePath(directory_part));
+  const std::string& pattern = last;  // clang 14 does not let a lambda capture a structured binding
   host::ForEachEntry(directory, [&](std::string_view name, host::ListedKind kind) {
     if (WildcardMatch(pattern, name)) visit(directory, name, kind);
   });
