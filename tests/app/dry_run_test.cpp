@@ -33,9 +33,9 @@ using testing::HasSubstr;
 using testing_support::ReadFile;
 using testing_support::TreeState;
 
-std::set<std::string> PreviewScratchDirectories() {
+std::set<std::string> PreviewScratchDirectories(const std::string& temp) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator("/tmp"))
+  for (const auto& entry : fs::directory_iterator(temp))
     if (entry.path().filename().string().starts_with("setup-dry-")) names.insert(entry.path().filename());
   return names;
 }
@@ -72,13 +72,17 @@ TEST(DryRunTest, UpgradePreviewChangesNothingAndItsDiffIsTheRealUpgrade) {
   const std::string board = site.Sub("board");
   const auto board_before = TreeState(board);
   const auto dist_before = TreeState(site.Sub("dist161"));
-  const auto scratch_before = PreviewScratchDirectories();
+  // A temporary directory of its own: other tests' previews run at the same time in /tmp.
+  const std::string temp = site.Sub("tmp");
+  fs::create_directory(temp);
+  const auto scratch_before = PreviewScratchDirectories(temp);
 
-  const auto preview = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", "board", "--dry-run"});
+  const auto preview = site.Run("/usr/bin/env", {"TMPDIR=" + temp, SETUP_BINARY, "--unattended", "--upgrade", "--from",
+                                                 "dist161", "--to", "board", "--dry-run"});
   ASSERT_EQ(preview.exit_status, 0) << preview.err;
   EXPECT_EQ(TreeState(board), board_before);
   EXPECT_EQ(TreeState(site.Sub("dist161")), dist_before);
-  EXPECT_EQ(PreviewScratchDirectories(), scratch_before);
+  EXPECT_EQ(PreviewScratchDirectories(temp), scratch_before);
 
   const auto output = Lines(preview.out);
   EXPECT_EQ(output[0], "Dry run: nothing was changed.");
