@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +22,10 @@ class DirectoryIndexTest : public ::testing::Test {
     MakeDirs(dir_.Sub("Sub"));
     MakeDirs(dir_.Sub("Twin"));
     WriteFile(dir_.Sub("twin"), "a file beside a directory of the same name in another case");
-    symlink("Data", dir_.Sub("Link").c_str());
-    symlink("nowhere", dir_.Sub("Dangling").c_str());
-    symlink("Sub", dir_.Sub("DirLink").c_str());
+    // Where the host makes no links (Windows without the privilege), the lookups are compared without them.
+    fs_layer::MakeSymbolicLink("Data", dir_.Sub("Link"));
+    fs_layer::MakeSymbolicLink("nowhere", dir_.Sub("Dangling"));
+    fs_layer::MakeSymbolicLink("Sub", dir_.Sub("DirLink"));
   }
 
   ScopedTempDir dir_;

@@ -92,6 +92,9 @@ TEST_F(ReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
 }
 
 TEST_F(ReplacementFileTest, WriteFailureLeavesTheTargetByteIdentical) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit of a process's file size (RLIMIT_FSIZE) to make its writes fail as on a full disk";
+#else
   WriteFile(dir_.Sub("kelvane.ctl"), "old contents");
   testing_support::ScopedFileSizeLimit limit(1000);
   ASSERT_TRUE(limit.active());
@@ -108,12 +111,16 @@ TEST_F(ReplacementFileTest, WriteFailureLeavesTheTargetByteIdentical) {
   EXPECT_EQ(error, "cannot write kelctl.$$$: File too large");
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"kelvane.ctl"}));
   EXPECT_EQ(ReadFile(dir_.Sub("kelvane.ctl")).value_or(""), "old contents");
+#endif
 }
 
 // Each way a file of the board is replaced by a new one leaves it with the old one's owner and
 // group: the rewrite of a control file, the copy that takes a file's place across file systems,
 // and a member moved over the installed file.
 TEST_F(ReplacementFileTest, TheNewFileKeepsTheOwnerAndGroupOfTheOneItReplaces) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX owner and group";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
   constexpr uid_t kOwner = 4321;
   constexpr gid_t kGroup = 4322;
@@ -151,6 +158,7 @@ TEST_F(ReplacementFileTest, TheNewFileKeepsTheOwnerAndGroupOfTheOneItReplaces) {
     EXPECT_EQ(st.st_gid, kGroup);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
   }
+#endif
 }
 
 }  // namespace
