@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "host/host_path.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -38,7 +41,12 @@ TEST_F(FileSystemTest, ResolvePathMatchesEachComponentIgnoringCase) {
       {"Data", "Data"}, {"data", "DATA"}, {"dAtA", "DATA"}, {"DATA.BAK", "data.Bak"}, {"", ""},
       {dir_.Sub("ALPHA/beta.TXT"), dir_.Sub("Alpha/Beta.txt")}, {"/", "/"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fs_layer::ResolvePath(c.in), c.out) << '"' << c.in << '"';
+  // The cases are written with "/", this host's delimiter.
+  const auto on_host = [](std::string path) {
+    std::replace(path.begin(), path.end(), '/', host::kDelimiter);
+    return path;
+  };
+  for (const Case& c : cases) EXPECT_EQ(fs_layer::ResolvePath(on_host(c.in)), on_host(c.out)) << '"' << c.in << '"';
 }
 
 TEST(WildcardMatch, StarAndQuestionMarkIgnoringAsciiCase) {

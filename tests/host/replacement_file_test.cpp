@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "host/file_system.h"
+#include "host/host_path.h"
 #include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 
@@ -41,14 +42,16 @@ TEST_F(ReplacementFileTest, CommitReplacesTheEntryFoundIgnoringCase) {
   }
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"KELVANE.CTL"}));
   EXPECT_EQ(ReadFile(dir_.Sub("KELVANE.CTL")).value_or(""), "new\r\n" + big);
+#ifndef _WIN32  // Windows keeps a read-only attribute, not permission bits
   struct stat st;
   ASSERT_EQ(stat(dir_.Sub("KELVANE.CTL").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 }
 
 TEST_F(ReplacementFileTest, CommitCreatesAMissingTargetBesideItsDirectory) {
   MakeDirs(dir_.Sub("SUB"));
-  ReplacementFile file(dir_.path() + "/sub/kelvane.upd", "install.tmp");
+  ReplacementFile file(dir_.Sub("sub/kelvane.upd"), "install.tmp");
   EXPECT_EQ(file.TempPath(), dir_.Sub("SUB/install.tmp"));
   file.Write("x");
   EXPECT_TRUE(file.Commit()) << file.Error();
@@ -76,11 +79,15 @@ TEST_F(ReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
   MakeDirs(dir_.Sub("kelvane.ctl"));
   WriteFile(dir_.Sub("kelvane.ctl/inside"), "i");
   {
-    ReplacementFile file("plain/kelvane.ctl", "kelctl.$$$");
+    ReplacementFile file(host::Join("plain", "kelvane.ctl"), "kelctl.$$$");
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(file.Write("x"));
     EXPECT_FALSE(file.Commit());
+#ifdef _WIN32  // Windows says that the path is not found
+    EXPECT_EQ(file.Error(), "cannot create kelctl.$$$: No such file or directory");
+#else
     EXPECT_EQ(file.Error(), "cannot create kelctl.$$$: Not a directory");
+#endif
   }
   {
     ReplacementFile file("kelvane.ctl", "kelctl.$$$");
