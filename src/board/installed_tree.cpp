@@ -20,6 +20,9 @@ std::vector<std::string> InstalledDirectories(const std::string& root) {
     }
     directories.push_back(relative);
   }
+  // In byte order, as every listing of the program: the records come out the same on every host
+  // and file system, whatever order their directories keep.
+  std::sort(directories.begin(), directories.end());
   return directories;
 }
 
