@@ -89,19 +89,19 @@ TEST(DryRunTest, UpgradePreviewChangesNothingAndItsDiffIsTheRealUpgrade) {
   EXPECT_EQ(output[0], "Dry run: nothing was changed.");
   EXPECT_THAT(preview.out, HasSubstr("\nInstalled release: 1.50\nDistribution's release: 1.61\n"
                                      "Update script: from the installed release's version line, 1.55, 1.60, 1.61\n"));
-  EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + "/UTIL/KPACK.EXE\n"));
-  EXPECT_THAT(preview.out, HasSubstr("\n  new       " + board + "/NETMAIL.CTL\n"));
+  EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + testing_support::OnHost("/UTIL/KPACK.EXE\n")));
+  EXPECT_THAT(preview.out, HasSubstr("\n  new       " + board + testing_support::OnHost("/NETMAIL.CTL\n")));
   EXPECT_THAT(preview.out, HasSubstr("\n  KCTL.ZIP  KELVANE.CT1: already installed\n"));
   EXPECT_THAT(preview.out, HasSubstr("\nInstructions that would not apply:\n  oldmodem.ctl: the file is missing\n"));
 
   std::map<std::string, std::string> installed;
-  for (const char* name : {"KELVANE.CTL", "AREAS.CTL"}) installed[name] = *ReadFile(board + "/" + name);
+  for (const char* name : {"KELVANE.CTL", "AREAS.CTL"}) installed[name] = *ReadFile(board + testing_support::OnHost("/" + std::string(name)));
   ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", "board"}).exit_status, 0);
   for (const auto& [name, old_text] : installed) {
     SCOPED_TRACE(name);
     const auto diff = DiffOf(output, name);
     ASSERT_FALSE(diff.empty()) << preview.out;
-    EXPECT_EQ(testing_support::ApplyUnifiedDiff(DisplayLines(old_text), diff), DisplayLines(*ReadFile(board + "/" + name)));
+    EXPECT_EQ(testing_support::ApplyUnifiedDiff(DisplayLines(old_text), diff), DisplayLines(*ReadFile(board + testing_support::OnHost("/" + std::string(name)))));
   }
 }
 
@@ -111,7 +111,7 @@ TEST(DryRunTest, NewInstallationPreviewShowsTheControlFileAndMakesNoDestination)
   const auto preview = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "board", "--sysop", "Ян Ковальский", "--dry-run"});
   ASSERT_EQ(preview.exit_status, 0) << preview.err;
   EXPECT_EQ(TreeState(site.root()), before);
-  EXPECT_THAT(preview.out, HasSubstr("\n  new       " + site.Sub("board") + "/MENUS/ENGLISH/MAIN.MNU\n"));
+  EXPECT_THAT(preview.out, HasSubstr("\n  new       " + site.Sub("board") + testing_support::OnHost("/MENUS/ENGLISH/MAIN.MNU\n")));
   EXPECT_THAT(preview.out, HasSubstr("\nThe control file kelvane.ctl with the settings:\n"));
   EXPECT_THAT(preview.out, testing::ContainsRegex("\nSYSOP Ян Ковальский +; "));
   EXPECT_THAT(preview.out, testing::ContainsRegex("\nPATH " + site.Sub("board") + " +; "));
@@ -152,7 +152,7 @@ TEST(DryRunTest, ItsFileListAndRoomAreThoseTheRunChecks) {
     const auto preview = site.Run(SETUP_BINARY, args);
     ASSERT_EQ(preview.exit_status, 0) << preview.err;
     // Host paths as they are, as in the run log: not taken for code page 866 text.
-    EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + "/UTIL/KPACK.EXE\n"));
+    EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + testing_support::OnHost("/UTIL/KPACK.EXE\n")));
     EXPECT_THAT(preview.out, testing::ContainsRegex("\nRoom needed: [0-9]+ bytes" + c.room_note + ", [0-9]+ bytes free in "));
     EXPECT_THAT(preview.out, HasSubstr(" bytes free in " + board + "\n"));
   }
@@ -206,14 +206,14 @@ TEST_F(DryRunInProcessTest, TheCopyOfAKilledPreviewIsRemovedByTheNextRun) {
   // A preview killed outright left its marked copy; one whose owner still runs, and a directory
   // without a marker, are not this run's to remove.
   const std::string killed = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "killed";
-  testing_support::MakeDirs(killed + "/dest");
-  testing_support::MakeDirs(killed + "/dist");
-  testing_support::WriteFile(killed + "/dest/KELVANE.CTL", "copy");
-  std::filesystem::create_symlink(site_.Sub("dist/KBASE.ZIP"), killed + "/dist/KBASE.ZIP");
-  testing_support::WriteFile(killed + "/" + std::string(kTempDirMarker), "2147483646 1\n");
+  testing_support::MakeDirs(killed + testing_support::OnHost("/dest"));
+  testing_support::MakeDirs(killed + testing_support::OnHost("/dist"));
+  testing_support::WriteFile(killed + testing_support::OnHost("/dest/KELVANE.CTL"), "copy");
+  std::filesystem::create_symlink(site_.Sub("dist/KBASE.ZIP"), killed + testing_support::OnHost("/dist/KBASE.ZIP"));
+  testing_support::WriteFile(killed + testing_support::OnHost("/" + std::string(kTempDirMarker)), "2147483646 1\n");
   const std::string running = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "running";
   testing_support::MakeDirs(running);
-  testing_support::WriteFile(running + "/" + std::string(kTempDirMarker), OwnerMarkerText());
+  testing_support::WriteFile(running + testing_support::OnHost("/" + std::string(kTempDirMarker)), OwnerMarkerText());
   const std::string unmarked = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "unmarked";
   testing_support::MakeDirs(unmarked);
 

@@ -39,7 +39,7 @@ TEST_F(DirectoryIndexTest, AnswersLikeTheLookupsThatListTheDirectory) {
   const Strings names = {"data",  "Data",   "dAtA",     "DATA.BAK", "data.bak", "new.txt", "PLAIN.TXT", ".HIDDEN",
                          "sub",   "TWIN",   "twin",     "link",     "dangling", "DANGLING", "dirlink", "Sub/x",
                          "", ".", "..",     "d*",       "?ATA",     std::string("Data\0x", 6)};
-  for (const std::string& directory : {dir_.path(), dir_.path() + "/"}) {
+  for (const std::string& directory : {dir_.path(), dir_.path() + testing_support::OnHost("/")}) {
     const fs_layer::DirectoryIndex index(directory);
     const std::string resolved = fs_layer::ResolvePath(directory);
     for (const std::string& name : names) {

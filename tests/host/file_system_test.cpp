@@ -84,7 +84,7 @@ TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
             (std::vector<std::string>{".h", "A.TXT", "B", "a.txt", "b", "link", "~x"}));
   EXPECT_EQ(names(fs_layer::ListMatching("a.*", fs_layer::ListDirectories::kExclude)),
             (std::vector<std::string>{"A.TXT", "a.txt"}));
-  EXPECT_EQ(names(fs_layer::ListMatching(dir_.path() + "/B", fs_layer::ListDirectories::kExclude)),
+  EXPECT_EQ(names(fs_layer::ListMatching(dir_.path() + testing_support::OnHost("/B"), fs_layer::ListDirectories::kExclude)),
             (std::vector<std::string>{"B", "b"}));
   EXPECT_TRUE(fs_layer::ListMatching("missing/*", fs_layer::ListDirectories::kInclude).empty());
   EXPECT_TRUE(fs_layer::ListMatching("d/", fs_layer::ListDirectories::kInclude).empty());
@@ -106,7 +106,7 @@ TEST_F(FileSystemTest, ListMatchingFileNamesNamesWhatListMatchingListsWithoutDir
   symlink("a.txt", dir_.Sub("link.txt").c_str());
   symlink("D.DIR", dir_.Sub("dirlink.x").c_str());
   symlink("nowhere", dir_.Sub("dangling.x").c_str());
-  for (const std::string& spec : std::vector<std::string>{"*", "*.*", "a.*", dir_.path() + "/B", "missing/*"}) {
+  for (const std::string& spec : std::vector<std::string>{"*", "*.*", "a.*", dir_.path() + testing_support::OnHost("/B"), "missing/*"}) {
     std::vector<std::string> listed;
     for (const auto& entry : fs_layer::ListMatching(spec, fs_layer::ListDirectories::kExclude)) listed.push_back(entry.name);
     EXPECT_EQ(fs_layer::ListMatchingFileNames(spec), listed) << spec;

@@ -29,9 +29,13 @@ ScopedTempDir::~ScopedTempDir() {
 }
 
 std::string ScopedTempDir::Sub(std::string_view relative) const {
-  std::string host_relative(relative);
-  std::replace(host_relative.begin(), host_relative.end(), '/', host::kDelimiter);
-  return host::Join(path_, host_relative);
+  return host::Join(path_, OnHost(relative));
+}
+
+std::string OnHost(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '/', host::kDelimiter);
+  return out;
 }
 
 void WriteFile(const std::string& path, std::string_view contents) {

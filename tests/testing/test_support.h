@@ -28,6 +28,9 @@ class ScopedTempDir {
   std::string saved_cwd_;
 };
 
+/// Path with each "/" replaced by the host's delimiter (the tests write paths with "/").
+std::string OnHost(std::string_view path);
+
 void WriteFile(const std::string& path, std::string_view contents);
 std::optional<std::string> ReadFile(const std::string& path);
 void MakeDirs(const std::string& path);

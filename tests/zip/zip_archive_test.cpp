@@ -80,7 +80,7 @@ TEST_F(ZipComponentTest, ExtractsMembersMatchingAnySpecificationIgnoringCase) {
     EXPECT_EQ(ListTree(out_), c.extracted);
     EXPECT_TRUE(zipper_.FSpecArgs().empty());
   }
-  EXPECT_EQ(ReadFile(out_ + "/logo.ans"), "logo");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/logo.ans")), "logo");
   EXPECT_GE(pumps_, static_cast<int>(members.size()));
   EXPECT_TRUE(messages_.empty());
   EXPECT_TRUE(log_.empty());
@@ -108,8 +108,8 @@ TEST_F(ZipComponentTest, WritesOnlyRegularMembersUnderTheirBaseNamesInsideTheBas
                                             "TMP1/dos_up.txt", "TMP1/drive.txt",
                                             "TMP1/nested.txt", "TMP1/up.txt"}))
       << "nothing but regular files directly inside the base directory";
-  EXPECT_EQ(ReadFile(out_ + "/READ.ME"), "first");
-  EXPECT_EQ(ReadFile(out_ + "/dos_up.txt"), "3");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/READ.ME")), "first");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/dos_up.txt")), "3");
   EXPECT_EQ(log_, (Strings{"Skipped DOCS/: directory", "Skipped WIN\\: directory", "Skipped a/..: not a file name",
                            "Skipped ./.: not a file name", "Skipped LINK.TXT: link",
                            "Skipped FIFO.TXT: not a regular file", "Skipped SECRET.TXT: encrypted",
@@ -117,11 +117,11 @@ TEST_F(ZipComponentTest, WritesOnlyRegularMembersUnderTheirBaseNamesInsideTheBas
 }
 
 TEST_F(ZipComponentTest, NeverOverwritesAFileOfTheSameNameInAnyCase) {
-  WriteFile(out_ + "/Keep.Txt", "old");
+  WriteFile(out_ + testing_support::OnHost("/Keep.Txt"), "old");
   WriteArchive(archive_, {{"KEEP.TXT", "new"}});
   Extract({"*.*"});
   EXPECT_EQ(ListTree(out_), Strings{"Keep.Txt"});
-  EXPECT_EQ(ReadFile(out_ + "/Keep.Txt"), "old");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/Keep.Txt")), "old");
   EXPECT_EQ(log_, Strings{"Skipped KEEP.TXT: KEEP.TXT exists"});
 }
 
@@ -233,7 +233,7 @@ TEST_F(ZipComponentTest, WritesEveryMemberByteForByteWhateverItsSizeAndMethod) {
                                           {"EXACT.TXT", text.substr(0, 1 << 20)}};
   WriteArchive(archive_, members);
   Extract({"*.*"});
-  for (const ZipMember& member : members) EXPECT_TRUE(ReadFile(out_ + "/" + member.name) == member.contents) << member.name;
+  for (const ZipMember& member : members) EXPECT_TRUE(ReadFile(out_ + testing_support::OnHost("/" + std::string(member.name))) == member.contents) << member.name;
   EXPECT_TRUE(log_.empty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(ZipComponentTest, AFailedWriteEndsTheExtractionAndRemovesThePartialFile) 
   limit.Restore();
   EXPECT_EQ(error, kFatalDllError);
   EXPECT_TRUE(ListTree(out_).empty());
-  EXPECT_EQ(log_, Strings{"Cannot write " + out_ + "/BIG.DAT: File too large"});
+  EXPECT_EQ(log_, Strings{"Cannot write " + out_ + testing_support::OnHost("/BIG.DAT: File too large")});
 #endif
 }
 
