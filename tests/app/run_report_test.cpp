@@ -24,7 +24,7 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 // "{root}" in an expected text stands for the scratch directory.
-std::string Expand(const std::string& text, const DemoSite& site) { return ReplaceAll(text, "{root}", site.root()); }
+std::string Expand(const std::string& text, const DemoSite& site) { return testing_support::WithRoot(text, site.root()); }
 
 // The arguments of an unattended run from "dist" into "dest", then More.
 std::vector<std::string> Unattended(std::vector<std::string> more = {}) {

@@ -117,6 +117,7 @@ TEST_F(InstallScheduleTest, RunsTheStepsOfTheChosenLanguagesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
     ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
@@ -185,6 +186,7 @@ TEST_F(InstallScheduleTest, ChoosesTheMessageFileOfTheProgramLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
+    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
     for (const std::string& name : c.present) WriteFile(dest_ + testing_support::OnHost("/" + std::string(name)), name.substr(8));

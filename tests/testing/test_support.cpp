@@ -38,6 +38,20 @@ std::string OnHost(std::string_view path) {
   return out;
 }
 
+std::string WithRoot(std::string_view text, const std::string& root) {
+  constexpr std::string_view kPlaceholder = "{root}";
+  std::string out;
+  for (std::size_t at; (at = text.find(kPlaceholder)) != std::string_view::npos;) {
+    out.append(text.substr(0, at));
+    text.remove_prefix(at + kPlaceholder.size());
+    const std::size_t end = std::min(text.find_first_of(" :\n"), text.size());
+    out += root + OnHost(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  out.append(text);
+  return out;
+}
+
 void WriteFile(const std::string& path, std::string_view contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path);
