@@ -11,6 +11,9 @@ ScratchDirectory::ScratchDirectory() {
 
 ScratchDirectory::~ScratchDirectory() {
   if (path_.empty()) return;
+  // A scratch run leaves its source current, and Windows removes no directory that is current.
+  const std::string current = fs_layer::CurrentDirectory();
+  if (current == path_ || current.starts_with(host::Join(path_, ""))) fs_layer::ChangeDirectory(host::DirectoryOf(path_));
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

@@ -20,6 +20,7 @@
 #include "progress/interruption.h"
 #include "progress/preview_scratch.h"
 #include "progress/temp_dir.h"
+#include "host/file_system.h"
 #include "host/text_encoding.h"
 #include "testing/environment.h"
 #include "testing/tree_state.h"
@@ -209,7 +210,7 @@ TEST_F(DryRunInProcessTest, TheCopyOfAKilledPreviewIsRemovedByTheNextRun) {
   testing_support::MakeDirs(killed + testing_support::OnHost("/dest"));
   testing_support::MakeDirs(killed + testing_support::OnHost("/dist"));
   testing_support::WriteFile(killed + testing_support::OnHost("/dest/KELVANE.CTL"), "copy");
-  std::filesystem::create_symlink(site_.Sub("dist/KBASE.ZIP"), killed + testing_support::OnHost("/dist/KBASE.ZIP"));
+  ASSERT_TRUE(fs_layer::MakeReadingLink(site_.Sub("dist/KBASE.ZIP"), killed + testing_support::OnHost("/dist/KBASE.ZIP")));
   testing_support::WriteFile(killed + testing_support::OnHost("/" + std::string(kTempDirMarker)), "2147483646 1\n");
   const std::string running = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "running";
   testing_support::MakeDirs(running);

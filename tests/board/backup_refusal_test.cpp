@@ -12,6 +12,9 @@
 namespace {
 
 TEST(BackupRefusalTest, AFileThatCouldNotBeKeptStaysRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links take a privilege on Windows, and wine makes none that std::filesystem can";
+#else
   testing_support::ScopedTempDir dir;
   const std::string dest = dir.Sub("board");
   testing_support::MakeDirs(dest);
@@ -26,6 +29,7 @@ TEST(BackupRefusalTest, AFileThatCouldNotBeKeptStaysRefused) {
     EXPECT_EQ(backup.Error(), "cannot keep " + dest + testing_support::OnHost("/AREAS.CTL: not a regular file"));
   }
   EXPECT_EQ(backup.KeptCount(), 0);
+#endif
 }
 
 }  // namespace

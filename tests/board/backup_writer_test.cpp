@@ -193,6 +193,9 @@ TEST_F(UpgradeBackupTest, OnlyTheNewestBackupsStay) {
 }
 
 TEST_F(UpgradeBackupTest, NamesThatWouldBreakAManifestLineAreKeptAndRestored) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names hold no line end";
+#else
   const std::string odd = "A%B\nC.EXE";
   WriteFile(dest_ + testing_support::OnHost("/" + std::string(odd)), "odd");
   const auto before = TreeState(dest_);
@@ -204,6 +207,7 @@ TEST_F(UpgradeBackupTest, NamesThatWouldBreakAManifestLineAreKeptAndRestored) {
   EXPECT_EQ(ReadBackupManifest(backup.Directory())->replaced, std::vector<std::string>{odd});
   EXPECT_EQ(RollBackLastRun(dest_, Log()).outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(TreeState(dest_), before);
+#endif
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "host/directory_index.h"
 #include "host/file_system.h"
+#include "host/host_path.h"
 #include "support/file_utils.h"
 #include "testing/test_support.h"
 
@@ -44,7 +45,7 @@ TEST_F(DirectoryIndexTest, AnswersLikeTheLookupsThatListTheDirectory) {
     const std::string resolved = fs_layer::ResolvePath(directory);
     for (const std::string& name : names) {
       SCOPED_TRACE(directory + " | " + name);
-      const std::string path = resolved + (resolved.back() == '/' ? "" : "/") + name;
+      const std::string path = host::Join(resolved, name);
       EXPECT_EQ(index.Resolve(name), fs_layer::ResolvePath(path));
       EXPECT_EQ(index.Exists(name), fs_layer::Exists(path));
       EXPECT_EQ(index.HasVisibleFile(name), FileFound(path));

@@ -185,9 +185,11 @@ TEST_F(FileSystemTest, CopyFileWritesACompleteTargetOrNothing) {
     EXPECT_EQ(fs_layer::CopyFile(c.source, c.target, c.fail_if_exists), c.ok) << c.source << " -> " << c.target;
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"DIR/", "SRC.TXT", "TARGET", "copy"}));
   EXPECT_EQ(ReadFile(dir_.Sub("TARGET")).value_or(""), std::string(200000, 's'));
+#ifndef _WIN32  // Windows keeps a read-only attribute, not permission bits
   struct stat st;
   ASSERT_EQ(stat(dir_.Sub("copy").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 }
 
 }  // namespace

@@ -128,7 +128,9 @@ TEST_F(InstallScheduleTest, RunsTheStepsOfTheChosenLanguagesInOrder) {
     state_.DocLanguage = c.doc_language;
     UseLanguages(c.english, c.russian, c.german);
     RunInstallSchedule(Recorder(), state_, view_);
-    EXPECT_EQ(calls_, c.calls);
+    std::vector<Call> expected = c.calls;
+    for (Call& call : expected) call.directory = testing_support::OnHost(call.directory);
+    EXPECT_EQ(calls_, expected);
     EXPECT_EQ(ListTree(dest_), c.tree);
     EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
     EXPECT_TRUE(view_.log.empty());

@@ -193,6 +193,7 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
     ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
@@ -283,6 +284,7 @@ TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone
   WatchInterruptions();
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
+    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
     WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), DosLines({"[System]", "SYSOP Me"}));
