@@ -94,8 +94,11 @@ TEST_F(UpgradeBackupTest, KeepsReplacedFilesByLinkAndRecordsAddedOnesInASyncedMa
 
 TEST_F(UpgradeBackupTest, RollbackRestoresTheTreeAndRemovesTheBackup) {
   const auto before = TreeState(dest_);
-  BackupWriter backup;
-  Upgrade(backup);
+  {
+    // The run has ended, its manifest closed (Windows removes no directory with a file open).
+    BackupWriter backup;
+    Upgrade(backup);
+  }
   const RollbackResult result = RollBackLastRun(dest_, Log());
   EXPECT_EQ(result.outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(result.from, "1.61");
@@ -112,8 +115,10 @@ TEST_F(UpgradeBackupTest, RollbackRestoresTheTreeAndRemovesTheBackup) {
 
 TEST_F(UpgradeBackupTest, RollbackThatWasInterruptedGoesOnWhenRunAgain) {
   const auto before = TreeState(dest_);
-  BackupWriter backup;
-  Upgrade(backup);
+  {
+    BackupWriter backup;
+    Upgrade(backup);
+  }
   // As a rollback killed after its record and its first restore leaves it.
   testing_support::WriteFile(dest_ + testing_support::OnHost("/SETUPBAK/1/manifest.txt"),
                              *ReadFile(dest_ + testing_support::OnHost("/SETUPBAK/1/manifest.txt")) + "rollback\n");
@@ -160,11 +165,13 @@ TEST_F(UpgradeBackupTest, KilledUpgradeIsRolledBackAndARerunContinuesItsBackup) 
     BackupWriter killed;
     Upgrade(killed, /*complete=*/false);
   }
-  BackupWriter rerun;
-  ASSERT_TRUE(rerun.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "later"));
-  EXPECT_EQ(rerun.Directory(), dest_ + testing_support::OnHost("/SETUPBAK/1")) << "the first attempt's backup goes on";
-  ASSERT_TRUE(rerun.KeepBeforeChange(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE")));
-  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/SETUPBAK/1/UTIL/TOOL.EXE")), "old tool") << "kept once, before the first change";
+  {
+    BackupWriter rerun;
+    ASSERT_TRUE(rerun.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "later"));
+    EXPECT_EQ(rerun.Directory(), dest_ + testing_support::OnHost("/SETUPBAK/1")) << "the first attempt's backup goes on";
+    ASSERT_TRUE(rerun.KeepBeforeChange(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE")));
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/SETUPBAK/1/UTIL/TOOL.EXE")), "old tool") << "kept once, before the first change";
+  }
   EXPECT_EQ(RollBackLastRun(dest_, Log()).outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(TreeState(dest_), before);
 }
