@@ -91,6 +91,12 @@ class RunReportTest : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(RunReportTest, SaysWhatHappenedAndExitsWithItsStatus) {
   const ReportCase& c = GetParam();
+#ifdef _WIN32
+  // Linux's own devices and displays: /dev/full, /proc/1, and DISPLAY (Windows always has its desktop).
+  const std::string_view name = c.name;
+  if (name == "LogFileCannotBeWritten" || name == "DestinationUnwritable" || name == "NoDisplay")
+    GTEST_SKIP() << "a case of Linux's devices and displays";
+#endif
   DemoSite site;
   c.prepare(site);
   const auto result = site.Run(SETUP_BINARY, c.args);
