@@ -25,6 +25,7 @@
 #include "testing/environment.h"
 #include "testing/tree_state.h"
 #include "testing/unified_patch.h"
+#include "testing/regex_matchers.h"
 
 namespace {
 
@@ -79,8 +80,18 @@ TEST(DryRunTest, UpgradePreviewChangesNothingAndItsDiffIsTheRealUpgrade) {
   fs::create_directory(temp);
   const auto scratch_before = PreviewScratchDirectories(temp);
 
+#ifdef _WIN32
+  // The program inherits TMP, the variable Windows reads for the temporary directory.
+  const char* saved = std::getenv(testing_support::kTemporaryDirectoryVariable);
+  const std::string previous = saved ? saved : "";
+  testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, temp);
+  const auto preview =
+      site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", "board", "--dry-run"});
+  testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, previous);
+#else
   const auto preview = site.Run("/usr/bin/env", {"TMPDIR=" + temp, SETUP_BINARY, "--unattended", "--upgrade", "--from",
                                                  "dist161", "--to", "board", "--dry-run"});
+#endif
   ASSERT_EQ(preview.exit_status, 0) << preview.err;
   EXPECT_EQ(TreeState(board), board_before);
   EXPECT_EQ(TreeState(site.Sub("dist161")), dist_before);
@@ -114,8 +125,8 @@ TEST(DryRunTest, NewInstallationPreviewShowsTheControlFileAndMakesNoDestination)
   EXPECT_EQ(TreeState(site.root()), before);
   EXPECT_THAT(preview.out, HasSubstr("\n  new       " + site.Sub("board") + testing_support::OnHost("/MENUS/ENGLISH/MAIN.MNU\n")));
   EXPECT_THAT(preview.out, HasSubstr("\nThe control file kelvane.ctl with the settings:\n"));
-  EXPECT_THAT(preview.out, testing::ContainsRegex("\nSYSOP Ян Ковальский +; "));
-  EXPECT_THAT(preview.out, testing::ContainsRegex("\nPATH " + site.Sub("board") + " +; "));
+  EXPECT_TRUE(testing_support::ContainsPattern(preview.out, "\nSYSOP Ян Ковальский +; "));
+  EXPECT_TRUE(testing_support::ContainsPattern(preview.out, "\nPATH " + testing_support::Literal(site.Sub("board")) + " +; "));
 }
 
 TEST(DryRunTest, RefusalsExitAsTheRealRunsChecksDo) {
@@ -154,7 +165,7 @@ TEST(DryRunTest, ItsFileListAndRoomAreThoseTheRunChecks) {
     ASSERT_EQ(preview.exit_status, 0) << preview.err;
     // Host paths as they are, as in the run log: not taken for code page 866 text.
     EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + testing_support::OnHost("/UTIL/KPACK.EXE\n")));
-    EXPECT_THAT(preview.out, testing::ContainsRegex("\nRoom needed: [0-9]+ bytes" + c.room_note + ", [0-9]+ bytes free in "));
+    EXPECT_TRUE(testing_support::ContainsPattern(preview.out, "\nRoom needed: [0-9]+ bytes" + c.room_note + ", [0-9]+ bytes free in "));
     EXPECT_THAT(preview.out, HasSubstr(" bytes free in " + board + "\n"));
   }
 }

@@ -14,6 +14,7 @@
 
 #include "app_test_support.h"
 #include "testing/tree_state.h"
+#include "testing/regex_matchers.h"
 
 namespace {
 
@@ -182,8 +183,9 @@ TEST_F(RollbackSafetyTest, RefusalsAndFailuresAreLoggedAndTheHistoryTellsTheTrut
   const auto nothing = Rollback({"--log", "run.log"});
   EXPECT_EQ(nothing.exit_status, 1);
   const std::string log = *ReadFile(site_.Sub("run.log"));
-  EXPECT_THAT(log, testing::MatchesRegex("=== .* setup [0-9.]+: rollback of " + board_ + " ===\n"
-                                         "There is no upgrade to roll back in " + board_ + ".\n"));
+  EXPECT_TRUE(testing_support::MatchesPattern(log, "=== .* setup [0-9.]+: rollback of " + testing_support::Literal(board_) +
+                                                  " ===\nThere is no upgrade to roll back in " +
+                                                  testing_support::Literal(board_) + "\\.\n"));
 
   ASSERT_EQ(Upgrade().exit_status, 0);
   fs::remove(board_ + testing_support::OnHost("/SETUPBAK/1/UTIL/KPACK.EXE"));
@@ -201,9 +203,9 @@ TEST_F(RollbackSafetyTest, RefusalsAndFailuresAreLoggedAndTheHistoryTellsTheTrut
   ASSERT_EQ(Setup({"--unattended", "--rollback", "--to", "board"}).exit_status, 3);
   const auto history = Lines(Setup({"--history", "--to", "board"}).out);
   ASSERT_GE(history.size(), 6u);
-  EXPECT_THAT(history[3], testing::MatchesRegex(".{19}  rollback  1.61  1.61  failed .*"));
-  EXPECT_THAT(history[4], testing::MatchesRegex("2026-12-16 10:00:00  upgrade   1.61  -     interrupted .*/elsewhere"));
-  EXPECT_THAT(history[5], testing::MatchesRegex(".{19}  rollback  1.61  1.61  failed .*"));
+  EXPECT_TRUE(testing_support::MatchesPattern(history[3], ".{19}  rollback  1.61  1.61  failed .*"));
+  EXPECT_TRUE(testing_support::MatchesPattern(history[4], "2026-12-16 10:00:00  upgrade   1.61  -     interrupted .*" + testing_support::Literal("/elsewhere")));
+  EXPECT_TRUE(testing_support::MatchesPattern(history[5], ".{19}  rollback  1.61  1.61  failed .*"));
 }
 
 TEST_F(RollbackSafetyTest, HistoryListsTheBackupsWithWhatTheyCost) {
@@ -214,8 +216,8 @@ TEST_F(RollbackSafetyTest, HistoryListsTheBackupsWithWhatTheyCost) {
                                    " (a completed run leaves the newest 3 unless --keep-backups says otherwise):\n"));
   // The backup's path is found as text: Windows' delimiter would be an escape in the pattern.
   EXPECT_THAT(shown.out, HasSubstr("\n  " + board_ + testing_support::OnHost("/SETUPBAK/1") + "  "));
-  EXPECT_THAT(shown.out, testing::ContainsRegex("  [-0-9]+ [:0-9]+  the upgrade from 1.50 "
-                                                "to 1.61  [0-9.]+ kB\n  Disk space used by all of them: [0-9.]+ kB\n"));
+  EXPECT_TRUE(testing_support::ContainsPattern(shown.out, "  [-0-9]+ [:0-9]+  the upgrade from 1\\.50 "
+                                                "to 1\\.61  [0-9.]+ kB\n  Disk space used by all of them: [0-9.]+ kB\n"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app_test_support.h"
 #include "board/destination_lock.h"
 #include "testing/tree_state.h"
+#include "testing/regex_matchers.h"
 
 namespace {
 
@@ -140,11 +141,11 @@ TEST_F(RollbackTest, HistoryShowsEveryRunAsATable) {
                           " (a completed run leaves the newest 3 unless --keep-backups says otherwise):");
   EXPECT_EQ(lines[6], "  none");
   EXPECT_THAT(lines[0], StartsWith("Date and time        Action    From  To    Result     Files  Instr.  Warn.  Distribution"));
-  EXPECT_THAT(lines[1], testing::MatchesRegex(".{19}  new       -     1.50  completed +[0-9]+ +0 +0  " + site_.Sub("dist")));
-  EXPECT_THAT(lines[2], testing::MatchesRegex(".{19}  upgrade   1.50  1.61  completed +[0-9]+ +[1-9][0-9]* +0  " +
-                                              site_.Sub("dist161")));
-  EXPECT_THAT(lines[3], testing::MatchesRegex(".{19}  rollback  1.61  1.50  completed +[1-9][0-9]* +0 +0  " +
-                                              site_.Sub("dist161")));
+  EXPECT_TRUE(testing_support::MatchesPattern(lines[1], ".{19}  new       -     1.50  completed +[0-9]+ +0 +0  " + testing_support::Literal(site_.Sub("dist"))));
+  EXPECT_TRUE(testing_support::MatchesPattern(lines[2], ".{19}  upgrade   1.50  1.61  completed +[0-9]+ +[1-9][0-9]* +0  " +
+                                                       testing_support::Literal(site_.Sub("dist161"))));
+  EXPECT_TRUE(testing_support::MatchesPattern(lines[3], ".{19}  rollback  1.61  1.50  completed +[1-9][0-9]* +0 +0  " +
+                                                       testing_support::Literal(site_.Sub("dist161"))));
 
   const auto none = site_.Run(SETUP_BINARY, {"--history", "--to", "dist"});
   EXPECT_EQ(none.exit_status, 1);
