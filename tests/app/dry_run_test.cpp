@@ -206,12 +206,16 @@ class DryRunInProcessTest : public testing::Test {
 };
 
 TEST_F(DryRunInProcessTest, ASignalEndsThePreviewWithItsStatusAndRemovesItsCopy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a signal raised inside the process does not reach Windows' console control handler, which notes Ctrl-C there";
+#else
   WatchInterruptions();
   std::raise(SIGINT);
   EXPECT_EQ(RunUnattendedDryRun(options_, kStandardUpgradeList, view_, out_), 128 + SIGINT);
   EXPECT_EQ(view_.messages, std::vector<std::string>{"Dry run aborted; nothing was changed."});
   EXPECT_EQ(Scratch(), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(site_.Sub("board")));
+#endif
 }
 
 TEST_F(DryRunInProcessTest, TheCopyOfAKilledPreviewIsRemovedByTheNextRun) {

@@ -192,7 +192,7 @@ TEST_F(RollbackSafetyTest, RefusalsAndFailuresAreLoggedAndTheHistoryTellsTheTrut
   const auto upgraded = TreeState(board_, {"setup.his"});
   const auto failed = Rollback({"--log", "failed.log"});
   EXPECT_EQ(failed.exit_status, 3);
-  const std::string missing = "The backup " + board_ + testing_support::OnHost("/SETUPBAK/1 lacks files it kept: UTIL/KPACK.EXE; nothing was restored.");
+  const std::string missing = "The backup " + board_ + testing_support::OnHost("/SETUPBAK/1") + " lacks files it kept: UTIL/KPACK.EXE; nothing was restored.";
   EXPECT_EQ(failed.err, missing + "\n");
   EXPECT_THAT(*ReadFile(site_.Sub("failed.log")), HasSubstr(missing + "\n"));
   EXPECT_EQ(TreeState(board_, {"setup.his"}), upgraded);

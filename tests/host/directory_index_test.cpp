@@ -93,9 +93,14 @@ TEST_F(DirectoryIndexTest, TargetsOutsideTheDirectoryAreLookedUpOnTheHost) {
   WriteFile(dir_.Sub("Sub/one"), "1");
   WriteFile(dir_.Sub("Sub/two"), "2");
   EXPECT_TRUE(index.Rename(dir_.Sub("Sub/one"), dir_.Sub("plain.txt")));
-  EXPECT_TRUE(index.Copy(dir_.Sub("Sub/two"), dir_.Sub("twin")));
+#ifdef _WIN32  // "twin" is the directory "Twin" there
+  const std::string copy = dir_.Sub("copied");
+#else
+  const std::string copy = dir_.Sub("twin");
+#endif
+  EXPECT_TRUE(index.Copy(dir_.Sub("Sub/two"), copy));
   EXPECT_EQ(ReadFile(dir_.Sub("Plain.txt")), "1");
-  EXPECT_EQ(ReadFile(dir_.Sub("twin")), "2");
+  EXPECT_EQ(ReadFile(copy), "2");
   EXPECT_FALSE(index.Rename(dir_.Sub("Sub/gone"), dir_.Sub("Sub/x")));
   EXPECT_FALSE(index.Exists("x"));
 }

@@ -28,7 +28,12 @@ TEST_F(FileSystemTest, ResolvePathMatchesEachComponentIgnoringCase) {
   MakeDirs(dir_.Sub("Alpha"));
   WriteFile(dir_.Sub("Alpha/Beta.txt"), "b");
   WriteFile(dir_.Sub("Data"), "1");
+#ifdef _WIN32  // one entry of a name in any case: "DATA" is "Data" there
+  const std::string twin = "Data";
+#else
   WriteFile(dir_.Sub("DATA"), "2");
+  const std::string twin = "DATA";
+#endif
   WriteFile(dir_.Sub("data.Bak"), "3");
   struct Case {
     std::string in, out;
@@ -38,7 +43,7 @@ TEST_F(FileSystemTest, ResolvePathMatchesEachComponentIgnoringCase) {
       {"alpha/", "Alpha/"}, {"./alpha/BETA.txt", "./Alpha/Beta.txt"},
       {"missing/beta.txt", "missing/beta.txt"}, {"missing/ALPHA", "missing/ALPHA"},
       {"new/alpha/DATA", "new/alpha/DATA"}, {"alpha/beta.txt/x", "Alpha/Beta.txt/x"},
-      {"Data", "Data"}, {"data", "DATA"}, {"dAtA", "DATA"}, {"DATA.BAK", "data.Bak"}, {"", ""},
+      {"Data", "Data"}, {"data", twin}, {"dAtA", twin}, {"DATA.BAK", "data.Bak"}, {"", ""},
       {dir_.Sub("ALPHA/beta.TXT"), dir_.Sub("Alpha/Beta.txt")}, {"/", "/"},
   };
   // The cases are written with "/", this host's delimiter.

@@ -63,6 +63,9 @@ TEST_F(ZipArchiveReuseTest, AnArchiveRewrittenRightAfterItWasReadIsReadAgain) {
 
 // The one test that waits (about two seconds) for the archive's last change to lie in the past.
 TEST_F(ZipArchiveReuseTest, AnArchiveThatStaysAsItWasServesEveryStageAndAChangeIsSeen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the test rewrites an archive that the component still holds open, which Windows does not allow";
+#else
   WriteArchive(archive_, {{"MAIN.MN1", "one"}, {"MAIN.MN0", "ru"}});
   const std::optional<host::FileStatus> info = host::StatusOf(archive_);
   ASSERT_TRUE(info);
@@ -79,9 +82,13 @@ TEST_F(ZipArchiveReuseTest, AnArchiveThatStaysAsItWasServesEveryStageAndAChangeI
   zipper_.SetZipFilename(archive_);
   zipper_.Extract();
   EXPECT_EQ(messages_, Strings{std::string(kNoZipFileSpecified) + "\n" + archive_ + " was not found."});
+#endif
 }
 
 TEST_F(ZipArchiveReuseTest, AnArchiveReplacedAfterItWasOpenedIsExtractedAsItWasOpened) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the test rewrites an archive that the component still holds open, which Windows does not allow";
+#else
   WriteArchive(archive_, {{"MAIN.MN1", "one"}, {"MAIN.MN0", "ru"}});
   zipper_.FSpecArgs() = {"*.*"};
   zipper_.SetZipFilename(archive_);
@@ -92,6 +99,7 @@ TEST_F(ZipArchiveReuseTest, AnArchiveReplacedAfterItWasOpenedIsExtractedAsItWasO
   zipper_.Extract();
   EXPECT_EQ(ListTree(out_), (Strings{"MAIN.MN0", "MAIN.MN1"}));
   EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/MAIN.MN1")), "one");
+#endif
 }
 
 // Members are written side by side; a damaged one still ends the extraction where it lies: the
