@@ -177,10 +177,10 @@ class DryRunInProcessTest : public testing::Test {
     testing_support::MakeDirs(site_.Sub("tmp"));
     const char* previous = std::getenv(testing_support::kTemporaryDirectoryVariable);
     previous_tmpdir_ = previous ? std::optional<std::string>(previous) : std::nullopt;
+    out_ = std::tmpfile();  // first: Windows' C runtime makes it in the temporary directory
     testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, site_.Sub("tmp"));
     options_.from = site_.Sub("dist");
     options_.to = site_.Sub("board");
-    out_ = std::tmpfile();
   }
   void TearDown() override {
     std::fclose(out_);
