@@ -116,6 +116,27 @@ TEST_F(ZipComponentTest, WritesOnlyRegularMembersUnderTheirBaseNamesInsideTheBas
                            "Skipped other/read.me: read.me exists"}));
 }
 
+// Names Windows keeps for devices, or reads as a drive or a file's stream, or cuts short, would
+// open a device or another file there: they are passed over on Windows, and are plain names elsewhere.
+TEST_F(ZipComponentTest, NamesTheHostTreatsSpeciallyArePassedOver) {
+  const Strings special = {"CON", "nul.txt", "Com1.Dat", "LPT9", "AUX .TXT", "A:B.TXT", "NAME.", "NAME "};
+  std::vector<ZipMember> members;
+  for (const std::string& name : special) members.push_back({name, "device"});
+  members.push_back({"CONSOLE.TXT", "plain"});
+  WriteArchive(archive_, members);
+  Extract({"*"});
+#ifdef _WIN32
+  Strings skipped;
+  for (const std::string& name : special) skipped.push_back("Skipped " + name + ": not a file name");
+  EXPECT_EQ(log_, skipped);
+  EXPECT_EQ(ListTree(out_), Strings{"CONSOLE.TXT"});
+#else
+  EXPECT_EQ(log_, Strings{});
+  EXPECT_EQ(ListTree(out_).size(), special.size() + 1);
+#endif
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/CONSOLE.TXT")), "plain");
+}
+
 TEST_F(ZipComponentTest, NeverOverwritesAFileOfTheSameNameInAnyCase) {
   WriteFile(out_ + testing_support::OnHost("/Keep.Txt"), "old");
   WriteArchive(archive_, {{"KEEP.TXT", "new"}});
