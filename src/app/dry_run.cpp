@@ -17,6 +17,7 @@
 #include "setup_dialog/message_table.h"
 #include "progress/temp_dir.h"
 #include "support/file_utils.h"
+#include "support/text_lines.h"
 #include "support/text_utils.h"
 #include "support/unified_diff.h"
 
@@ -25,13 +26,7 @@ namespace {
 // The lines of a DOS text as a person reads them: split at CR LF, converted from CP866.
 std::vector<std::string> DisplayLines(const std::string& bytes) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(Cp866ToUtf8(std::string_view(bytes).substr(start, end - start)));
-    start = end + 2;
-  }
+  for (const std::string_view line : SplitLines(bytes, "\r\n")) lines.push_back(Cp866ToUtf8(line));
   return lines;
 }
 
