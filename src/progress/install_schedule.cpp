@@ -97,7 +97,8 @@ void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& sta
       view.ShowMessage("Skipped " + std::string(step.archive) + ": cannot enter " + step.directory);
       continue;
     }
-    unpack_archive(step.archive);
+    // The directory as the current directory shows it: found ignoring case, links resolved.
+    unpack_archive(step.archive, fs_layer::RealPath(fs_layer::ResolvePath(step.directory)));
   }
   ChooseMessageFile(state);
   fs_layer::ChangeDirectory(state.SourceDir);

@@ -176,7 +176,9 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
     ExtractionAhead ahead(state);
     UnpackContext context{state, view, zipper, upgrade_list, watcher, &ahead};
     try {
-      RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
+      RunInstallSchedule(
+          [&context](std::string_view archive, const std::string& target) { UnpackArchive(archive, target, context); },
+          state, view);
       StopIfInterrupted();
     } catch (const RunInterrupted&) {
       DiscardHeldMessageFile(state);
