@@ -10,16 +10,13 @@
 
 namespace {
 
-using testing_support::ListTree;
-using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFile;
-using Strings = std::vector<std::string>;
 
 TEST(ScratchDirectoryTest, IsMarkedAsThisProcesssAndGoesWithEverythingInItButWhatItLinksTo) {
   ScopedTempDir dir;
-  MakeDirs(dir.Sub("DIST"));
+  testing_support::MakeDirs(dir.Sub("DIST"));
   WriteFile(dir.Sub("DIST/KBASE.ZIP"), "archive");
   std::string path;
   {
@@ -28,18 +25,18 @@ TEST(ScratchDirectoryTest, IsMarkedAsThisProcesssAndGoesWithEverythingInItButWha
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(std::filesystem::path(path).filename().string().starts_with(kCheckScratchPrefix));
     EXPECT_EQ(ReadFile(path + "/" + std::string(kTempDirMarker)), OwnerMarkerText());
-    MakeDirs(path + "/board/MENUS");
+    testing_support::MakeDirs(path + "/board/MENUS");
     WriteFile(path + "/board/MENUS/MAIN.MNU", "menu");
     EXPECT_EQ(scratch.LinkDistribution(dir.Sub("DIST"), "dist"), path + "/dist");
   }
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
-  EXPECT_EQ(ListTree(dir.path()), (Strings{"DIST/", "DIST/KBASE.ZIP"}));
+  EXPECT_EQ(testing_support::ListTree(dir.path()), (std::vector<std::string>{"DIST/", "DIST/KBASE.ZIP"}));
   EXPECT_EQ(ReadFile(dir.Sub("DIST/KBASE.ZIP")), "archive");
 }
 
 TEST(ScratchDirectoryTest, LinksEachFileOfTheDistributionFoundIgnoringCase) {
   ScopedTempDir dir;
-  MakeDirs(dir.Sub("dist/SUB"));
+  testing_support::MakeDirs(dir.Sub("dist/SUB"));
   WriteFile(dir.Sub("dist/KBASE.ZIP"), "base");
   WriteFile(dir.Sub("dist/KMISC.ZIP"), "misc");
   const ScratchDirectory scratch(dir.path(), kPreviewScratchPrefix);
