@@ -18,7 +18,7 @@
 #include "app/unattended_install.h"
 #include "app_test_support.h"
 #include "progress/interruption.h"
-#include "progress/preview_scratch.h"
+#include "progress/scratch_directory.h"
 #include "progress/temp_dir.h"
 #include "host/file_system.h"
 #include "host/text_encoding.h"

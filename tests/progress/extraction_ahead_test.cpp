@@ -47,7 +47,7 @@ TEST(NextScheduledExtractionTest, NamesTheExtractionOfTheStepThatRunsNext) {
     std::vector<std::optional<ScheduledExtraction>> announced;
     testing_support::RecordingRunView view;
     RunInstallSchedule(
-        [&](std::string_view archive) {
+        [&](std::string_view archive, const std::string&) {
           extracted.push_back({archive, StageSpecifications(state.Stage, state.StageLanguage)});
           announced.push_back(NextScheduledExtraction(state, archive));
         },

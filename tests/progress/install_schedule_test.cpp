@@ -40,10 +40,11 @@ class InstallScheduleTest : public ::testing::Test {
     ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
   }
 
+  // The target is handed over and is also the current directory.
   UnpackArchiveFn Recorder() {
-    return [this](std::string_view archive) {
-      std::string directory = fs_layer::CurrentDirectory();
-      directory = directory == dest_ ? "" : directory.substr(dest_.size() + 1);
+    return [this](std::string_view archive, const std::string& target) {
+      EXPECT_EQ(fs_layer::CurrentDirectory(), target);
+      const std::string directory = target == dest_ ? "" : target.substr(dest_.size() + 1);
       calls_.push_back({state_.Stage, state_.StageLanguage, directory, std::string(archive)});
     };
   }
@@ -137,11 +138,26 @@ TEST_F(InstallScheduleTest, RunsTheStepsOfTheChosenLanguagesInOrder) {
   }
 }
 
+TEST_F(InstallScheduleTest, HandsOverEachTargetAsTheCurrentDirectoryShowsIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links take a privilege on Windows, and wine makes none that std::filesystem can";
+#else
+  // A destination typed in another case, through a link: the targets are the directories found.
+  std::filesystem::create_directory_symlink(dest_, dir_.Sub("Board"));
+  state_.DestDir = dir_.Sub("BOARD");
+  UseLanguages(false, false, true);
+  RunInstallSchedule(Recorder(), state_, view_);
+  Strings directories;
+  for (const Call& call : calls_) directories.push_back(call.directory);
+  EXPECT_EQ(directories, (Strings{"", "MENUS/GERMAN", "TXTFILE", "TXTFILE/GERMAN", "UTIL", "DOC", ""}));
+#endif
+}
+
 TEST_F(InstallScheduleTest, LeavesExistingDirectoriesAlone) {
   MakeDirs(dest_ + testing_support::OnHost("/DOC"));
   WriteFile(dest_ + testing_support::OnHost("/DOC/GUIDE.DOC"), "old guide");
   UseLanguages(false, false, true);
-  RunInstallSchedule([](std::string_view) {}, state_, view_);
+  RunInstallSchedule([](std::string_view, const std::string&) {}, state_, view_);
   EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/DOC/GUIDE.DOC")), "old guide");
 }
 
@@ -162,8 +178,8 @@ TEST_F(InstallScheduleTest, AnArchiveErrorEndsTheSchedule) {
   WriteFile(dest_ + testing_support::OnHost("/kelvane.rus"), "russian");
   auto record = Recorder();
   EXPECT_THROW(RunInstallSchedule(
-                   [&](std::string_view archive) {
-                     record(archive);
+                   [&](std::string_view archive, const std::string& target) {
+                     record(archive, target);
                      if (archive == "KUTIL.ZIP") throw ZipError(std::string(kError3ReadingZip));
                    },
                    state_, view_),

@@ -35,13 +35,14 @@ class UnpackArchiveTest : public ::testing::Test {
     state_.DestDir = dir_.Sub("KELVANE");
     ASSERT_TRUE(CreateTempDir(state_, [] { return std::string("5723"); }));
     ASSERT_EQ(state_.TempDir.str(), temp_);
-    ASSERT_TRUE(fs_layer::ChangeDirectory(target_));
+    // Not the target: the members go where the call says, whatever directory is current.
+    ASSERT_TRUE(fs_layer::ChangeDirectory(source_));
   }
 
   void Unpack(std::string_view archive, InstallStage stage, int language) {
     state_.Stage = stage;
     state_.StageLanguage = language;
-    UnpackArchive(archive, context_);
+    UnpackArchive(archive, target_, context_);
   }
 
   ScopedTempDir dir_;
@@ -73,7 +74,7 @@ TEST_F(UnpackArchiveTest, PlacesTheStageMembersUnderTheirInstalledNames) {
   EXPECT_EQ(view_.file, "main2.mnU");
   EXPECT_GE(view_.pumps, 4);
   EXPECT_EQ(ListTree(temp_), kOnlyTheMarker);
-  EXPECT_EQ(fs_layer::CurrentDirectory(), target_);
+  EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
 }
 
 TEST_F(UnpackArchiveTest, MovesTheGaugeOverEveryExtractedFileAndEmptiesTempDir) {
