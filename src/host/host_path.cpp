@@ -13,7 +13,7 @@ namespace host {
 std::string Absolute(std::string_view typed, std::string_view current_directory) {
   if (typed.empty()) return std::string(current_directory);
   const std::string path = WithHostDelimiters(typed);
-  if (IsAbsolute(path)) return path;
+  if (IsAbsolute(path)) return OnTheDriveOf(path, current_directory);
   return Join(current_directory, path);
 }
 

@@ -64,7 +64,9 @@ bool IsOrdinaryFileName(std::string_view name);
 
 /// Path made absolute as typed: a relative one is joined to CurrentDirectory, an empty one is
 /// CurrentDirectory, an absolute one stays as it is. On Windows a "/" typed in Path is read as the
-/// delimiter, as Windows itself reads it, so that the program's own path rules see it.
+/// delimiter, as Windows itself reads it, so that the program's own path rules see it, and a path
+/// from the root of the current drive ("\BBS") gets that drive's letter, so that it names the same
+/// directory once another drive is current.
 std::string Absolute(std::string_view path, std::string_view current_directory);
 
 /// An absolute path as a shell's cd reads it: empty and "." components dropped, ".." taking away

@@ -37,6 +37,10 @@ TEST(HostPath, AbsoluteAndNormalized) {
   EXPECT_EQ(host::Absolute("D:\\BBS", "C:\\SYSOP"), "D:\\BBS");
   EXPECT_EQ(host::Absolute("D:/BBS/KELVANE", "C:\\SYSOP"), "D:\\BBS\\KELVANE");
   EXPECT_EQ(host::Absolute("BBS/NEW", "C:\\SYSOP"), "C:\\SYSOP\\BBS\\NEW");
+  // A path from the current drive's root keeps naming that drive when another one is current.
+  EXPECT_EQ(host::Absolute("\\BBS", "Z:\\work"), "Z:\\BBS");
+  EXPECT_EQ(host::Absolute("/srv/dist", "Z:\\work"), "Z:\\srv\\dist");
+  EXPECT_EQ(host::Absolute("\\\\server\\share\\BBS", "Z:\\work"), "\\\\server\\share\\BBS");
   EXPECT_EQ(host::Absolute("", "C:\\SYSOP"), "C:\\SYSOP");
   EXPECT_EQ(host::Normalized("C:\\SYSOP\\..\\x\\.\\BBS\\"), "C:\\x\\BBS");
   EXPECT_EQ(host::Normalized("C:\\..\\.."), "C:\\");

@@ -84,8 +84,13 @@ TEST_F(GoSequenceTest, OneTrailingDelimiterIsDropped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     choices_.inst_to = c.typed;
+#ifdef _WIN32  // "/" is the root of the drive current at Go
+    const std::string stored = c.typed == "/" ? fs_layer::CurrentDirectory().substr(0, 2) + "/" : c.stored;
+#else
+    const std::string& stored = c.stored;
+#endif
     EXPECT_EQ(Go(), GoOutcome::kReady);
-    EXPECT_EQ(state_.DestDir, testing_support::OnHost(c.stored));
+    EXPECT_EQ(state_.DestDir, testing_support::OnHost(stored));
   }
 }
 
