@@ -195,7 +195,7 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   if (real.Upgrade) {
     std::string diffs;
     for (const std::string& path : recorder.rewritten) {
-      const std::string name = path.substr(path.rfind('/') + 1);
+      const std::string name = path.substr(path.find_last_of(host::kDelimiters) + 1);
       const auto old_text = before.find(name);
       const std::string after = fs_layer::ReadFile(path).value_or("");
       diffs += UnifiedDiff(DisplayLines(old_text == before.end() ? std::string() : old_text->second), DisplayLines(after),

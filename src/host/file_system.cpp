@@ -43,7 +43,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& directory, std::s
 // Splits a path at its last delimiter: the directory part (with the delimiter when it is the
 // root) and the last component.
 std::pair<std::string, std::string> SplitLast(std::string_view path) {
-  std::size_t slash = path.rfind(host::kDelimiter);
+  std::size_t slash = path.find_last_of(host::kDelimiters);
   if (slash == std::string_view::npos) return {std::string(), std::string(path)};
   std::string directory(path.substr(0, slash == 0 ? 1 : slash));
   return {directory, std::string(path.substr(slash + 1))};
@@ -63,13 +63,15 @@ bool CopyContents(host::File& from, host::File& to) {
 
 std::string ResolvePath(std::string_view path) {
   std::string exact(path);
-  if (exact.empty() || EntryExists(exact)) return exact;
+  if (exact.empty()) return exact;
+  if (std::optional<std::string> stored = StoredSpelling(exact)) return *stored;
   // Usually only the last component is missing, so the parent is tried exactly before any listing.
   auto [directory_part, name] = SplitLast(path);
   const std::string directory = directory_part.empty() ? std::string() : ResolvePath(directory_part);
   const std::string joined = host::Join(directory, name);
   if (name.empty() || name == "." || name == "..") return joined;
-  if (joined != exact && EntryExists(joined)) return joined;
+  if (joined != exact)
+    if (std::optional<std::string> stored = StoredSpelling(joined)) return *stored;
   // A directory that does not exist lists nothing, so the rest of the path stays as given.
   std::optional<std::string> match = FindIgnoringCase(directory, name);
   return match ? host::Join(directory, *match) : joined;
@@ -231,15 +233,7 @@ bool RenameFile(std::string_view from, std::string_view to) {
 
 bool RenameToNewName(std::string_view from, std::string_view to) {
   if (from.empty() || to.empty()) return false;
-  const std::string target = ResolvePath(to);
-  if (renameat2(AT_FDCWD, ResolvePath(from).c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the no-replace rename: the test and the rename are two steps.
-  if (EntryExists(target)) {
-    errno = EEXIST;
-    return false;
-  }
-  return rename(ResolvePath(from).c_str(), target.c_str()) == 0;
+  return RenameWithoutReplacing(ResolvePath(from), ResolvePath(to));
 }
 
 std::optional<std::string> ReadFile(std::string_view path) {

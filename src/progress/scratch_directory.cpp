@@ -33,7 +33,11 @@ ScratchDirectory::ScratchDirectory(std::string_view parent, std::string_view pre
 }
 
 ScratchDirectory::~ScratchDirectory() {
-  if (!path_.empty()) RemoveTree(path_);
+  if (path_.empty()) return;
+  // A scratch run leaves its source current, and Windows removes no directory that is current.
+  const std::string current = fs_layer::CurrentDirectory();
+  if (current == path_ || current.starts_with(host::Join(path_, ""))) fs_layer::ChangeDirectory(host::DirectoryOf(path_));
+  RemoveTree(path_);
 }
 
 std::string ScratchDirectory::LinkDistribution(const std::string& source, std::string_view name) const {
@@ -42,7 +46,7 @@ std::string ScratchDirectory::LinkDistribution(const std::string& source, std::s
   const std::string found = fs_layer::ResolvePath(source);
   if (path_.empty() || !IsDirectory(found) || !fs_layer::MakeDirectory(directory)) return {};
   for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(found, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (!fs_layer::MakeSymbolicLink(host::Join(found, entry.name), host::Join(directory, entry.name))) return {};
+    if (!fs_layer::MakeReadingLink(host::Join(found, entry.name), host::Join(directory, entry.name))) return {};
   }
   return directory;
 }

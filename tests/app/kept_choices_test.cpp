@@ -70,6 +70,9 @@ TEST_F(KeptChoicesTest, WithoutARecordAnUpgradeNeedsBothLanguages) {
 }
 
 TEST_F(KeptChoicesTest, ReplacedFilesKeepTheirPermissionBits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps a read-only attribute, not POSIX permission bits";
+#else
   const char* replaced[] = {"board/KELVANE.EXE", "board/kelvane.msg", "board/UTIL/KPACK.EXE", "board/KELVANE.CTL"};
   for (const char* path : replaced) std::filesystem::permissions(site_.Sub(path), std::filesystem::perms::owner_read |
                                                                                      std::filesystem::perms::owner_write);
@@ -82,11 +85,15 @@ TEST_F(KeptChoicesTest, ReplacedFilesKeepTheirPermissionBits) {
     ASSERT_EQ(stat(site_.Sub(path).c_str(), &info), 0) << path;
     EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
   }
+#endif
 }
 
 // A board run by its own service user, upgraded by root: every file the upgrade replaces or
 // rewrites (a member, the message file, a control file the script edits) stays the user's.
 TEST_F(KeptChoicesTest, ReplacedAndRewrittenFilesKeepTheirOwnerAndGroup) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX owner and group";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
   constexpr uid_t kBoardUser = 4321;
   constexpr gid_t kBoardGroup = 4322;
@@ -103,6 +110,7 @@ TEST_F(KeptChoicesTest, ReplacedAndRewrittenFilesKeepTheirOwnerAndGroup) {
     EXPECT_EQ(info.st_uid, kBoardUser) << path;
     EXPECT_EQ(info.st_gid, kBoardGroup) << path;
   }
+#endif
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "demo/demo_control_files.h"
 #include "demo/demo_distribution.h"
 #include "distribution_check/upgrade_path_check.h"
+#include "testing/environment.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
 
@@ -51,7 +52,7 @@ int ScriptLine(const std::string& script, std::string_view text) {
 
 void WriteDistribution(const std::string& directory, const Archives& archives) {
   testing_support::MakeDirs(directory);
-  for (const DemoArchive& archive : archives) testing_support::WriteArchive(directory + "/" + archive.name, archive.members);
+  for (const DemoArchive& archive : archives) testing_support::WriteArchive(directory + testing_support::OnHost("/" + std::string(archive.name)), archive.members);
 }
 
 std::string Describe(const CheckFindings& findings) {
@@ -64,14 +65,14 @@ std::string Describe(const CheckFindings& findings) {
 class TemporaryDirectoryOverride {
  public:
   explicit TemporaryDirectoryOverride(const std::string& directory) {
-    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-    setenv("TMPDIR", directory.c_str(), 1);
+    if (const char* old = std::getenv(testing_support::kTemporaryDirectoryVariable)) saved_ = old;
+    testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, directory);
   }
   ~TemporaryDirectoryOverride() {
     if (saved_) {
-      setenv("TMPDIR", saved_->c_str(), 1);
+      testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, *saved_);
     } else {
-      unsetenv("TMPDIR");
+      testing_support::UnsetEnv(testing_support::kTemporaryDirectoryVariable);
     }
   }
 

@@ -1,9 +1,9 @@
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "host/directory_index.h"
 #include "host/file_system.h"
+#include "host/host_path.h"
 #include "support/file_utils.h"
 #include "testing/test_support.h"
 
@@ -22,10 +22,14 @@ class DirectoryIndexTest : public ::testing::Test {
     for (const char* name : {"Data", "DATA", "data.Bak", ".hidden", "Plain.txt"}) WriteFile(dir_.Sub(name), name);
     MakeDirs(dir_.Sub("Sub"));
     MakeDirs(dir_.Sub("Twin"));
+#ifndef _WIN32  // Windows holds one entry of a name in any case
     WriteFile(dir_.Sub("twin"), "a file beside a directory of the same name in another case");
-    symlink("Data", dir_.Sub("Link").c_str());
-    symlink("nowhere", dir_.Sub("Dangling").c_str());
-    symlink("Sub", dir_.Sub("DirLink").c_str());
+#endif
+#ifndef _WIN32  // symbolic links take a privilege on Windows, and wine's are half made
+    fs_layer::MakeSymbolicLink("Data", dir_.Sub("Link"));
+    fs_layer::MakeSymbolicLink("nowhere", dir_.Sub("Dangling"));
+    fs_layer::MakeSymbolicLink("Sub", dir_.Sub("DirLink"));
+#endif
   }
 
   ScopedTempDir dir_;
@@ -36,12 +40,12 @@ TEST_F(DirectoryIndexTest, AnswersLikeTheLookupsThatListTheDirectory) {
   const Strings names = {"data",  "Data",   "dAtA",     "DATA.BAK", "data.bak", "new.txt", "PLAIN.TXT", ".HIDDEN",
                          "sub",   "TWIN",   "twin",     "link",     "dangling", "DANGLING", "dirlink", "Sub/x",
                          "", ".", "..",     "d*",       "?ATA",     std::string("Data\0x", 6)};
-  for (const std::string& directory : {dir_.path(), dir_.path() + "/"}) {
+  for (const std::string& directory : {dir_.path(), dir_.path() + testing_support::OnHost("/")}) {
     const fs_layer::DirectoryIndex index(directory);
     const std::string resolved = fs_layer::ResolvePath(directory);
     for (const std::string& name : names) {
       SCOPED_TRACE(directory + " | " + name);
-      const std::string path = resolved + (resolved.back() == '/' ? "" : "/") + name;
+      const std::string path = host::Join(resolved, name);
       EXPECT_EQ(index.Resolve(name), fs_layer::ResolvePath(path));
       EXPECT_EQ(index.Exists(name), fs_layer::Exists(path));
       EXPECT_EQ(index.HasVisibleFile(name), FileFound(path));
@@ -89,9 +93,14 @@ TEST_F(DirectoryIndexTest, TargetsOutsideTheDirectoryAreLookedUpOnTheHost) {
   WriteFile(dir_.Sub("Sub/one"), "1");
   WriteFile(dir_.Sub("Sub/two"), "2");
   EXPECT_TRUE(index.Rename(dir_.Sub("Sub/one"), dir_.Sub("plain.txt")));
-  EXPECT_TRUE(index.Copy(dir_.Sub("Sub/two"), dir_.Sub("twin")));
+#ifdef _WIN32  // "twin" is the directory "Twin" there
+  const std::string copy = dir_.Sub("copied");
+#else
+  const std::string copy = dir_.Sub("twin");
+#endif
+  EXPECT_TRUE(index.Copy(dir_.Sub("Sub/two"), copy));
   EXPECT_EQ(ReadFile(dir_.Sub("Plain.txt")), "1");
-  EXPECT_EQ(ReadFile(dir_.Sub("twin")), "2");
+  EXPECT_EQ(ReadFile(copy), "2");
   EXPECT_FALSE(index.Rename(dir_.Sub("Sub/gone"), dir_.Sub("Sub/x")));
   EXPECT_FALSE(index.Exists("x"));
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "host/host_path.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -25,7 +28,12 @@ TEST_F(FileSystemTest, ResolvePathMatchesEachComponentIgnoringCase) {
   MakeDirs(dir_.Sub("Alpha"));
   WriteFile(dir_.Sub("Alpha/Beta.txt"), "b");
   WriteFile(dir_.Sub("Data"), "1");
+#ifdef _WIN32  // one entry of a name in any case: "DATA" is "Data" there
+  const std::string twin = "Data";
+#else
   WriteFile(dir_.Sub("DATA"), "2");
+  const std::string twin = "DATA";
+#endif
   WriteFile(dir_.Sub("data.Bak"), "3");
   struct Case {
     std::string in, out;
@@ -35,10 +43,15 @@ TEST_F(FileSystemTest, ResolvePathMatchesEachComponentIgnoringCase) {
       {"alpha/", "Alpha/"}, {"./alpha/BETA.txt", "./Alpha/Beta.txt"},
       {"missing/beta.txt", "missing/beta.txt"}, {"missing/ALPHA", "missing/ALPHA"},
       {"new/alpha/DATA", "new/alpha/DATA"}, {"alpha/beta.txt/x", "Alpha/Beta.txt/x"},
-      {"Data", "Data"}, {"data", "DATA"}, {"dAtA", "DATA"}, {"DATA.BAK", "data.Bak"}, {"", ""},
+      {"Data", "Data"}, {"data", twin}, {"dAtA", twin}, {"DATA.BAK", "data.Bak"}, {"", ""},
       {dir_.Sub("ALPHA/beta.TXT"), dir_.Sub("Alpha/Beta.txt")}, {"/", "/"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fs_layer::ResolvePath(c.in), c.out) << '"' << c.in << '"';
+  // The cases are written with "/", this host's delimiter.
+  const auto on_host = [](std::string path) {
+    std::replace(path.begin(), path.end(), '/', host::kDelimiter);
+    return path;
+  };
+  for (const Case& c : cases) EXPECT_EQ(fs_layer::ResolvePath(on_host(c.in)), on_host(c.out)) << '"' << c.in << '"';
 }
 
 TEST(WildcardMatch, StarAndQuestionMarkIgnoringAsciiCase) {
@@ -58,6 +71,9 @@ TEST(WildcardMatch, StarAndQuestionMarkIgnoringAsciiCase) {
 }
 
 TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows and wine makes none";
+#else
   for (const char* name : {"b", "B", "a.txt", "A.TXT", ".h", "~x"}) WriteFile(dir_.Sub(name), "12345");
   MakeDirs(dir_.Sub("D"));
   symlink("a.txt", dir_.Sub("link").c_str());
@@ -73,7 +89,7 @@ TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
             (std::vector<std::string>{".h", "A.TXT", "B", "a.txt", "b", "link", "~x"}));
   EXPECT_EQ(names(fs_layer::ListMatching("a.*", fs_layer::ListDirectories::kExclude)),
             (std::vector<std::string>{"A.TXT", "a.txt"}));
-  EXPECT_EQ(names(fs_layer::ListMatching(dir_.path() + "/B", fs_layer::ListDirectories::kExclude)),
+  EXPECT_EQ(names(fs_layer::ListMatching(dir_.path() + testing_support::OnHost("/B"), fs_layer::ListDirectories::kExclude)),
             (std::vector<std::string>{"B", "b"}));
   EXPECT_TRUE(fs_layer::ListMatching("missing/*", fs_layer::ListDirectories::kInclude).empty());
   EXPECT_TRUE(fs_layer::ListMatching("d/", fs_layer::ListDirectories::kInclude).empty());
@@ -83,23 +99,31 @@ TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
   EXPECT_TRUE(all[3].is_directory);
   EXPECT_FALSE(all[6].is_directory);
   EXPECT_EQ(all[4].size, 5u);
+#endif
 }
 
 TEST_F(FileSystemTest, ListMatchingFileNamesNamesWhatListMatchingListsWithoutDirectories) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows and wine makes none";
+#else
   for (const char* name : {"b", "a.txt", "A.TXT", ".h"}) WriteFile(dir_.Sub(name), "1");
   MakeDirs(dir_.Sub("D.DIR"));
   symlink("a.txt", dir_.Sub("link.txt").c_str());
   symlink("D.DIR", dir_.Sub("dirlink.x").c_str());
   symlink("nowhere", dir_.Sub("dangling.x").c_str());
-  for (const std::string& spec : std::vector<std::string>{"*", "*.*", "a.*", dir_.path() + "/B", "missing/*"}) {
+  for (const std::string& spec : std::vector<std::string>{"*", "*.*", "a.*", dir_.path() + testing_support::OnHost("/B"), "missing/*"}) {
     std::vector<std::string> listed;
     for (const auto& entry : fs_layer::ListMatching(spec, fs_layer::ListDirectories::kExclude)) listed.push_back(entry.name);
     EXPECT_EQ(fs_layer::ListMatchingFileNames(spec), listed) << spec;
   }
   EXPECT_EQ(fs_layer::ListMatchingFileNames("*"), (std::vector<std::string>{".h", "A.TXT", "a.txt", "b", "link.txt"}));
+#endif
 }
 
 TEST_F(FileSystemTest, ListMatchingMarksReadOnlyFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps a read-only attribute, not POSIX permission bits";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root may write to every file";
   WriteFile(dir_.Sub("ro"), "r");
   WriteFile(dir_.Sub("rw"), "w");
@@ -108,6 +132,7 @@ TEST_F(FileSystemTest, ListMatchingMarksReadOnlyFiles) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_TRUE(entries[0].is_read_only);
   EXPECT_FALSE(entries[1].is_read_only);
+#endif
 }
 
 TEST_F(FileSystemTest, FreeSpaceFromTheProviderOrTheHost) {
@@ -165,9 +190,11 @@ TEST_F(FileSystemTest, CopyFileWritesACompleteTargetOrNothing) {
     EXPECT_EQ(fs_layer::CopyFile(c.source, c.target, c.fail_if_exists), c.ok) << c.source << " -> " << c.target;
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"DIR/", "SRC.TXT", "TARGET", "copy"}));
   EXPECT_EQ(ReadFile(dir_.Sub("TARGET")).value_or(""), std::string(200000, 's'));
+#ifndef _WIN32  // Windows keeps a read-only attribute, not permission bits
   struct stat st;
   ASSERT_EQ(stat(dir_.Sub("copy").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class ExtractionAheadTest : public ::testing::Test {
   // The files of a directory but its marker.
   static Strings Members(const std::string& directory) {
     Strings names;
-    for (const std::string& name : fs_layer::ListMatchingFileNames(directory + "/*"))
+    for (const std::string& name : fs_layer::ListMatchingFileNames(directory + testing_support::OnHost("/*")))
       if (name != kTempDirMarker) names.push_back(name);
     return names;
   }

@@ -84,8 +84,13 @@ TEST_F(GoSequenceTest, OneTrailingDelimiterIsDropped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     choices_.inst_to = c.typed;
+#ifdef _WIN32  // "/" is the root of the drive current at Go
+    const std::string stored = c.typed == "/" ? fs_layer::CurrentDirectory().substr(0, 2) + "/" : c.stored;
+#else
+    const std::string& stored = c.stored;
+#endif
     EXPECT_EQ(Go(), GoOutcome::kReady);
-    EXPECT_EQ(state_.DestDir, c.stored);
+    EXPECT_EQ(state_.DestDir, testing_support::OnHost(stored));
   }
 }
 
@@ -196,7 +201,8 @@ TEST_F(GoSequenceTest, PathsLongerThanTheirFieldAreRefusedBeforeAnythingIsMade) 
                                                 "The path is longer than 80 characters: " + tmp_.Sub(long_name)});
 
   testing_support::MakeDirs(tmp_.Sub(long_name));
-  std::filesystem::copy(tmp_.Sub("dist"), tmp_.Sub(long_name));
+  for (const auto& entry : std::filesystem::directory_iterator(tmp_.Sub("dist")))
+    std::filesystem::copy_file(entry.path(), std::filesystem::path(tmp_.Sub(long_name)) / entry.path().filename());
   choices_.inst_to = tmp_.Sub("dest");
   choices_.inst_from = tmp_.Sub(long_name);
   messages_.clear();

@@ -81,7 +81,7 @@ TEST_F(FileUtilsTest, IsDirectoryNeverMovesTheCurrentDirectory) {
   } cases[] = {
       {"SUBDIR", true}, {"subdir", true}, {"SUBDIR/", true}, {"", false}, {"/", true},
       {"kbase.zip", false}, {"kbase.zip/", false}, {"missing", false}, {"missing/", false},
-      {".", true}, {dir_.path(), true}, {dir_.path() + "/", true},
+      {".", true}, {dir_.path(), true}, {dir_.path() + testing_support::OnHost("/"), true},
   };
   const std::string before = fs_layer::CurrentDirectory();
   for (const Case& c : cases) {
@@ -91,10 +91,14 @@ TEST_F(FileUtilsTest, IsDirectoryNeverMovesTheCurrentDirectory) {
 }
 
 TEST_F(FileUtilsTest, IsDirectoryIsFalseForADirectoryThatCannotBeEntered) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no search permission bit on directories";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root enters every directory";
   chmod(dir_.Sub("SUBDIR").c_str(), 0600);
   EXPECT_FALSE(IsDirectory("SUBDIR"));
   chmod(dir_.Sub("SUBDIR").c_str(), 0700);
+#endif
 }
 
 }  // namespace

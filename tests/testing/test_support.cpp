@@ -1,7 +1,5 @@
 #include "testing/test_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,12 +7,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/host_path.h"
+#include "testing/fresh_directory.h"
+
 namespace testing_support {
 
 ScopedTempDir::ScopedTempDir() {
-  char templ[] = "/tmp/kelvane-test-XXXXXX";
-  if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
+  path_ = MakeFreshDirectory();
   saved_cwd_ = std::filesystem::current_path().string();
 }
 
@@ -29,7 +28,29 @@ ScopedTempDir::~ScopedTempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::string ScopedTempDir::Sub(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+std::string ScopedTempDir::Sub(std::string_view relative) const {
+  return host::Join(path_, OnHost(relative));
+}
+
+std::string OnHost(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '/', host::kDelimiter);
+  return out;
+}
+
+std::string WithRoot(std::string_view text, const std::string& root) {
+  constexpr std::string_view kPlaceholder = "{root}";
+  std::string out;
+  for (std::size_t at; (at = text.find(kPlaceholder)) != std::string_view::npos;) {
+    out.append(text.substr(0, at));
+    text.remove_prefix(at + kPlaceholder.size());
+    const std::size_t end = std::min(text.find_first_of(" :\n"), text.size());
+    out += root + OnHost(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  out.append(text);
+  return out;
+}
 
 void WriteFile(const std::string& path, std::string_view contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -50,7 +71,7 @@ void MakeDirs(const std::string& path) { std::filesystem::create_directories(pat
 std::vector<std::string> ListTree(const std::string& root) {
   std::vector<std::string> out;
   for (auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    std::string rel = std::filesystem::relative(entry.path(), root).string();
+    std::string rel = std::filesystem::relative(entry.path(), root).generic_string();
     if (entry.is_directory()) rel += "/";
     out.push_back(rel);
   }

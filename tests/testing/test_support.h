@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-/// A fresh directory under /tmp, removed with everything in it on destruction. Restores the
+/// A fresh directory under /tmp (the user's temporary directory on Windows), removed with everything in it on destruction. Restores the
 /// current directory that was current at construction.
 class ScopedTempDir {
  public:
@@ -20,13 +20,20 @@ class ScopedTempDir {
   ScopedTempDir(const ScopedTempDir&) = delete;
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;
   const std::string& path() const { return path_; }
-  /// path() + "/" + relative
+  /// path(), the host's delimiter and Relative, whose "/" become the host's delimiter
   std::string Sub(std::string_view relative) const;
 
  private:
   std::string path_;
   std::string saved_cwd_;
 };
+
+/// Path with each "/" replaced by the host's delimiter (the tests write paths with "/").
+std::string OnHost(std::string_view path);
+
+/// Text with each "{root}" replaced by Root, and the "/" of the path that follows it (up to a space,
+/// a colon or a line end) by the host's delimiter.
+std::string WithRoot(std::string_view text, const std::string& root);
 
 void WriteFile(const std::string& path, std::string_view contents);
 std::optional<std::string> ReadFile(const std::string& path);
