@@ -1,0 +1,63 @@
+#include "winforms/combo_box.h"
+
+#include <windows.h>
+
+#include "winforms/wide_text.h"
+
+namespace winforms {
+
+namespace {
+
+// The opened list: room for each item below the selection field.
+int OpenedHeight(const Bounds& bounds, std::size_t items) {
+  return bounds.height + static_cast<int>(items) * bounds.height + 2;
+}
+
+}  // namespace
+
+DropDownList::DropDownList(Control& parent, std::string name, const Bounds& bounds,
+                           const std::vector<std::string>& items)
+    : Control(parent, std::move(name),
+              {L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
+               {bounds.left, bounds.top, bounds.width, OpenedHeight(bounds, items.size())}}) {
+  for (const std::string& item : items) SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+  // The closed list is as high as its selection field and the frame around it; the frame's
+  // size is the system's, so the field is given what the design's height leaves.
+  const int field = static_cast<int>(SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  const int frame = Place().height - field;
+  SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), bounds.height - frame);
+}
+
+int DropDownList::Count() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCOUNT, 0, 0)); }
+
+std::string DropDownList::Item(int index) const {
+  const LRESULT length = SendMessageW(Handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == CB_ERR) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  SendMessageW(Handle(), CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return Narrow(text);
+}
+
+int DropDownList::SelectedIndex() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0)); }
+
+void DropDownList::Select(int index) { SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+
+bool DropDownList::SelectText(std::string_view text) {
+  for (int index = 0; index < Count(); ++index) {
+    if (Item(index) != text) continue;
+    Select(index);
+    return true;
+  }
+  return false;
+}
+
+std::string DropDownList::SelectedText() const { return Item(SelectedIndex()); }
+
+bool DropDownList::Dropped() const { return SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
+
+void DropDownList::Notified(int code) {
+  if (code == CBN_SELCHANGE && on_change) on_change();
+}
+
+}  // namespace winforms

@@ -1,0 +1,13 @@
+#pragma once
+// The program's message pump: long work inside an event handler lets pending window messages
+// run, so the windows repaint and take input.
+
+namespace winforms {
+
+/// Handles every pending window message, as a form's loop would, and returns.
+void PumpEvents();
+
+/// True once the program has been told to end (the quit message arrived).
+bool QuitRequested();
+
+}  // namespace winforms

@@ -1,0 +1,45 @@
+#include "winforms/label.h"
+
+#include <windows.h>
+
+#include "winforms/wide_text.h"
+
+namespace winforms {
+
+Label::Label(Control& parent, std::string name, std::string_view caption, int left, int top)
+    : Control(parent, std::move(name), {L"STATIC", caption, SS_LEFT | SS_NOPREFIX, 0, {left, top, 1, 1}}),
+      fits_caption_(true) {
+  FitCaption();
+}
+
+Label::Label(Control& parent, std::string name, std::string_view caption, const Bounds& bounds, FontHandle font)
+    : Control(parent, std::move(name), {L"STATIC", caption, SS_CENTER | SS_NOPREFIX, 0, bounds}), fits_caption_(false) {
+  SetFont(font);
+}
+
+void Label::SetCaption(std::string_view caption) {
+  SetText(caption);
+  if (fits_caption_) FitCaption();
+}
+
+void Label::FitCaption() {
+  const std::wstring caption = Widen(Text());
+  HDC context = GetDC(Handle());
+  HGDIOBJ old_font = SelectObject(context, Font());
+  // An empty caption keeps the height of a line.
+  RECT rect = {0, 0, 0, 0};
+  DrawTextW(context, caption.empty() ? L" " : caption.c_str(), -1, &rect, DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(context, old_font);
+  ReleaseDC(Handle(), context);
+  const Bounds place = Place();
+  SetPlace({place.left, place.top, caption.empty() ? 0 : rect.right, rect.bottom});
+}
+
+BrushHandle Label::Colours(ContextHandle context) {
+  if (!text_colour_) return nullptr;
+  SetTextColor(context, *text_colour_);
+  SetBkColor(context, GetSysColor(COLOR_BTNFACE));
+  return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+}  // namespace winforms
