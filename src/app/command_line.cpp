@@ -21,10 +21,13 @@
 #include "host/host_path.h"
 #include "board/backup_usage.h"
 #include "board/run_history.h"
+#include "support/ascii.h"
 
 namespace {
 
 constexpr std::string_view kProgramVersion = SETUP_PROGRAM_VERSION;
+// "/" as every host's shells may write it, and this host's own delimiter.
+constexpr char kProgramPathSeparators[] = {'/', host::kDelimiter, '\0'};
 
 std::string VersionText(std::string_view program, UpgradeList upgrade_list) {
   std::string text = std::string(program) + " (Kelvane installation program) " + std::string(kProgramVersion) +
@@ -67,8 +70,15 @@ std::string LogHeader(std::string_view program, std::string_view mode, bool roll
 
 std::string ProgramName(const char* argv0) {
   const std::string_view path = argv0 ? argv0 : "setup";
-  const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  const std::size_t slash = path.find_last_of(kProgramPathSeparators);
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+#ifdef _WIN32
+  // Windows starts setup.com or setup.exe for "setup": messages name the program as it is typed.
+  if (name.size() > 4 && (EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".com") ||
+                          EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".exe")))
+    name.remove_suffix(4);
+#endif
+  return std::string(name);
 }
 
 int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
@@ -85,7 +95,7 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     case CommandAction::kCheck:
     case CommandAction::kDraftUpdateScript:
       // Both make scratch boards with the real run, which a signal stops at its safe points.
-      std::signal(SIGPIPE, SIG_IGN);
+      host::IgnoreBrokenPipe();
       WatchInterruptions();
       if (command.action == CommandAction::kCheck)
         return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, stdout);

@@ -1,8 +1,10 @@
 #include "app/program.h"
 #include "host/clock.h"
+#include "host/console.h"
 
 int main(int argc, char** argv) {
   host::KeepTimeZone();
+  host::ShowUtf8OnConsole();
 #ifdef SETUP_UPGRADE_LIST_WITH_REG
   return RunProgram(argc, argv, kRegUpgradeList);
 #else

@@ -29,6 +29,9 @@ class DosTextReader {
   bool ReadLine(std::string& line);
   /// True when a read of the file failed (as opposed to its normal end).
   bool Failed() const { return failed_; }
+  /// Closes the file, once it is read, before the file that replaces it takes its name: Windows
+  /// does not give a file's name to another while the file is open.
+  void Close() { fd_.Close(); }
   /// How many of the lines read so far were longer than kMaxDosLine and cut.
   std::size_t CutLines() const { return cut_lines_; }
 

@@ -91,6 +91,7 @@ bool WriteFreshControlFile(const InstallState& state, const std::function<void()
     output.Discard();
     return Refuse(log_line, "reading it failed");
   }
+  reader.Close();
   if (!output.Commit()) return Refuse(log_line, output.Error());
   if (warn && reader.CutLines() > 0) warn(CutLinesWarning("kelvane.ctl", reader.CutLines()));
   return true;

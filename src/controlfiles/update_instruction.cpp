@@ -1,5 +1,6 @@
 #include "controlfiles/update_instruction.h"
 
+#include "host/host_path.h"
 #include "installation/temporary_names.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
@@ -39,5 +40,6 @@ bool ParseUpdateInstruction(std::string_view line, UpdateInstruction& instructio
 bool IsPlainControlFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find_first_of("/\\*?") != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
+  if (!host::IsOrdinaryFileName(name)) return false;
   return UpperStr(name) != UpperStr(kUpdateTempName);
 }

@@ -19,5 +19,6 @@ struct UpdateInstruction {
 bool ParseUpdateInstruction(std::string_view line, UpdateInstruction& instruction);
 
 /// True when Name names a file of the current directory itself: not empty, not "." or "..", no
-/// delimiter, no wildcard, no NUL byte, and not the temporary file "install.tmp".
+/// delimiter, no wildcard, no NUL byte, a name this host takes as an ordinary file's
+/// (host::IsOrdinaryFileName), and not the temporary file "install.tmp".
 bool IsPlainControlFileName(std::string_view name);

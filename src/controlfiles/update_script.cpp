@@ -232,6 +232,7 @@ void UpdateRun::WriteEdits(const FileEdits& file) {
     report_each("reading it failed");
     return;
   }
+  in.Close();
   if (watch_ && watch_->before_replace && !watch_->before_replace(path)) {
     out.Discard();
     report_each("its old contents could not be kept");

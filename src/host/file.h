@@ -105,7 +105,8 @@ File CreateNewFile(const std::string& path, unsigned bits);
 File OpenForAppending(const std::string& path, unsigned bits);
 
 /// Hands an open file over to a C stream for writing, which then owns it; null when that fails
-/// (File then stays open and its own).
+/// (File then stays open and its own; on Windows, where the C runtime takes the handle over before
+/// it makes the stream, it is closed).
 std::FILE* StreamOf(File& file);
 
 }  // namespace host

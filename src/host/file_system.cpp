@@ -231,15 +231,7 @@ bool RenameFile(std::string_view from, std::string_view to) {
 
 bool RenameToNewName(std::string_view from, std::string_view to) {
   if (from.empty() || to.empty()) return false;
-  const std::string target = ResolvePath(to);
-  if (renameat2(AT_FDCWD, ResolvePath(from).c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the no-replace rename: the test and the rename are two steps.
-  if (EntryExists(target)) {
-    errno = EEXIST;
-    return false;
-  }
-  return rename(ResolvePath(from).c_str(), target.c_str()) == 0;
+  return RenameWithoutReplacing(ResolvePath(from), ResolvePath(to));
 }
 
 std::optional<std::string> ReadFile(std::string_view path) {

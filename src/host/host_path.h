@@ -51,6 +51,13 @@ inline std::string DirectoryOf(std::string_view path) {
 /// for; on Windows UTF-8.
 std::string HostNameOfDosName(std::string_view dos_name);
 
+/// False for a file name (one plain component) that this host does not take as an ordinary file's:
+/// on Windows a device's name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any
+/// extension), a name holding ":" (a drive or a file's stream) and one that ends in a dot or a
+/// space (Windows drops those). Such names are passed over like other unsafe names. True for
+/// every name elsewhere.
+bool IsOrdinaryFileName(std::string_view name);
+
 /// Path made absolute as typed: a relative one is joined to CurrentDirectory, an empty one is
 /// CurrentDirectory, an absolute one stays as it is.
 std::string Absolute(std::string_view path, std::string_view current_directory);

@@ -39,7 +39,7 @@ void RemoveTempDirectory(const std::string& directory) {
 }
 
 bool WriteMarker(const std::string& directory) {
-  FILE* out = std::fopen(host::Join(directory, kTempDirMarker).c_str(), "wx");
+  FILE* out = std::fopen(host::Join(directory, kTempDirMarker).c_str(), "wbx");
   const std::string text = OwnerMarkerText();
   bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
   if (out) written = std::fclose(out) == 0 && written;

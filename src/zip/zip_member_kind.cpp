@@ -1,5 +1,6 @@
 #include "zip/zip_member_kind.h"
 
+#include "host/host_path.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::optional<std::string> MemberKindRefusal(zip_t* zip, std::uint64_t index, st
   zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes);
   const std::uint32_t type = opsys == ZIP_OPSYS_UNIX ? (attributes >> 16) & kTypeMask : 0;
   if (stored.back() == '/' || stored.back() == '\\' || type == kTypeDirectory) return std::string(kDirectoryReason);
-  if (base.empty() || base == "." || base == "..") return "not a file name";
+  if (base.empty() || base == "." || base == ".." || !host::IsOrdinaryFileName(base)) return "not a file name";
   if (type == kTypeLink) return "link";
   if (type != 0 && type != kTypeRegular) return "not a regular file";
   zip_stat_t info;

@@ -18,6 +18,7 @@ bool HasEntryHeader(host::File& file);
 
 /// Why a member is no file that may be extracted ("directory", "not a file name", "link", "not a
 /// regular file", "encrypted"), or nullopt when it may be. Stored is its stored name, Base the
-/// part after its last separator.
+/// part after its last separator; a Base that this host does not take as an ordinary file's name
+/// (host::IsOrdinaryFileName) is "not a file name".
 std::optional<std::string> MemberKindRefusal(zip_t* zip, std::uint64_t index, std::string_view stored,
                                              std::string_view base);

@@ -4,6 +4,67 @@
 
 namespace {
 
+#ifdef _WIN32
+TEST(HostPath, RootsAndAbsolutePaths) {
+  const struct Case {
+    const char* path;
+    std::size_t root_length;
+    bool is_root;
+  } cases[] = {
+      {"C:\\", 3, true},          {"C:\\KELVANE", 3, false}, {"d:\\BBS", 3, false},
+      {"\\", 1, true},           {"\\KELVANE", 1, false},   {"KELVANE", 0, false},
+      {"C:KELVANE", 0, false},    {"", 0, false},             {"\\\\server\\share\\BBS", 15, false},
+      {"/home/sysop", 0, false},  // "/" is no delimiter of this host's paths
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(host::RootLength(c.path), c.root_length);
+    EXPECT_EQ(host::IsAbsolute(c.path), c.root_length > 0);
+    EXPECT_EQ(host::IsRoot(c.path), c.is_root);
+  }
+}
+
+TEST(HostPath, DirectoryOfKeepsTheRoot) {
+  EXPECT_EQ(host::DirectoryOf("C:\\KELVANE"), "C:\\");
+  EXPECT_EQ(host::DirectoryOf("C:\\BBS\\KELVANE"), "C:\\BBS");
+  EXPECT_EQ(host::DirectoryOf("KELVANE"), ".");
+  EXPECT_EQ(host::DirectoryOf("MENUS\\ENGLISH"), "MENUS");
+}
+
+TEST(HostPath, AbsoluteAndNormalized) {
+  EXPECT_EQ(host::Absolute("BBS", "C:\\SYSOP"), "C:\\SYSOP\\BBS");
+  EXPECT_EQ(host::Absolute("D:\\BBS", "C:\\SYSOP"), "D:\\BBS");
+  EXPECT_EQ(host::Absolute("", "C:\\SYSOP"), "C:\\SYSOP");
+  EXPECT_EQ(host::Normalized("C:\\SYSOP\\..\\x\\.\\BBS\\"), "C:\\x\\BBS");
+  EXPECT_EQ(host::Normalized("C:\\..\\.."), "C:\\");
+  EXPECT_EQ(host::DefaultDestination(), "C:\\KELVANE");
+  EXPECT_EQ(host::Join("C:", "KELVANE"), "C:KELVANE");
+  EXPECT_EQ(host::Join("C:\\", "KELVANE"), "C:\\KELVANE");
+}
+
+// Names are UTF-8 inside the program on this host: a member's CP866 name becomes its UTF-8 spelling.
+TEST(HostPath, DosNamesBecomeUtf8HostNames) {
+  EXPECT_EQ(host::HostNameOfDosName("KELVANE.EXE"), "KELVANE.EXE");
+  EXPECT_EQ(host::HostNameOfDosName("\x94\x80\x89\x8B.EXE"), "\u0424\u0410\u0419\u041B.EXE");
+  EXPECT_EQ(host::HostNameOfDosName(""), "");
+}
+
+TEST(HostPath, NamesWindowsKeepsForDevicesAreNoOrdinaryFileNames) {
+  const struct Case {
+    const char* name;
+    bool ordinary;
+  } cases[] = {
+      {"KELVANE.CTL", true}, {"CON", false},      {"con.txt", false},  {"Nul.Ctl.bak", false}, {"AUX", false},
+      {"PRN.DOC", false},    {"COM1", false},     {"lpt9.txt", false}, {"COM0", true},         {"LPT10", true},
+      {"CONSOLE.TXT", true}, {"CON .TXT", false}, {"A:B", false},      {"FILE.TXT:x", false},  {"NAME.", false},
+      {"NAME ", false},      {"NAME. ", false},   {".HIDDEN", true},   {"COMMAND.COM", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(host::IsOrdinaryFileName(c.name), c.ordinary);
+  }
+}
+#else
 TEST(HostPath, RootsAndAbsolutePaths) {
   const struct Case {
     const char* path;
@@ -44,5 +105,10 @@ TEST(HostPath, DosNamesBecomeHostNamesByteForByte) {
     EXPECT_EQ(host::HostNameOfDosName(dos), dos);
   }
 }
+
+TEST(HostPath, EveryNameIsAnOrdinaryFileNameHere) {
+  for (const char* name : {"CON", "nul.txt", "A:B", "NAME.", "NAME ", "COM1"}) EXPECT_TRUE(host::IsOrdinaryFileName(name)) << name;
+}
+#endif
 
 }  // namespace
