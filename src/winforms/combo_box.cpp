@@ -22,10 +22,12 @@ DropDownList::DropDownList(Control& parent, std::string name, const Bounds& boun
                {bounds.left, bounds.top, bounds.width, OpenedHeight(bounds, items.size())}}) {
   for (const std::string& item : items) SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
   // The closed list is as high as its selection field and the frame around it; the frame's
-  // size is the system's, so the field is given what the design's height leaves.
-  const int field = static_cast<int>(SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  const int frame = Place().height - field;
-  SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), bounds.height - frame);
+  // size is the system's, so the field is given what the design's height leaves, measured again
+  // until the closed list has that height.
+  for (int attempt = 0; attempt < 3 && Place().height != bounds.height; ++attempt) {
+    const int field = static_cast<int>(SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + bounds.height - Place().height);
+  }
 }
 
 int DropDownList::Count() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCOUNT, 0, 0)); }

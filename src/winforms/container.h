@@ -29,6 +29,7 @@ class GroupBox : public Container {
  public:
   GroupBox(Control& parent, std::string name, std::string_view caption, const Bounds& bounds, FontHandle caption_font);
   void Paint(ContextHandle context) override;
+  FontHandle CaptionFont() const { return caption_font_; }
 
  private:
   FontHandle caption_font_;

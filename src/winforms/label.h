@@ -21,6 +21,7 @@ class Label : public Control {
   void SetCaption(std::string_view caption);
   /// The colour of the caption, 0x00BBGGRR.
   void SetTextColour(unsigned long colour) { text_colour_ = colour; }
+  std::optional<unsigned long> TextColour() const { return text_colour_; }
 
   BrushHandle Colours(ContextHandle context) override;
 

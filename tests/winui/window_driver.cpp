@@ -1,0 +1,213 @@
+#include "winui/window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "winforms/wide_text.h"
+
+namespace winui_testing {
+
+namespace {
+
+WindowDriver* active_driver = nullptr;
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = L"";
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+HWND ShownMessageBox() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM result) -> BOOL {
+        if (ClassOf(window) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
+WindowDriver::WindowDriver() {
+  active_driver = this;
+  timer_ = SetTimer(nullptr, 0, 10, Tick);
+}
+
+WindowDriver::~WindowDriver() {
+  KillTimer(nullptr, timer_);
+  active_driver = nullptr;
+}
+
+void WindowDriver::Then(std::function<bool()> ready, std::function<void()> action) {
+  steps_.push_back({std::move(ready), std::move(action)});
+}
+
+void CALLBACK WindowDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (active_driver) active_driver->Run();
+}
+
+void WindowDriver::Run() {
+  // An action may start a modal loop, whose timer ticks come back here: they answer boxes only.
+  if (AnswerMessageBox() || running_ || Finished() || !steps_[next_step_].ready()) return;
+  running_ = true;
+  Step& step = steps_[next_step_++];
+  step.action();
+  running_ = false;
+}
+
+bool WindowDriver::AnswerMessageBox() {
+  HWND box = ShownMessageBox();
+  if (!box) return false;
+  // The box closes when its loop has handled the answer; until then it waits.
+  if (box == answered_) return true;
+  ShownBox shown;
+  HWND focus = nullptr;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const std::wstring window_class = ClassOf(child);
+    if (window_class == L"Static" && GetWindowTextLengthW(child) > 0) shown.text = winforms::Narrow(TextOf(child));
+    if (window_class == L"Button" && IsWindowVisible(child)) shown.buttons.push_back(GetDlgCtrlID(child));
+    if (window_class == L"Button" && (GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) focus = child;
+  }
+  // The default button is the one drawn as the default, which Enter presses.
+  if (focus) shown.default_button = GetDlgCtrlID(focus);
+  boxes.push_back(shown);
+  if (on_box) on_box(shown);
+  if (yes_answers_ > 0 && GetDlgItem(box, IDYES)) {
+    --yes_answers_;
+    PostMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
+  } else {
+    // Enter in the box: the dialog manager presses its default button.
+    PostMessageW(focus ? focus : box, WM_KEYDOWN, VK_RETURN, 0);
+  }
+  answered_ = box;
+  return true;
+}
+
+winforms::Bounds PlaceInForm(const winforms::Control& control, const winforms::Form& form) {
+  RECT rect;
+  GetWindowRect(control.Handle(), &rect);
+  MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+winforms::Control& Named(const winforms::Form& form, const std::string& name) {
+  winforms::Control* control = form.Find(name);
+  if (!control) {
+    ADD_FAILURE() << "no control " << name;
+    std::abort();
+  }
+  return *control;
+}
+
+std::vector<std::string> TabOrder(const winforms::Form& form) {
+  std::vector<std::string> order;
+  HWND first = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
+  HWND control = first;
+  do {
+    // A part of a composed control (the edit of a directory edit) stands for the control.
+    const winforms::Control* named = winforms::Control::FromHandle(control);
+    std::string name = named ? named->Name() : "?";
+    if (const auto dot = name.find('.'); dot != std::string::npos) name.resize(dot);
+    order.push_back(name);
+    control = GetNextDlgTabItem(form.Handle(), control, FALSE);
+  } while (control && control != first && order.size() < 50);
+  return order;
+}
+
+void Click(const winforms::Control& button) { PostMessageW(button.Handle(), BM_CLICK, 0, 0); }
+
+void PressKey(const winforms::Form& form, WPARAM key) {
+  HWND focus = GetFocus();
+  if (!focus || GetAncestor(focus, GA_ROOT) != form.Handle()) focus = form.Handle();
+  PostMessageW(focus, WM_KEYDOWN, key, 0);
+}
+
+void Type(const winforms::Control& edit, const std::wstring& text) {
+  for (wchar_t character : text) PostMessageW(edit.Handle(), WM_CHAR, character, 0);
+}
+
+std::vector<std::string> ShownControls(const winforms::Form& form, const std::vector<std::string>& names) {
+  std::vector<std::string> shown;
+  const winforms::Bounds client = form.ClientArea();
+  for (const std::string& name : names) {
+    const winforms::Bounds place = PlaceInForm(Named(form, name), form);
+    if (place.width > 0 && place.height > 0 && place.left < client.width && place.top < client.height &&
+        place.left + place.width > 0 && place.top + place.height > 0)
+      shown.push_back(name);
+  }
+  return shown;
+}
+
+void SaveScreenshotIfAsked(const winforms::Form& form, const std::string& name) {
+  const char* dir = std::getenv("SETUP_SCREENSHOT_DIR");
+  if (!dir || !*dir) return;
+  // Let the form and its controls paint before the screen is read.
+  for (int round = 0; round < 20; ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+  RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  const winforms::Bounds frame = form.Frame();
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = frame.width;
+  info.bmiHeader.biHeight = frame.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, frame.width, frame.height, screen, frame.left, frame.top, SRCCOPY);
+  GdiFlush();
+  const DWORD row = static_cast<DWORD>((frame.width * 3 + 3) & ~3);
+  const DWORD image = row * static_cast<DWORD>(frame.height);
+  BITMAPFILEHEADER header = {};
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+  header.bfSize = header.bfOffBits + image;
+  std::ofstream out(std::string(dir) + "\\" + name + ".bmp", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&header), sizeof header);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), image);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() / ("winui-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                                    std::to_string(random()));
+  std::filesystem::create_directories(path_);
+  // Paths are taken as the program takes them: without the short names of a temporary folder.
+  path_ = std::filesystem::canonical(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace winui_testing
