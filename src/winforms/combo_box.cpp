@@ -22,11 +22,13 @@ DropDownList::DropDownList(Control& parent, std::string name, const Bounds& boun
                {bounds.left, bounds.top, bounds.width, OpenedHeight(bounds, items.size())}}) {
   for (const std::string& item : items) SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
   // The closed list is as high as its selection field and the frame around it; the frame's
-  // size is the system's, so the field is given what the design's height leaves, measured again
-  // until the closed list has that height.
+  // size is the system's, so the field is given what the design's height leaves. What the field
+  // is set to and what it then reports may differ (wine adds 2), so each try corrects the last
+  // request by what the closed list measured.
+  int request = static_cast<int>(SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
   for (int attempt = 0; attempt < 3 && Place().height != bounds.height; ++attempt) {
-    const int field = static_cast<int>(SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + bounds.height - Place().height);
+    request += bounds.height - Place().height;
+    SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
   }
 }
 
