@@ -207,6 +207,8 @@ ScratchDirectory::ScratchDirectory() {
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
+  // Windows removes no directory that is current, and a run leaves its destination current.
+  std::filesystem::current_path(path_.parent_path(), ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 
