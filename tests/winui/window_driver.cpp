@@ -15,6 +15,9 @@ namespace {
 
 WindowDriver* active_driver = nullptr;
 
+// Milliseconds a test waits for its dialogs; a whole installation takes about one second.
+constexpr ULONGLONG kPatience = 60000;
+
 std::wstring ClassOf(HWND window) {
   wchar_t name[64] = L"";
   GetClassNameW(window, name, 64);
@@ -42,14 +45,14 @@ HWND ShownMessageBox() {
 
 }  // namespace
 
-WindowDriver::WindowDriver() {
+WindowDriver::WindowDriver() : deadline_(GetTickCount64() + kPatience) {
   active_driver = this;
   timer_ = SetTimer(nullptr, 0, 10, Tick);
 }
 
 WindowDriver::~WindowDriver() {
   KillTimer(nullptr, timer_);
-  active_driver = nullptr;
+  if (active_driver == this) active_driver = nullptr;
 }
 
 void WindowDriver::Then(std::function<bool()> ready, std::function<void()> action) {
@@ -62,7 +65,16 @@ void CALLBACK WindowDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
 
 void WindowDriver::Run() {
   // An action may start a modal loop, whose timer ticks come back here: they answer boxes only.
-  if (AnswerMessageBox() || running_ || Finished() || !steps_[next_step_].ready()) return;
+  if (AnswerMessageBox() || running_ || Finished() || gave_up_) return;
+  if (GetTickCount64() > deadline_) {
+    // The dialogs never reached what the test waits for: the program is told to end, which ends
+    // every modal loop with the cancel result.
+    gave_up_ = true;
+    ADD_FAILURE() << "step " << next_step_ + 1 << " of " << steps_.size() << " never became ready";
+    PostQuitMessage(1);
+    return;
+  }
+  if (!steps_[next_step_].ready()) return;
   running_ = true;
   Step& step = steps_[next_step_++];
   step.action();

@@ -53,6 +53,8 @@ class WindowDriver {
   std::size_t next_step_ = 0;
   int yes_answers_ = 0;
   bool running_ = false;
+  bool gave_up_ = false;
+  unsigned long long deadline_;
   HWND answered_ = nullptr;
   UINT_PTR timer_ = 0;
 };
