@@ -2,8 +2,9 @@
 # Proves the README's set-up paths on a fresh Debian 12 machine. It makes a minimal root with
 # `debootstrap --variant=minbase` from the mirror this machine's apt uses, copies a clean checkout
 # in and, before anything else is installed there, runs the README's two commands as root and
-# without a display: `bash scripts/demo.sh` and `bash scripts/test.sh --no-sanitizers` (the
-# sanitizer half would not fit beside the rest of the CI run). Then the README's .deb commands
+# without a display: `bash scripts/demo.sh` and `bash scripts/test.sh --no-sanitizers --no-windows`
+# (the sanitizer and Windows halves would not fit beside the rest of the CI run, which has run both
+# on the machine itself). Then the README's .deb commands
 # make the package in that root, and a second root, a copy of the first taken before the
 # commands ran, installs it: it must bring the runtime libraries and nothing of the build. The
 # installed programs are run there, and `man setup` once man-db is installed.
@@ -121,8 +122,9 @@ in_root "$root" "cd /root/kelvane && bash scripts/demo.sh >/tmp/demo.log 2>&1 ||
   fail "bash scripts/demo.sh"
 say "demo.sh passed; the root now holds $(in_root "$root" "dpkg-query -W | wc -l") packages"
 step_done "bash scripts/demo.sh"
-in_root "$root" "cd /root/kelvane && bash scripts/test.sh --no-sanitizers" || fail "bash scripts/test.sh --no-sanitizers"
-step_done "bash scripts/test.sh --no-sanitizers"
+in_root "$root" "cd /root/kelvane && bash scripts/test.sh --no-sanitizers --no-windows" ||
+  fail "bash scripts/test.sh --no-sanitizers --no-windows"
+step_done "bash scripts/test.sh --no-sanitizers --no-windows"
 
 say "making the .deb in the root as the README does"
 in_root "$root" '

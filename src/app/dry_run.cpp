@@ -112,7 +112,7 @@ bool CopyDestinationFiles(const std::string& dest_dir, const std::string& scratc
 bool LinkDistribution(const std::string& source_dir, const std::string& scratch_source) {
   if (!fs_layer::MakeDirectory(scratch_source)) return false;
   for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(source_dir, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (!fs_layer::MakeSymbolicLink(host::Join(source_dir, entry.name), host::Join(scratch_source, entry.name))) return false;
+    if (!fs_layer::MakeReadingLink(host::Join(source_dir, entry.name), host::Join(scratch_source, entry.name))) return false;
   }
   return true;
 }

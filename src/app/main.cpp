@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   host::KeepTimeZone();
-  host::ShowUtf8OnConsole();
+  host::SetUpStandardStreams();
 #ifdef SETUP_UPGRADE_LIST_WITH_REG
   return RunProgram(argc, argv, kRegUpgradeList);
 #else

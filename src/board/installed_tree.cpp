@@ -1,5 +1,6 @@
 #include "board/installed_tree.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "board/own_names.h"
@@ -12,13 +13,16 @@ std::vector<std::string> InstalledDirectories(const std::string& root) {
   for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
     if (!it->is_directory(ignored) || it->is_symlink(ignored)) continue;
-    const std::string relative = std::filesystem::relative(it->path(), root, ignored).string();
+    const std::string relative = std::filesystem::relative(it->path(), root, ignored).generic_string();
     if (it.depth() == 0 && FoldedName(relative) == FoldedName(kBackupDirectoryName)) {
       it.disable_recursion_pending();
       continue;
     }
     directories.push_back(relative);
   }
+  // In byte order, as every listing of the program: the records come out the same on every host
+  // and file system, whatever order their directories keep.
+  std::sort(directories.begin(), directories.end());
   return directories;
 }
 
@@ -27,11 +31,13 @@ std::string RelativeToDestination(const std::string& dest_real, const std::strin
   const std::string name = BaseNameOf(path);
   if (directory.empty()) return {};
   if (directory == dest_real) return name;
-  if (directory.starts_with(dest_real + "/")) return directory.substr(dest_real.size() + 1) + "/" + name;
-  return {};
+  if (!directory.starts_with(dest_real + host::kDelimiter)) return {};
+  std::string relative = directory.substr(dest_real.size() + 1);
+  std::replace(relative.begin(), relative.end(), host::kDelimiter, '/');
+  return relative + "/" + name;
 }
 
-std::string BaseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string BaseNameOf(const std::string& path) { return path.substr(path.find_last_of(host::kDelimiters) + 1); }
 
 bool MakeParentDirectories(const std::string& root, std::string_view relative) {
   std::string path = root;

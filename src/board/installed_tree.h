@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-/// The directories below Root (no symbolic links followed), relative to it, without "SETUPBAK".
+/// The directories below Root (no symbolic links followed), relative to it, without "SETUPBAK", in
+/// byte order.
 std::vector<std::string> InstalledDirectories(const std::string& root);
 
 /// Path relative to the canonical destination DestReal, or empty when it lies outside.

@@ -21,7 +21,7 @@ std::string ScratchDirectory::LinkDistribution(const std::string& source, const 
   if (path_.empty() || !std::filesystem::create_directory(directory, error)) return {};
   for (const auto& entry : std::filesystem::directory_iterator(source, error)) {
     if (!entry.is_regular_file(error)) continue;
-    if (!fs_layer::MakeSymbolicLink(entry.path().string(), host::Join(directory, entry.path().filename().string())))
+    if (!fs_layer::MakeReadingLink(entry.path().string(), host::Join(directory, entry.path().filename().string())))
       return {};
   }
   return error ? std::string() : directory;

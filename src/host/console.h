@@ -11,8 +11,9 @@ bool IsTerminal(std::FILE* stream);
 /// The width of the terminal Stream writes to, in columns; 80 when it is none or does not say.
 int TerminalColumns(std::FILE* stream);
 
-/// Makes the console, where there is one, show the UTF-8 text the program writes (Windows'
-/// consoles show their own code page otherwise); the console's code page is put back at exit.
-void ShowUtf8OnConsole();
+/// Makes standard output and error carry the program's bytes as they are, on every host (Windows'
+/// C runtime would write each line end as CR LF), and a console, where there is one, show them as
+/// the UTF-8 they are (its own code page is put back at exit).
+void SetUpStandardStreams();
 
 }  // namespace host

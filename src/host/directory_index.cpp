@@ -31,7 +31,7 @@ std::string DirectoryIndex::Folded(std::string_view name) {
 // Names that are not one plain component, that the host would cut at a NUL, or that hold
 // wildcards, which ListMatching would expand.
 bool DirectoryIndex::NeedsHost(std::string_view name) {
-  return name.empty() || name == "." || name == ".." || name.find(host::kDelimiter) != std::string_view::npos ||
+  return name.empty() || name == "." || name == ".." || name.find_first_of(host::kDelimiters) != std::string_view::npos ||
          name.find('\0') != std::string_view::npos || name.find_first_of("*?") != std::string_view::npos;
 }
 

@@ -43,7 +43,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& directory, std::s
 // Splits a path at its last delimiter: the directory part (with the delimiter when it is the
 // root) and the last component.
 std::pair<std::string, std::string> SplitLast(std::string_view path) {
-  std::size_t slash = path.rfind(host::kDelimiter);
+  std::size_t slash = path.find_last_of(host::kDelimiters);
   if (slash == std::string_view::npos) return {std::string(), std::string(path)};
   std::string directory(path.substr(0, slash == 0 ? 1 : slash));
   return {directory, std::string(path.substr(slash + 1))};

@@ -63,6 +63,9 @@ bool MakeDirectory(std::string_view path);
 std::optional<std::string> MakeUniqueDirectory(const std::string& parent, std::string_view prefix);
 /// Makes LinkPath a symbolic link to Target (both taken as given).
 bool MakeSymbolicLink(const std::string& target, const std::string& link_path);
+/// Makes LinkPath a name through which the regular file Target is read (both taken as given): a
+/// symbolic link, or on Windows, where a symbolic link takes a privilege, a hard link, else a copy.
+bool MakeReadingLink(const std::string& target, const std::string& link_path);
 /// Removes one empty directory.
 bool RemoveDirectory(std::string_view path);
 

@@ -10,9 +10,10 @@
 
 namespace host {
 
-std::string Absolute(std::string_view path, std::string_view current_directory) {
-  if (path.empty()) return std::string(current_directory);
-  if (IsAbsolute(path)) return std::string(path);
+std::string Absolute(std::string_view typed, std::string_view current_directory) {
+  if (typed.empty()) return std::string(current_directory);
+  const std::string path = WithHostDelimiters(typed);
+  if (IsAbsolute(path)) return path;
   return Join(current_directory, path);
 }
 
@@ -22,7 +23,7 @@ std::string Normalized(std::string_view absolute_path) {
   std::vector<std::string_view> parts;
   std::size_t start = root_length;
   while (start <= absolute_path.size()) {
-    std::size_t end = absolute_path.find(kDelimiter, start);
+    std::size_t end = absolute_path.find_first_of(kDelimiters, start);
     if (end == std::string_view::npos) end = absolute_path.size();
     const std::string_view part = absolute_path.substr(start, end - start);
     if (part == "..") {

@@ -13,11 +13,15 @@ namespace host {
 inline constexpr char kDelimiter = '\\';
 /// Characters after which AddBackslash appends no delimiter (NUL, the delimiter, a drive's colon).
 inline constexpr bool IsPathEndChar(char c) { return c == '\0' || c == kDelimiter || c == ':'; }
+/// What separates the components of a path the host is given: Windows reads "/" as "\" too.
+inline constexpr std::string_view kDelimiters = "\\/";
 #else
 /// The delimiter between path components.
 inline constexpr char kDelimiter = '/';
 /// Characters after which AddBackslash appends no delimiter (NUL and the delimiter).
 inline constexpr bool IsPathEndChar(char c) { return c == '\0' || c == kDelimiter; }
+/// What separates the components of a path the host is given.
+inline constexpr std::string_view kDelimiters = "/";
 #endif
 
 /// The length of the root that Path starts with: "/" here, a drive's "X:\" on Windows; 0 for a
@@ -40,7 +44,7 @@ inline std::string Join(std::string_view directory, std::string_view name) {
 
 /// The directory part of a path: "." without a delimiter, the root for a name directly in it.
 inline std::string DirectoryOf(std::string_view path) {
-  std::size_t slash = path.rfind(kDelimiter);
+  std::size_t slash = path.find_last_of(kDelimiters);
   if (slash == std::string_view::npos) return ".";
   return std::string(path.substr(0, std::max(slash, RootLength(path))));
 }
@@ -59,7 +63,8 @@ std::string HostNameOfDosName(std::string_view dos_name);
 bool IsOrdinaryFileName(std::string_view name);
 
 /// Path made absolute as typed: a relative one is joined to CurrentDirectory, an empty one is
-/// CurrentDirectory, an absolute one stays as it is.
+/// CurrentDirectory, an absolute one stays as it is. On Windows a "/" typed in Path is read as the
+/// delimiter, as Windows itself reads it, so that the program's own path rules see it.
 std::string Absolute(std::string_view path, std::string_view current_directory);
 
 /// An absolute path as a shell's cd reads it: empty and "." components dropped, ".." taking away

@@ -2,6 +2,7 @@
 // it means something, and no escape sequences for a terminal that does not take them.
 
 #include "app/console_run_view.h"
+#include "testing/environment.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ std::string LastBar(const std::string& err) {
 TEST(ConsoleRunViewTest, OneBarSpansTheWholeRun) {
   for (const char* term : {"xterm", "dumb", ""}) {
     SCOPED_TRACE(term);
-    ::setenv("TERM", term, 1);
+    testing_support::SetEnv("TERM", term);
     std::unique_ptr<std::FILE, FileClose> out(std::tmpfile()), err(std::tmpfile());
     {
       ConsoleRunView view(out.get(), err.get(), nullptr, /*show_progress_bar=*/true);
@@ -55,7 +56,7 @@ TEST(ConsoleRunViewTest, OneBarSpansTheWholeRun) {
     const std::string shown = Contents(err.get());
     EXPECT_EQ(shown.find('\x1b') != std::string::npos, std::string(term) == "xterm") << shown;
   }
-  ::unsetenv("TERM");
+  testing_support::UnsetEnv("TERM");
 }
 
 TEST(ConsoleRunViewTest, TheTimeLeftIsShownOnceItMeansSomething) {

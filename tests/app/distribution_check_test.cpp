@@ -7,7 +7,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "demo/demo_distribution.h"
@@ -59,7 +58,7 @@ const DistributionCase kDistributionCases[] = {
        testing_support::WriteFile(d + "/KUTIL.ZIP", bytes);
      },
      "KUTIL.ZIP", CheckFinding::kError, "KPACK.EXE: Error 3 reading Zip file"},
-    {"LinkMember", [](Archives& a) { Members(a, "KUTIL.ZIP").push_back({"KLINK.EXE", "/etc/passwd", false, S_IFLNK | 0777}); },
+    {"LinkMember", [](Archives& a) { Members(a, "KUTIL.ZIP").push_back({"KLINK.EXE", "/etc/passwd", false, testing_support::kUnixLink | 0777}); },
      {}, "KUTIL.ZIP", CheckFinding::kWarning, "KLINK.EXE: passed over (link)"},
     {"EncryptedMember",
      [](Archives& a) { Members(a, "KUTIL.ZIP").push_back({"SECRET.EXE", "data", false, 0, "password"}); }, {},

@@ -1,11 +1,13 @@
 // setup --check NEW --previous OLD and setup --draft-update-script OLD NEW as a distributor runs
 // them: their output and exit status, and Ctrl-C, which removes their scratch boards.
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -24,6 +26,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
+#ifndef _WIN32
 // Members that do not compress, so that installing them takes a while.
 std::vector<ZipMember> ManyUtilities() {
   std::vector<ZipMember> members;
@@ -67,6 +70,7 @@ int RunAndInterrupt(const DemoSite& site, const std::string& temp, std::vector<s
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+#endif
 TEST(DistributorCommandsTest, CheckWithPreviousReportsTheUpgradePath) {
   DemoSite site;
   site.AddDistribution("old", "1.50");
@@ -97,6 +101,9 @@ TEST(DistributorCommandsTest, DraftOfAMissingDistributionFails) {
 }
 
 TEST(DistributorCommandsTest, CtrlCRemovesTheScratchBoards) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no signals to send to another process: Ctrl-C is a console event of the console the program shares";
+#else
   DemoSite site;
   site.AddDistribution("old", "1.50");
   testing_support::WriteArchive(site.Sub("old/KUTIL.ZIP"), ManyUtilities());
@@ -108,6 +115,7 @@ TEST(DistributorCommandsTest, CtrlCRemovesTheScratchBoards) {
     EXPECT_EQ(RunAndInterrupt(site, temp.path(), command), 128 + SIGINT);
     EXPECT_EQ(testing_support::ListTree(temp.path()), std::vector<std::string>{});
   }
+#endif
 }
 
 }  // namespace

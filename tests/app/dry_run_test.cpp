@@ -21,6 +21,7 @@
 #include "progress/preview_scratch.h"
 #include "progress/temp_dir.h"
 #include "host/text_encoding.h"
+#include "testing/environment.h"
 #include "testing/tree_state.h"
 #include "testing/unified_patch.h"
 
@@ -36,7 +37,7 @@ using testing_support::TreeState;
 std::set<std::string> PreviewScratchDirectories(const std::string& temp) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(temp))
-    if (entry.path().filename().string().starts_with("setup-dry-")) names.insert(entry.path().filename());
+    if (entry.path().filename().string().starts_with("setup-dry-")) names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -162,9 +163,9 @@ class DryRunInProcessTest : public testing::Test {
  protected:
   void SetUp() override {
     testing_support::MakeDirs(site_.Sub("tmp"));
-    const char* previous = std::getenv("TMPDIR");
+    const char* previous = std::getenv(testing_support::kTemporaryDirectoryVariable);
     previous_tmpdir_ = previous ? std::optional<std::string>(previous) : std::nullopt;
-    setenv("TMPDIR", site_.Sub("tmp").c_str(), 1);
+    testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, site_.Sub("tmp"));
     options_.from = site_.Sub("dist");
     options_.to = site_.Sub("board");
     out_ = std::tmpfile();
@@ -172,11 +173,15 @@ class DryRunInProcessTest : public testing::Test {
   void TearDown() override {
     std::fclose(out_);
     ClearInterruption();
+#ifdef _WIN32
+    for (int signal_number : {SIGINT, SIGTERM}) std::signal(signal_number, SIG_DFL);
+#else
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, SIG_DFL);
+#endif
     if (previous_tmpdir_) {
-      setenv("TMPDIR", previous_tmpdir_->c_str(), 1);
+      testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, *previous_tmpdir_);
     } else {
-      unsetenv("TMPDIR");
+      testing_support::UnsetEnv(testing_support::kTemporaryDirectoryVariable);
     }
   }
   std::vector<std::string> Scratch() { return testing_support::ListTree(site_.Sub("tmp")); }

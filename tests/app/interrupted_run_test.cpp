@@ -1,11 +1,13 @@
 // Ctrl-C, SIGTERM and SIGHUP during a large installation: the run stops, says so, removes its
 // temporary directory and ends with 128 + the signal.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -24,6 +26,7 @@ using app_testing::DemoSite;
 using testing_support::TempDirsLeftIn;
 
 // Members that do not compress, so that unpacking them takes a while.
+#ifndef _WIN32
 std::vector<ZipMember> ManyUtilities() {
   std::vector<ZipMember> members;
   unsigned state = 12345;
@@ -78,7 +81,11 @@ Stopped RunAndSignal(const DemoSite& site, const std::vector<std::string>& args,
   return stopped;
 }
 
+#endif
 TEST(InterruptedRunTest, EachSignalStopsTheRunAndRemovesItsTemporaryDirectory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no signals to send to another process (SIGINT, SIGTERM, SIGHUP, SIGKILL)";
+#else
   DemoSite site;
   testing_support::WriteArchive(site.Sub("dist/KUTIL.ZIP"), ManyUtilities());
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
@@ -91,9 +98,13 @@ TEST(InterruptedRunTest, EachSignalStopsTheRunAndRemovesItsTemporaryDirectory) {
     EXPECT_FALSE(std::filesystem::exists(site.Sub("board/setup.sel")));
     EXPECT_FALSE(std::filesystem::exists(site.Sub("board/setup.lck")));
   }
+#endif
 }
 
 TEST(InterruptedRunTest, TheNextRunRemovesWhatAKilledRunLeft) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no signals to send to another process (SIGINT, SIGTERM, SIGHUP, SIGKILL)";
+#else
   DemoSite site;
   testing_support::WriteArchive(site.Sub("dist/KUTIL.ZIP"), ManyUtilities());
   testing_support::MakeDirs(site.Sub("dist/TMP999"));  // not this program's: never removed
@@ -106,6 +117,7 @@ TEST(InterruptedRunTest, TheNextRunRemovesWhatAKilledRunLeft) {
   EXPECT_EQ(next.exit_status, 0) << next.err;
   EXPECT_EQ(TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{"TMP999"});
   EXPECT_EQ(testing_support::ReadFile(site.Sub("dist/TMP999/NOTES.TXT")), "someone's");
+#endif
 }
 
 }  // namespace

@@ -87,6 +87,9 @@ TEST_F(KeptChoicesTest, ReplacedFilesKeepTheirPermissionBits) {
 // A board run by its own service user, upgraded by root: every file the upgrade replaces or
 // rewrites (a member, the message file, a control file the script edits) stays the user's.
 TEST_F(KeptChoicesTest, ReplacedAndRewrittenFilesKeepTheirOwnerAndGroup) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX owner and group";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
   constexpr uid_t kBoardUser = 4321;
   constexpr gid_t kBoardGroup = 4322;
@@ -103,6 +106,7 @@ TEST_F(KeptChoicesTest, ReplacedAndRewrittenFilesKeepTheirOwnerAndGroup) {
     EXPECT_EQ(info.st_uid, kBoardUser) << path;
     EXPECT_EQ(info.st_gid, kBoardGroup) << path;
   }
+#endif
 }
 
 }  // namespace

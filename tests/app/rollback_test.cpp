@@ -117,7 +117,7 @@ TEST_F(RollbackTest, KeepsTheNewestBackupsAndRollsBackOneUpgradeAtATime) {
   const auto at160 = TreeState(board_, kOwnFiles);
   ASSERT_EQ(Upgrade("dist161", {"--keep-backups", "2"}).exit_status, 0);
   std::vector<std::string> kept;
-  for (const auto& entry : fs::directory_iterator(board_ + "/SETUPBAK")) kept.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(board_ + "/SETUPBAK")) kept.push_back(entry.path().filename().string());
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"2", "3"}));
 

@@ -15,6 +15,7 @@
 #include "demo/demo_control_files.h"
 #include "demo/demo_distribution.h"
 #include "distribution_check/upgrade_path_check.h"
+#include "testing/environment.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
 
@@ -64,14 +65,14 @@ std::string Describe(const CheckFindings& findings) {
 class TemporaryDirectoryOverride {
  public:
   explicit TemporaryDirectoryOverride(const std::string& directory) {
-    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-    setenv("TMPDIR", directory.c_str(), 1);
+    if (const char* old = std::getenv(testing_support::kTemporaryDirectoryVariable)) saved_ = old;
+    testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, directory);
   }
   ~TemporaryDirectoryOverride() {
     if (saved_) {
-      setenv("TMPDIR", saved_->c_str(), 1);
+      testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, *saved_);
     } else {
-      unsetenv("TMPDIR");
+      testing_support::UnsetEnv(testing_support::kTemporaryDirectoryVariable);
     }
   }
 

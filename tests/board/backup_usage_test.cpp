@@ -5,7 +5,6 @@
 #include "board/backup_usage.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -25,8 +24,11 @@ TEST(BackupUsageTest, CountsEachFileOnceAndWhatTheInstallationUsesNotAtAll) {
   testing_support::WriteFile(board.Sub("SETUPBAK/1/BIG.DAT"), big);
   fs::create_directories(board.Sub("SETUPBAK/2"));
   testing_support::WriteFile(board.Sub("SETUPBAK/2/manifest.txt"), "Kelvane setup backup\ndate 2026-02-03 04:05:06\nfrom 1.61\n");
-  ASSERT_EQ(link(board.Sub("SETUPBAK/1/BIG.DAT").c_str(), board.Sub("SETUPBAK/2/BIG.DAT").c_str()), 0);
-  ASSERT_EQ(link(board.Sub("NEW.KEL").c_str(), board.Sub("SETUPBAK/2/NEW.KEL").c_str()), 0);
+  std::error_code linked;
+  fs::create_hard_link(board.Sub("SETUPBAK/1/BIG.DAT"), board.Sub("SETUPBAK/2/BIG.DAT"), linked);
+  ASSERT_FALSE(linked);
+  fs::create_hard_link(board.Sub("NEW.KEL"), board.Sub("SETUPBAK/2/NEW.KEL"), linked);
+  ASSERT_FALSE(linked);
 
   const std::string listing = BackupListing(board.dest(), 3);
   const auto line_of = [&](const std::string& start) {

@@ -125,6 +125,9 @@ TEST_F(UpgradeBackupTest, RollbackThatWasInterruptedGoesOnWhenRunAgain) {
 
 // Ctrl-C during a rollback stops it between two files; run again, it goes on from there.
 TEST_F(UpgradeBackupTest, ASignalStopsTheRollbackBetweenTwoFilesAndARerunGoesOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a signal raised inside the process does not reach Windows' console control handler, which notes Ctrl-C there";
+#else
   const auto before = TreeState(dest_);
   BackupWriter backup;
   Upgrade(backup);
@@ -148,6 +151,7 @@ TEST_F(UpgradeBackupTest, ASignalStopsTheRollbackBetweenTwoFilesAndARerunGoesOn)
   EXPECT_EQ(again.outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(again.signal, 0);
   EXPECT_EQ(TreeState(dest_), before);
+#endif
 }
 
 TEST_F(UpgradeBackupTest, KilledUpgradeIsRolledBackAndARerunContinuesItsBackup) {

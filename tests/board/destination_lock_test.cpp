@@ -1,8 +1,10 @@
 #include "board/destination_lock.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -25,6 +27,9 @@ TEST(DestinationLockTest, OneHolderAtATimeAndTheFileGoesWithTheLock) {
 }
 
 TEST(DestinationLockTest, AKilledHolderLeavesTheDestinationFree) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no fork: the holder cannot be a copy of this process";
+#else
   ScopedTempDir dest;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -38,6 +43,7 @@ TEST(DestinationLockTest, AKilledHolderLeavesTheDestinationFree) {
   EXPECT_TRUE(std::filesystem::exists(dest.Sub("setup.lck")));
   DestinationLock next;
   EXPECT_EQ(next.Acquire(dest.path()), DestinationLock::Result::kHeld);
+#endif
 }
 
 TEST(DestinationLockTest, ADestinationWithoutWriteAccessCannotBeLocked) {

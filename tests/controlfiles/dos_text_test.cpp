@@ -84,6 +84,9 @@ TEST(DosTextTest, ReaderStreamsLinesAcrossBufferBoundaries) {
 }
 
 TEST(DosTextTest, MissingFileDirectoryOrPipeReadsAsEmpty) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes in the file system (mkfifo)";
+#else
   ScopedTempDir dir;
   ASSERT_EQ(mkfifo(dir.Sub("pipe.ctl").c_str(), 0600), 0);
   for (const std::string& path : {dir.Sub("missing.ctl"), dir.path(), dir.Sub("pipe.ctl")}) {
@@ -94,6 +97,7 @@ TEST(DosTextTest, MissingFileDirectoryOrPipeReadsAsEmpty) {
     EXPECT_FALSE(reader.ReadLine(line)) << path;
     EXPECT_FALSE(reader.Failed()) << path;
   }
+#endif
 }
 
 TEST(DosTextTest, AtEndSeesTheLastLineEndAndCtrlZ) {

@@ -56,6 +56,9 @@ TEST(InstalledVersionTest, ReadsTheVersionFromTheHeader) {
 }
 
 TEST(InstalledVersionTest, MissingOrSpecialMessageFileIsNotReadable) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes in the file system (mkfifo)";
+#else
   ScopedTempDir dir;
   MakeDirs(dir.Sub("dir/kelvane.msg"));
   MakeDirs(dir.Sub("pipe"));
@@ -66,6 +69,7 @@ TEST(InstalledVersionTest, MissingOrSpecialMessageFileIsNotReadable) {
     EXPECT_EQ(got.version, "") << directory;
     EXPECT_FALSE(got.is_alpha) << directory;
   }
+#endif
 }
 
 }  // namespace

@@ -216,6 +216,9 @@ TEST_F(UpdateScriptPassesTest, AWholeScriptLeavesWhatItsInstructionsLeaveOneByOn
 
 // A file-size limit makes every rewrite of the large file fail half-way, as a full disk would.
 TEST_F(UpdateScriptPassesTest, AFileThatCannotBeRewrittenStaysAsItWasAndEachInstructionSaysSo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit of a process's file size (RLIMIT_FSIZE) to make its writes fail as on a full disk";
+#else
   Strings lines = {"[S]", "K 1"};
   for (int i = 0; i < 20000; ++i) lines.push_back("LINE" + std::to_string(i) + " some value ; a comment");
   const std::string large = DosLines(lines);
@@ -238,6 +241,7 @@ TEST_F(UpdateScriptPassesTest, AFileThatCannotBeRewrittenStaysAsItWasAndEachInst
   // script has been read, and a failure is said once for each of its instructions.
   EXPECT_EQ(log_, (Strings{"\"../x.ctl\" is not a plain file name; the instruction is not applied", "kelvane.ctl" + why,
                            "kelvane.ctl" + why, "KELVANE.CTL" + why, "kelvane.ctl" + why}));
+#endif
 }
 
 // A run that is killed between two replacements must not leave a control file with the edits of

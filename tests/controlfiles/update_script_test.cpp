@@ -180,6 +180,9 @@ TEST_F(UpdateScriptTest, UncreatableTemporaryFileKeepsTheControlFile) {
 
 // A file-size limit makes the temporary file fail half-way, as a full file system would.
 TEST_F(UpdateScriptTest, RewriteFailingHalfWayKeepsTheControlFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit of a process's file size (RLIMIT_FSIZE) to make its writes fail as on a full disk";
+#else
   std::vector<std::string> lines = {"[S]", "K 1"};
   for (int i = 0; i < 20000; ++i) lines.push_back("LINE" + std::to_string(i) + " some value ; a comment");
   const std::string before = DosLines(lines);
@@ -196,6 +199,7 @@ TEST_F(UpdateScriptTest, RewriteFailingHalfWayKeepsTheControlFile) {
   EXPECT_EQ(ListTree(dir_.path()), std::vector<std::string>{"KELVANE.CTL"});
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_TRUE(log_[0].starts_with("kelvane.ctl was not changed: ")) << log_[0];
+#endif
 }
 
 TEST_F(UpdateScriptTest, NamesThatAreNotPlainFileNamesAreNotApplied) {

@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,10 +21,14 @@ class DirectoryIndexTest : public ::testing::Test {
     for (const char* name : {"Data", "DATA", "data.Bak", ".hidden", "Plain.txt"}) WriteFile(dir_.Sub(name), name);
     MakeDirs(dir_.Sub("Sub"));
     MakeDirs(dir_.Sub("Twin"));
+#ifndef _WIN32  // Windows holds one entry of a name in any case
     WriteFile(dir_.Sub("twin"), "a file beside a directory of the same name in another case");
-    symlink("Data", dir_.Sub("Link").c_str());
-    symlink("nowhere", dir_.Sub("Dangling").c_str());
-    symlink("Sub", dir_.Sub("DirLink").c_str());
+#endif
+#ifndef _WIN32  // symbolic links take a privilege on Windows, and wine's are half made
+    fs_layer::MakeSymbolicLink("Data", dir_.Sub("Link"));
+    fs_layer::MakeSymbolicLink("nowhere", dir_.Sub("Dangling"));
+    fs_layer::MakeSymbolicLink("Sub", dir_.Sub("DirLink"));
+#endif
   }
 
   ScopedTempDir dir_;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "host/host_path.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -38,7 +41,12 @@ TEST_F(FileSystemTest, ResolvePathMatchesEachComponentIgnoringCase) {
       {"Data", "Data"}, {"data", "DATA"}, {"dAtA", "DATA"}, {"DATA.BAK", "data.Bak"}, {"", ""},
       {dir_.Sub("ALPHA/beta.TXT"), dir_.Sub("Alpha/Beta.txt")}, {"/", "/"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fs_layer::ResolvePath(c.in), c.out) << '"' << c.in << '"';
+  // The cases are written with "/", this host's delimiter.
+  const auto on_host = [](std::string path) {
+    std::replace(path.begin(), path.end(), '/', host::kDelimiter);
+    return path;
+  };
+  for (const Case& c : cases) EXPECT_EQ(fs_layer::ResolvePath(on_host(c.in)), on_host(c.out)) << '"' << c.in << '"';
 }
 
 TEST(WildcardMatch, StarAndQuestionMarkIgnoringAsciiCase) {
@@ -58,6 +66,9 @@ TEST(WildcardMatch, StarAndQuestionMarkIgnoringAsciiCase) {
 }
 
 TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows and wine makes none";
+#else
   for (const char* name : {"b", "B", "a.txt", "A.TXT", ".h", "~x"}) WriteFile(dir_.Sub(name), "12345");
   MakeDirs(dir_.Sub("D"));
   symlink("a.txt", dir_.Sub("link").c_str());
@@ -83,9 +94,13 @@ TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
   EXPECT_TRUE(all[3].is_directory);
   EXPECT_FALSE(all[6].is_directory);
   EXPECT_EQ(all[4].size, 5u);
+#endif
 }
 
 TEST_F(FileSystemTest, ListMatchingFileNamesNamesWhatListMatchingListsWithoutDirectories) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows and wine makes none";
+#else
   for (const char* name : {"b", "a.txt", "A.TXT", ".h"}) WriteFile(dir_.Sub(name), "1");
   MakeDirs(dir_.Sub("D.DIR"));
   symlink("a.txt", dir_.Sub("link.txt").c_str());
@@ -97,9 +112,13 @@ TEST_F(FileSystemTest, ListMatchingFileNamesNamesWhatListMatchingListsWithoutDir
     EXPECT_EQ(fs_layer::ListMatchingFileNames(spec), listed) << spec;
   }
   EXPECT_EQ(fs_layer::ListMatchingFileNames("*"), (std::vector<std::string>{".h", "A.TXT", "a.txt", "b", "link.txt"}));
+#endif
 }
 
 TEST_F(FileSystemTest, ListMatchingMarksReadOnlyFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps a read-only attribute, not POSIX permission bits";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root may write to every file";
   WriteFile(dir_.Sub("ro"), "r");
   WriteFile(dir_.Sub("rw"), "w");
@@ -108,6 +127,7 @@ TEST_F(FileSystemTest, ListMatchingMarksReadOnlyFiles) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_TRUE(entries[0].is_read_only);
   EXPECT_FALSE(entries[1].is_read_only);
+#endif
 }
 
 TEST_F(FileSystemTest, FreeSpaceFromTheProviderOrTheHost) {

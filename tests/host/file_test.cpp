@@ -44,11 +44,13 @@ TEST(HostFile, CreateNewFileNeverTakesAnExistingName) {
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(ReadFile(path), "menu");
 
+#ifndef _WIN32  // symbolic links take a privilege on Windows, and wine's are half made
   // Not through a link either, also a dangling one.
   const std::string link = host::Join(dir.path(), "LINK.MNU");
   ASSERT_TRUE(fs_layer::MakeSymbolicLink(host::Join(dir.path(), "ELSEWHERE"), link));
   EXPECT_FALSE(host::CreateNewFile(link, 0644).IsOpen());
   EXPECT_FALSE(fs_layer::Exists(host::Join(dir.path(), "ELSEWHERE")));
+#endif
 }
 
 TEST(HostFile, StatusTellsKindsSizesAndIdentity) {
@@ -69,10 +71,12 @@ TEST(HostFile, StatusTellsKindsSizesAndIdentity) {
   EXPECT_FALSE(host::OpenRegularFileForReading(dir.path()).IsOpen());
   EXPECT_FALSE(host::StatusOf(host::Join(dir.path(), "MISSING")));
 
+#ifndef _WIN32  // symbolic links take a privilege on Windows, and wine's are half made
   const std::string link = host::Join(dir.path(), "LINK");
   ASSERT_TRUE(fs_layer::MakeSymbolicLink(path, link));
   EXPECT_EQ(host::LinkStatusOf(link)->kind, host::EntryKind::kSymbolicLink);
   EXPECT_EQ(host::StatusOf(link)->kind, host::EntryKind::kRegular);
+#endif
 }
 
 TEST(HostFileLock, ASecondHolderIsBusyUntilTheFirstLetsGo) {

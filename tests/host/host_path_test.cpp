@@ -14,7 +14,7 @@ TEST(HostPath, RootsAndAbsolutePaths) {
       {"C:\\", 3, true},          {"C:\\KELVANE", 3, false}, {"d:\\BBS", 3, false},
       {"\\", 1, true},           {"\\KELVANE", 1, false},   {"KELVANE", 0, false},
       {"C:KELVANE", 0, false},    {"", 0, false},             {"\\\\server\\share\\BBS", 15, false},
-      {"/home/sysop", 0, false},  // "/" is no delimiter of this host's paths
+      {"/home/sysop", 1, false},  {"C:/BBS", 3, false},  // "/" reads as "\\"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -29,11 +29,14 @@ TEST(HostPath, DirectoryOfKeepsTheRoot) {
   EXPECT_EQ(host::DirectoryOf("C:\\BBS\\KELVANE"), "C:\\BBS");
   EXPECT_EQ(host::DirectoryOf("KELVANE"), ".");
   EXPECT_EQ(host::DirectoryOf("MENUS\\ENGLISH"), "MENUS");
+  EXPECT_EQ(host::DirectoryOf("C:\\BBS/KELVANE"), "C:\\BBS");
 }
 
 TEST(HostPath, AbsoluteAndNormalized) {
   EXPECT_EQ(host::Absolute("BBS", "C:\\SYSOP"), "C:\\SYSOP\\BBS");
   EXPECT_EQ(host::Absolute("D:\\BBS", "C:\\SYSOP"), "D:\\BBS");
+  EXPECT_EQ(host::Absolute("D:/BBS/KELVANE", "C:\\SYSOP"), "D:\\BBS\\KELVANE");
+  EXPECT_EQ(host::Absolute("BBS/NEW", "C:\\SYSOP"), "C:\\SYSOP\\BBS\\NEW");
   EXPECT_EQ(host::Absolute("", "C:\\SYSOP"), "C:\\SYSOP");
   EXPECT_EQ(host::Normalized("C:\\SYSOP\\..\\x\\.\\BBS\\"), "C:\\x\\BBS");
   EXPECT_EQ(host::Normalized("C:\\..\\.."), "C:\\");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "host/file_system.h"
+#include "host/host_path.h"
 #include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 
@@ -41,14 +42,16 @@ TEST_F(ReplacementFileTest, CommitReplacesTheEntryFoundIgnoringCase) {
   }
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"KELVANE.CTL"}));
   EXPECT_EQ(ReadFile(dir_.Sub("KELVANE.CTL")).value_or(""), "new\r\n" + big);
+#ifndef _WIN32  // Windows keeps a read-only attribute, not permission bits
   struct stat st;
   ASSERT_EQ(stat(dir_.Sub("KELVANE.CTL").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 }
 
 TEST_F(ReplacementFileTest, CommitCreatesAMissingTargetBesideItsDirectory) {
   MakeDirs(dir_.Sub("SUB"));
-  ReplacementFile file(dir_.path() + "/sub/kelvane.upd", "install.tmp");
+  ReplacementFile file(dir_.Sub("sub/kelvane.upd"), "install.tmp");
   EXPECT_EQ(file.TempPath(), dir_.Sub("SUB/install.tmp"));
   file.Write("x");
   EXPECT_TRUE(file.Commit()) << file.Error();
@@ -76,11 +79,15 @@ TEST_F(ReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
   MakeDirs(dir_.Sub("kelvane.ctl"));
   WriteFile(dir_.Sub("kelvane.ctl/inside"), "i");
   {
-    ReplacementFile file("plain/kelvane.ctl", "kelctl.$$$");
+    ReplacementFile file(host::Join("plain", "kelvane.ctl"), "kelctl.$$$");
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(file.Write("x"));
     EXPECT_FALSE(file.Commit());
+#ifdef _WIN32  // Windows says that the path is not found
+    EXPECT_EQ(file.Error(), "cannot create kelctl.$$$: No such file or directory");
+#else
     EXPECT_EQ(file.Error(), "cannot create kelctl.$$$: Not a directory");
+#endif
   }
   {
     ReplacementFile file("kelvane.ctl", "kelctl.$$$");
@@ -92,6 +99,9 @@ TEST_F(ReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
 }
 
 TEST_F(ReplacementFileTest, WriteFailureLeavesTheTargetByteIdentical) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit of a process's file size (RLIMIT_FSIZE) to make its writes fail as on a full disk";
+#else
   WriteFile(dir_.Sub("kelvane.ctl"), "old contents");
   testing_support::ScopedFileSizeLimit limit(1000);
   ASSERT_TRUE(limit.active());
@@ -108,12 +118,16 @@ TEST_F(ReplacementFileTest, WriteFailureLeavesTheTargetByteIdentical) {
   EXPECT_EQ(error, "cannot write kelctl.$$$: File too large");
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"kelvane.ctl"}));
   EXPECT_EQ(ReadFile(dir_.Sub("kelvane.ctl")).value_or(""), "old contents");
+#endif
 }
 
 // Each way a file of the board is replaced by a new one leaves it with the old one's owner and
 // group: the rewrite of a control file, the copy that takes a file's place across file systems,
 // and a member moved over the installed file.
 TEST_F(ReplacementFileTest, TheNewFileKeepsTheOwnerAndGroupOfTheOneItReplaces) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX owner and group";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
   constexpr uid_t kOwner = 4321;
   constexpr gid_t kGroup = 4322;
@@ -151,6 +165,7 @@ TEST_F(ReplacementFileTest, TheNewFileKeepsTheOwnerAndGroupOfTheOneItReplaces) {
     EXPECT_EQ(st.st_gid, kGroup);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
   }
+#endif
 }
 
 }  // namespace

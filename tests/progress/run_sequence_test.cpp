@@ -1,8 +1,10 @@
 #include "progress/run_sequence.h"
 
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -275,6 +277,9 @@ class SignallingView : public RecordingRunView {
 };
 
 TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a signal raised inside the process does not reach Windows' console control handler, which notes Ctrl-C there";
+#else
   WatchInterruptions();
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
@@ -305,12 +310,16 @@ TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
+#endif
 }
 
 // The update script reads all of its instructions before it writes a control file: a signal that
 // comes while it reads stops the run there, with every control file and the installed release as
 // they were, so that the same upgrade run again completes.
 TEST_F(RunSequenceTest, ASignalDuringTheUpdateScriptStopsItBeforeAnyControlFileChanges) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a signal raised inside the process does not reach Windows' console control handler, which notes Ctrl-C there";
+#else
   WatchInterruptions();
   MakeDirs(dest_);
   const std::string control = DosLines({"[System]", "SYSOP Me"});
@@ -335,6 +344,7 @@ TEST_F(RunSequenceTest, ASignalDuringTheUpdateScriptStopsItBeforeAnyControlFileC
   EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), "installed messages");
   for (const char* left : {"kelmsg.$$$", "install.tmp", "kelvane.upd"}) EXPECT_FALSE(fs_layer::Exists(dest_ + "/" + left)) << left;
   EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
+#endif
 }
 
 }  // namespace

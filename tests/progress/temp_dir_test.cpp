@@ -1,9 +1,11 @@
 #include "progress/temp_dir.h"
 
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <deque>
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "host/file_system.h"
+#include "host/process.h"
+#include "testing/environment.h"
 #include "progress/run_sequence.h"
 #include "testing/test_support.h"
 
@@ -30,17 +34,17 @@ using Strings = std::vector<std::string>;
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* saved = getenv("TMPDIR")) saved_tmpdir_ = saved;
+    if (const char* saved = getenv(testing_support::kTemporaryDirectoryVariable)) saved_tmpdir_ = saved;
     MakeDirs(dir_.Sub("DIST"));
     MakeDirs(dir_.Sub("SYSTMP"));
-    setenv("TMPDIR", dir_.Sub("SYSTMP").c_str(), 1);
+    testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, dir_.Sub("SYSTMP"));
     state_.SourceDir = dir_.Sub("DIST");
   }
   void TearDown() override {
     if (saved_tmpdir_) {
-      setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
+      testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, *saved_tmpdir_);
     } else {
-      unsetenv("TMPDIR");
+      testing_support::UnsetEnv(testing_support::kTemporaryDirectoryVariable);
     }
   }
   std::function<std::string()> Tags(std::deque<std::string> tags) {
@@ -66,10 +70,13 @@ TEST_F(TempDirTest, TakesANameThatThisRunCreates) {
   // Only the marker that names this process as its owner.
   EXPECT_EQ(ListTree(dir_.Sub("DIST/TMP5725")), std::vector<std::string>{"setup.pid"});
   EXPECT_EQ(ReadFile(dir_.Sub("DIST/TMP5725/setup.pid")), OwnerMarkerText());
-  EXPECT_TRUE(OwnerMarkerText().starts_with(std::to_string(getpid()) + " "));
+  EXPECT_TRUE(OwnerMarkerText().starts_with(std::to_string(host::CurrentProcessId()) + " "));
 }
 
 TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no fork: no copy of this process can end and leave its marker";
+#else
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) _exit(0);
@@ -80,14 +87,14 @@ TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone)
     bool removed;
   } cases[] = {
       {"TMP1", std::to_string(child) + " 12345\n", true},              // the process has ended
-      {"TMP2", std::to_string(getpid()) + " 1\n", true},               // the id now names another process
+      {"TMP2", std::to_string(host::CurrentProcessId()) + " 1\n", true},               // the id now names another process
       {"TMP3", OwnerMarkerText(), false},                              // this very run
       {"TMP4", std::nullopt, false},                                   // not this program's
       {"TMP5", "not a marker\n", false},
       {"OTHER6", std::to_string(child) + " 12345\n", false},          // not a temporary directory's name
       // Still under the name of the run that made it, killed before it was marked or renamed.
       {"TMP." + std::to_string(child) + ".12345", std::nullopt, true},
-      {"TMP." + std::to_string(getpid()) + "." + OwnerStartTime(), std::nullopt, false},  // this very run's
+      {"TMP." + std::to_string(host::CurrentProcessId()) + "." + OwnerStartTime(), std::nullopt, false},  // this very run's
   };
   for (const auto& c : cases) {
     MakeDirs(dir_.Sub("DIST/") + c.name);
@@ -96,11 +103,15 @@ TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone)
   }
   RemoveAbandonedTempDirs(dir_.Sub("DIST"));
   for (const auto& c : cases) EXPECT_EQ(!std::filesystem::exists(dir_.Sub("DIST/") + c.name), c.removed) << c.name;
+#endif
 }
 
 // A run killed at any point must not leave a temporary directory without its marker: the
 // directory is made and marked under a name of the run's own, and takes its tagged name whole.
 TEST_F(TempDirTest, TheDirectoryTakesItsTaggedNameWithItsMarkerInside) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no inotify to watch the directory's entries come and go";
+#else
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
   ASSERT_GE(inotify_add_watch(watch, dir_.Sub("DIST").c_str(), IN_CREATE | IN_MOVED_TO), 0);
@@ -116,8 +127,9 @@ TEST_F(TempDirTest, TheDirectoryTakesItsTaggedNameWithItsMarkerInside) {
   }
   close(watch);
   EXPECT_EQ(renamed_to, Strings{"TMP5725"});
-  EXPECT_EQ(created, Strings{"TMP." + std::to_string(getpid()) + "." + OwnerStartTime()});
+  EXPECT_EQ(created, Strings{"TMP." + std::to_string(host::CurrentProcessId()) + "." + OwnerStartTime()});
   EXPECT_EQ(ListTree(dir_.Sub("DIST")), (Strings{"TMP5725/", "TMP5725/setup.pid"}));
+#endif
 }
 
 TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {
@@ -131,7 +143,7 @@ TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {
 TEST_F(TempDirTest, ARunWithoutAnyTemporaryDirectoryFails) {
   WriteFile(dir_.Sub("MEDIUM"), "");
   WriteFile(dir_.Sub("NOTMP"), "");
-  setenv("TMPDIR", dir_.Sub("NOTMP").c_str(), 1);
+  testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, dir_.Sub("NOTMP"));
   state_.SourceDir = dir_.Sub("MEDIUM");
   EXPECT_FALSE(CreateTempDir(state_, Tags({"1"})));
   EXPECT_FALSE(state_.TempDirCreated);

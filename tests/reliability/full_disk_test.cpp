@@ -4,7 +4,9 @@
 // destination is either as it was before or as a run with room would have made it.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -29,15 +31,22 @@ class SmallFileSystem {
  public:
   SmallFileSystem(const std::string& directory, std::uint64_t bytes) : directory_(directory) {
     testing_support::MakeDirs(directory);
+#ifdef _WIN32
+    (void)bytes;
+    error_ = "a Windows program cannot mount a file system";
+#else
     const std::string options = "size=" + std::to_string(bytes);
     if (mount("tmpfs", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) {
       mounted_ = true;
     } else {
       error_ = std::strerror(errno);
     }
+#endif
   }
   ~SmallFileSystem() {
+#ifndef _WIN32
     if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
+#endif
   }
   SmallFileSystem(const SmallFileSystem&) = delete;
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;

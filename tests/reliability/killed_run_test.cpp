@@ -63,10 +63,15 @@ std::vector<std::string> TracedCommand(const std::vector<std::string>& strace_op
 
 // Why the kills cannot be made here, or "" when they can.
 std::string StraceUnusable(const Site& site) {
+#ifdef _WIN32
+  (void)site;
+  return "the kills go through strace's fault injection, which traces Linux programs, not Windows ones";
+#else
   if (access(kStrace, X_OK) != 0) return "strace is not installed";
   const ProgramResult trial = site.Run(kStrace, {"-o", "/dev/null", "/bin/true"});
   if (trial.exit_status != 0) return "strace cannot trace here: " + trial.err;
   return "";
+#endif
 }
 
 // How often the run calls each of the kill calls.

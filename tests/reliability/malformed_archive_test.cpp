@@ -4,7 +4,6 @@
 // of an existing installation byte for byte as they were, and removes its temporary directory.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <ostream>
@@ -113,7 +112,7 @@ const MalformedCase kCases[] = {
     {"DosParentPath", [](auto& m, auto& ext, auto&) { AddNamed(m, "..\\DOSUP." + ext); }, {}, 4, kFlattened, "DOSUP"},
     {"DrivePath", [](auto& m, auto& ext, auto&) { AddNamed(m, "C:\\DRIVE." + ext); }, {}, 4, kFlattened, "DRIVE"},
     {"SymbolicLink",
-     [](auto& m, auto& ext, auto& root) { m.push_back({"LINK." + ext, root + "/dest/TARGET", false, S_IFLNK | 0777}); },
+     [](auto& m, auto& ext, auto& root) { m.push_back({"LINK." + ext, root + "/dest/TARGET", false, testing_support::kUnixLink | 0777}); },
      {}, 4, kNotExtracted, ""},
     {"DirectoryMembers",
      [](auto& m, auto& ext, auto&) {

@@ -34,6 +34,7 @@ class GoBoardTest : public GoSequenceTest {
     testing_support::WriteArchive(tmp_.Sub("dist/KBASE.ZIP"), {{"KELVANE.EXE", "new program"},
                                                               {"kelvane.msg", MessageFile("1.61beta", "m")},
                                                               {"KELVANE.UPD", kScript}});
+    std::filesystem::current_path(tmp_.path());  // Windows removes no directory that is current
     fs::remove_all(tmp_.Sub("dest"));
     testing_support::MakeDirs(tmp_.Sub("dest"));
     WriteFile(tmp_.Sub("dest/kelvane.msg"), MessageFile(release, "old"));
@@ -102,6 +103,7 @@ TEST_F(GoSequenceTest, ABoardIsKnownByAnyOfItsOwnFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::current_path(tmp_.path());  // Windows removes no directory that is current
     fs::remove_all(tmp_.Sub("dest"));
     testing_support::MakeDirs(tmp_.Sub("dest"));
     for (const std::string& file : c.files) WriteFile(tmp_.Sub("dest/" + file), "");

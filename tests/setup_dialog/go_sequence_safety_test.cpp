@@ -89,6 +89,7 @@ TEST_F(GoSequenceTest, NewInstallationOverAnInstallationAsksFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::current_path(tmp_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(tmp_.Sub("dest"));
     testing_support::MakeDirs(tmp_.Sub("dest"));
     if (!c.message_file.empty()) WriteFile(tmp_.Sub("dest/KELVANE.MSG"), c.message_file);
@@ -131,6 +132,7 @@ TEST_F(GoSequenceTest, UpgradeTheScriptCannotCarryIsRefusedUntouched) {
     std::vector<ZipMember> base = {{"kelvane.msg", testing_support::MessageFile("1.62beta3", "m")}};
     if (c.with_script) base.push_back({"KELVANE.UPD", script});
     testing_support::WriteArchive(tmp_.Sub("dist/KBASE.ZIP"), base);
+    std::filesystem::current_path(tmp_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(tmp_.Sub("dest"));
     testing_support::MakeDirs(tmp_.Sub("dest"));
     WriteFile(tmp_.Sub("dest/kelvane.msg"), testing_support::MessageFile(c.installed_header, "old"));

@@ -196,7 +196,8 @@ TEST_F(GoSequenceTest, PathsLongerThanTheirFieldAreRefusedBeforeAnythingIsMade) 
                                                 "The path is longer than 80 characters: " + tmp_.Sub(long_name)});
 
   testing_support::MakeDirs(tmp_.Sub(long_name));
-  std::filesystem::copy(tmp_.Sub("dist"), tmp_.Sub(long_name));
+  for (const auto& entry : std::filesystem::directory_iterator(tmp_.Sub("dist")))
+    std::filesystem::copy_file(entry.path(), std::filesystem::path(tmp_.Sub(long_name)) / entry.path().filename());
   choices_.inst_to = tmp_.Sub("dest");
   choices_.inst_from = tmp_.Sub(long_name);
   messages_.clear();

@@ -91,10 +91,14 @@ TEST_F(FileUtilsTest, IsDirectoryNeverMovesTheCurrentDirectory) {
 }
 
 TEST_F(FileUtilsTest, IsDirectoryIsFalseForADirectoryThatCannotBeEntered) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no search permission bit on directories";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root enters every directory";
   chmod(dir_.Sub("SUBDIR").c_str(), 0600);
   EXPECT_FALSE(IsDirectory("SUBDIR"));
   chmod(dir_.Sub("SUBDIR").c_str(), 0700);
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+#include "host/host_path.h"
+
 namespace {
 
 const std::string k255(255, 'x');
@@ -81,13 +83,18 @@ TEST(UpperStr, MapsTheCp866PairsAndNothingElse) {
   EXPECT_EQ(UpperStr(all).size(), all.size());
 }
 
+// D is this host's delimiter and O the other host's, which is a plain character here.
+const std::string D(1, host::kDelimiter);
+const std::string O = host::kDelimiter == '/' ? "\\" : "/";
+
 TEST(AddBackslash, AppendsTheHostDelimiter) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"", ""}, {"   ", ""}, {"abc", "abc/"}, {"abc/", "abc/"}, {"/", "/"}, {"dir  ", "dir  /"},
-      {" dir", " dir/"}, {"C:", "C:/"}, {"a\\", "a\\/"}, {std::string("ab\0", 3), std::string("ab\0", 3)},
-      {std::string(254, 'x'), std::string(254, 'x') + "/"}, {k255, k255},
+      {"", ""}, {"   ", ""}, {"abc", "abc" + D}, {"abc" + D, "abc" + D}, {D, D}, {"dir  ", "dir  " + D},
+      {" dir", " dir" + D}, {"C:", host::IsPathEndChar(':') ? "C:" : "C:" + D}, {"a" + O, "a" + O + D},
+      {std::string("ab\0", 3), std::string("ab\0", 3)},
+      {std::string(254, 'x'), std::string(254, 'x') + D}, {k255, k255},
   };
   for (const Case& c : cases) EXPECT_EQ(AddBackslash(c.in), c.out) << '"' << c.in << '"';
 }
@@ -97,8 +104,8 @@ TEST(ExtensionOf, UpToThreeCharactersAfterTheLastDot) {
     std::string in, out;
   } cases[] = {
       {"file.txt", "txt"}, {"FILE.HTML", "HTM"}, {"file", ""}, {"file.", ""}, {"a.b.c", "c"},
-      {".profile", "pro"}, {"dir.d/file", ""}, {"dir.d/file.z", "z"}, {"dir.d\\file", "d\\f"},
-      {"x." + std::string(63, 'a') + "/b", ""}, {"x." + std::string(64, 'a') + "/b", "aaa"},
+      {".profile", "pro"}, {"dir.d" + D + "file", ""}, {"dir.d" + D + "file.z", "z"}, {"dir.d" + O + "file", "d" + O + "f"},
+      {"x." + std::string(63, 'a') + D + "b", ""}, {"x." + std::string(64, 'a') + D + "b", "aaa"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExtensionOf(c.in), c.out) << '"' << c.in << '"';
 }

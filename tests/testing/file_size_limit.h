@@ -1,7 +1,8 @@
 #pragma once
 // Makes writes of this process fail with "File too large" past a size, as a full disk makes them
-// fail, until Restore or destruction.
+// fail, until Restore or destruction. POSIX hosts only: Windows has no such limit.
 
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
@@ -38,3 +39,4 @@ class ScopedFileSizeLimit {
 };
 
 }  // namespace testing_support
+#endif

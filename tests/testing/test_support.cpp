@@ -1,7 +1,5 @@
 #include "testing/test_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,12 +7,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/host_path.h"
+#include "testing/fresh_directory.h"
+
 namespace testing_support {
 
 ScopedTempDir::ScopedTempDir() {
-  char templ[] = "/tmp/kelvane-test-XXXXXX";
-  if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
+  path_ = MakeFreshDirectory();
   saved_cwd_ = std::filesystem::current_path().string();
 }
 
@@ -29,7 +28,11 @@ ScopedTempDir::~ScopedTempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::string ScopedTempDir::Sub(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+std::string ScopedTempDir::Sub(std::string_view relative) const {
+  std::string host_relative(relative);
+  std::replace(host_relative.begin(), host_relative.end(), '/', host::kDelimiter);
+  return host::Join(path_, host_relative);
+}
 
 void WriteFile(const std::string& path, std::string_view contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -50,7 +53,7 @@ void MakeDirs(const std::string& path) { std::filesystem::create_directories(pat
 std::vector<std::string> ListTree(const std::string& root) {
   std::vector<std::string> out;
   for (auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    std::string rel = std::filesystem::relative(entry.path(), root).string();
+    std::string rel = std::filesystem::relative(entry.path(), root).generic_string();
     if (entry.is_directory()) rel += "/";
     out.push_back(rel);
   }

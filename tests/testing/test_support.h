@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-/// A fresh directory under /tmp, removed with everything in it on destruction. Restores the
+/// A fresh directory under /tmp (the user's temporary directory on Windows), removed with everything in it on destruction. Restores the
 /// current directory that was current at construction.
 class ScopedTempDir {
  public:
@@ -20,7 +20,7 @@ class ScopedTempDir {
   ScopedTempDir(const ScopedTempDir&) = delete;
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;
   const std::string& path() const { return path_; }
-  /// path() + "/" + relative
+  /// path(), the host's delimiter and Relative, whose "/" become the host's delimiter
   std::string Sub(std::string_view relative) const;
 
  private:

@@ -2,8 +2,6 @@
 // What a directory tree holds, for comparing trees byte for byte: every entry by relative path
 // with its kind, permission bits and, for a file, its contents.
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <map>
 #include <set>
@@ -36,9 +34,10 @@ inline std::map<std::string, std::string> TreeState(const std::string& root, con
   for (const std::string& path : ListTree(root)) {
     const std::string first = path.substr(0, path.find('/'));
     if (excluded.count(first) != 0) continue;
-    struct stat info;
-    if (lstat((root + "/" + path).c_str(), &info) != 0) continue;
-    std::string entry = std::to_string(info.st_mode & 07777);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(root + "/" + path, error);
+    if (error || !std::filesystem::exists(status)) continue;
+    std::string entry = std::to_string(static_cast<unsigned>(status.permissions() & std::filesystem::perms::mask));
     if (!path.ends_with("/")) entry += ":" + ReadFile(root + "/" + path).value_or("<unreadable>");
     state[path] = entry;
   }

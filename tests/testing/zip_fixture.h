@@ -12,6 +12,11 @@
 
 namespace testing_support {
 
+/// File types as a ZIP member's Unix mode records them (the st_mode bits the format keeps, the
+/// same on every host that writes or reads the archive).
+inline constexpr std::uint32_t kUnixLink = 0120000;
+inline constexpr std::uint32_t kUnixFifo = 0010000;
+
 inline void WriteArchive(const std::string& path, const std::vector<ZipMember>& members) {
   if (!WriteZipArchive(path, members)) throw std::runtime_error("cannot write archive " + path);
 }

@@ -1,7 +1,6 @@
 // The schedule sets the same archive for several stages; the component reads its directory once
 // while the file stays as it was, and reads it again as soon as the file changes.
 
-#include <sys/stat.h>
 
 #include <chrono>
 #include <ctime>
@@ -10,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/file.h"
 #include "zip/zip_archive.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
@@ -64,9 +64,9 @@ TEST_F(ZipArchiveReuseTest, AnArchiveRewrittenRightAfterItWasReadIsReadAgain) {
 // The one test that waits (about two seconds) for the archive's last change to lie in the past.
 TEST_F(ZipArchiveReuseTest, AnArchiveThatStaysAsItWasServesEveryStageAndAChangeIsSeen) {
   WriteArchive(archive_, {{"MAIN.MN1", "one"}, {"MAIN.MN0", "ru"}});
-  struct stat info {};
-  ASSERT_EQ(stat(archive_.c_str(), &info), 0);
-  while (info.st_ctim.tv_sec + 1 >= std::time(nullptr)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::optional<host::FileStatus> info = host::StatusOf(archive_);
+  ASSERT_TRUE(info);
+  while (info->changed.seconds + 1 >= std::time(nullptr)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
   EXPECT_EQ(ExtractInto(out_, {"*.mn1"}), Strings{"MAIN.MN1"});
   EXPECT_EQ(ExtractInto(dir_.Sub("TMP2"), {"*.mn0"}), Strings{"MAIN.MN0"});

@@ -97,8 +97,8 @@ TEST_F(ZipComponentTest, WritesOnlyRegularMembersUnderTheirBaseNamesInsideTheBas
                              {"WIN\\", ""},
                              {"a/..", "6"},
                              {"./.", "7"},
-                             {"LINK.TXT", "/etc/passwd", false, S_IFLNK | 0777},
-                             {"FIFO.TXT", "", false, S_IFIFO | 0644},
+                             {"LINK.TXT", "/etc/passwd", false, testing_support::kUnixLink | 0777},
+                             {"FIFO.TXT", "", false, testing_support::kUnixFifo | 0644},
                              {"SECRET.TXT", "secret", false, 0, "password"},
                              {"READ.ME", "first"},
                              {"other/read.me", "second"},
@@ -251,6 +251,9 @@ TEST_F(ZipComponentTest, RefusesAMemberThatWouldNotFitTheFreeSpace) {
 }
 
 TEST_F(ZipComponentTest, AFailedWriteEndsTheExtractionAndRemovesThePartialFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit of a process's file size (RLIMIT_FSIZE) to make its writes fail as on a full disk";
+#else
   WriteArchive(archive_, {{"BIG.DAT", std::string(200000, 'b')}});
   // A file-size limit makes the write fail (EFBIG) the way a full disk would.
   testing_support::ScopedFileSizeLimit limit(100000);
@@ -260,6 +263,7 @@ TEST_F(ZipComponentTest, AFailedWriteEndsTheExtractionAndRemovesThePartialFile) 
   EXPECT_EQ(error, kFatalDllError);
   EXPECT_TRUE(ListTree(out_).empty());
   EXPECT_EQ(log_, Strings{"Cannot write " + out_ + "/BIG.DAT: File too large"});
+#endif
 }
 
 TEST_F(ZipComponentTest, WritesNothingWithoutItsBaseDirectory) {

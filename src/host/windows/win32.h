@@ -132,7 +132,11 @@ inline bool MoveRetried(const std::string& from, const std::string& to, DWORD fl
                        (in_the_way == INVALID_FILE_ATTRIBUTES ||
                         !(in_the_way & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))));
     if (!held || attempt >= 20) {
-      errno = ErrnoOf(code);
+      // What POSIX hosts say of a directory in the way.
+      errno = code == ERROR_ACCESS_DENIED && in_the_way != INVALID_FILE_ATTRIBUTES &&
+                      (in_the_way & FILE_ATTRIBUTE_DIRECTORY)
+                  ? EISDIR
+                  : ErrnoOf(code);
       return false;
     }
     Sleep(50);
