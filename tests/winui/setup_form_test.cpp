@@ -168,10 +168,19 @@ TEST_F(SetupFormTest, FrameFontsAndLists) {
   EXPECT_EQ(List("langUser").Item(6), "Russian + German");
 }
 
+// Tab reaches the group of radio buttons at its checked button, as the dialog manager of the
+// common controls does; the arrow keys move within the group, in the designed order.
 TEST_F(SetupFormTest, TabOrderFollowsTheGroups) {
-  EXPECT_EQ(winui_testing::TabOrder(*form_),
-            (std::vector<std::string>{"InstallNew", "Upgrade", "langDoc", "langProg", "langUser", "InstFrom", "InstTo",
-                                      "Button1", "Button2"}));
+  auto order = [](const char* radio) {
+    return std::vector<std::string>{radio, "langDoc", "langProg", "langUser", "InstFrom", "InstTo", "Button1", "Button2"};
+  };
+  EXPECT_EQ(winui_testing::TabOrder(*form_), order("InstallNew"));
+  Get<winforms::RadioButton>("InstallNew").SetChecked(false);
+  Get<winforms::RadioButton>("Upgrade").SetChecked(true);
+  EXPECT_EQ(winui_testing::TabOrder(*form_), order("Upgrade"));
+  HWND install_new = Named(*form_, "InstallNew").Handle();
+  EXPECT_EQ(GetNextDlgGroupItem(form_->Handle(), install_new, FALSE), Named(*form_, "Upgrade").Handle());
+  EXPECT_TRUE(GetWindowLongW(install_new, GWL_STYLE) & WS_GROUP);
 }
 
 TEST_F(SetupFormTest, DefaultsAfterShow) {

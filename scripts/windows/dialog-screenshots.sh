@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Takes a picture of each state of both Windows dialogs into docs/windows-*.png, as wine shows
+# them: the dialog tests run on a virtual X display (Xvfb), where no window manager runs, so wine
+# draws the windows' frames and captions itself (Managed=N).
+#   scripts/windows/dialog-screenshots.sh [BUILD_DIRECTORY]   (default build-windows)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=$(cd "${1:-build-windows}" && pwd)
+bash scripts/install-missing-packages.sh xvfb
+display=:$((70 + RANDOM % 20))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+shots=$(mktemp -d "${TMPDIR:-/tmp}/kelvane-shots.XXXXXX")
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$shots"' EXIT
+export DISPLAY=$display SHOTS=$shots BUILD=$build
+scripts/windows/wine-session.sh bash -c '
+  wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
+  export SETUP_SCREENSHOT_DIR=$(wine winepath -w "$SHOTS" 2>/dev/null </dev/null | tr -d "\r")
+  wine "$BUILD/winui_tests.exe" --gtest_filter="SetupFormTest.DefaultsAfterShow:ProgressFormTest.RunsOnce*:ProgressFormTest.Upgrade*:ProgressFormTest.FailedRun*" </dev/null >/dev/null 2>&1 || true
+'
+python3 scripts/windows/bmp_to_png.py "$shots" docs
+ls docs/windows-*.png
