@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "winforms/fonts.h"
 #include "winforms/wide_text.h"
 
 namespace winforms {
@@ -20,7 +21,13 @@ DropDownList::DropDownList(Control& parent, std::string name, const Bounds& boun
     : Control(parent, std::move(name),
               {L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
                {bounds.left, bounds.top, bounds.width, OpenedHeight(bounds, items.size())}}) {
-  for (const std::string& item : items) SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+  std::vector<std::wstring> texts;
+  for (const std::string& item : items) {
+    texts.push_back(Widen(item));
+    SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts.back().c_str()));
+  }
+  // The selection field: the list less its button, its sunken frame and the text's margins.
+  SetFont(FontFitting(Font(), texts, bounds.width - GetSystemMetrics(SM_CXVSCROLL) - 8));
   // The closed list is as high as its selection field and the frame around it; the frame's
   // size is the system's, so the field is given what the design's height leaves. What the field
   // is set to and what it then reports may differ (wine adds 2), so each try corrects the last

@@ -1,6 +1,7 @@
 #include "winforms/edit.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "winforms/wide_text.h"
 
@@ -16,12 +17,28 @@ void Edit::Notified(int code) {
   if (code == EN_CHANGE && on_change) on_change();
 }
 
+namespace {
+
+constexpr UINT_PTR kLogSubclass = 1;
+
+// The dialog manager selects the whole text of an edit box that gets the focus; the log is read,
+// not replaced, so it keeps no selection.
+LRESULT CALLBACK LogProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+  return message == WM_GETDLGCODE ? result & ~static_cast<LRESULT>(DLGC_HASSETSEL) : result;
+}
+
+}  // namespace
+
 Memo::Memo(Control& parent, std::string name, std::string_view first_line, const Bounds& bounds)
     : Control(parent, std::move(name),
               {L"EDIT", first_line, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
                WS_EX_CLIENTEDGE, bounds}) {
   SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+  SetWindowSubclass(Handle(), LogProcedure, kLogSubclass, 0);
 }
+
+Memo::~Memo() { RemoveWindowSubclass(Handle(), LogProcedure, kLogSubclass); }
 
 void Memo::AddLine(std::string_view line) {
   const std::wstring text = L"\r\n" + Widen(line);

@@ -24,6 +24,7 @@ class Edit : public Control {
 class Memo : public Control {
  public:
   Memo(Control& parent, std::string name, std::string_view first_line, const Bounds& bounds);
+  ~Memo() override;
 
   /// Appends Line as the last line and scrolls it into view.
   void AddLine(std::string_view line);

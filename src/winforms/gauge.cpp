@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include <algorithm>
 #include <string>
@@ -16,20 +15,26 @@ constexpr COLORREF kFigureColour = RGB(0x80, 0x00, 0x00);  // maroon
 constexpr UINT_PTR kFigureSubclass = 1;
 
 LRESULT CALLBACK GaugeProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR gauge) {
-  const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
-  if (message == WM_PAINT) reinterpret_cast<const Gauge*>(gauge)->PaintFigure();
-  return result;
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC context = BeginPaint(window, &paint);
+      reinterpret_cast<const Gauge*>(gauge)->Paint(context);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return DefSubclassProc(window, message, wparam, lparam);
+  }
 }
 
 }  // namespace
 
 Gauge::Gauge(Control& parent, std::string name, const Bounds& bounds)
-    : Control(parent, std::move(name), {PROGRESS_CLASSW, "", PBS_SMOOTH, WS_EX_STATICEDGE, bounds}) {
-  // With the visual styles the bar takes the theme's colours, not the gauge's.
-  SetWindowTheme(Handle(), L"", L"");
+    : Control(parent, std::move(name), {PROGRESS_CLASSW, "", PBS_SMOOTH, 0, bounds}) {
   SendMessageW(Handle(), PBM_SETRANGE32, 0, 100);
-  SendMessageW(Handle(), PBM_SETBARCOLOR, 0, kBarColour);
-  SendMessageW(Handle(), PBM_SETBKCOLOR, 0, GetSysColor(COLOR_BTNFACE));
   SetWindowSubclass(Handle(), GaugeProcedure, kFigureSubclass, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -43,16 +48,22 @@ void Gauge::SetProgress(int percent) {
 
 int Gauge::Progress() const { return static_cast<int>(SendMessageW(Handle(), PBM_GETPOS, 0, 0)); }
 
-void Gauge::PaintFigure() const {
-  RECT inner;
-  GetClientRect(Handle(), &inner);
+void Gauge::Paint(ContextHandle context) const {
+  RECT outer;
+  GetClientRect(Handle(), &outer);
+  FillRect(context, &outer, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(context, &outer, BDR_SUNKENOUTER, BF_RECT);
+  RECT inner = outer;
+  InflateRect(&inner, -1, -1);
   const int progress = Progress();
   const std::wstring figure = std::to_wstring(progress) + L"%";
   RECT filled = inner;
   filled.right = inner.left + (inner.right - inner.left) * progress / 100;
   RECT empty = inner;
   empty.left = filled.right;
-  HDC context = GetDC(Handle());
+  HBRUSH bar = CreateSolidBrush(kBarColour);
+  FillRect(context, &filled, bar);
+  DeleteObject(bar);
   HGDIOBJ old_font = SelectObject(context, Font());
   SetBkMode(context, TRANSPARENT);
   // Maroon on navy cannot be read: over the bar the figure takes the background's colour.
@@ -66,7 +77,6 @@ void Gauge::PaintFigure() const {
     RestoreDC(context, saved);
   }
   SelectObject(context, old_font);
-  ReleaseDC(Handle(), context);
 }
 
 }  // namespace winforms

@@ -1,6 +1,8 @@
 #pragma once
 // A progress gauge on the common controls' progress bar: a navy bar on the button-face colour
-// with the percentage in maroon, drawn in the button-face colour where it lies over the bar.
+// with the percentage in maroon, drawn in the button-face colour where it lies over the bar. The
+// progress bar keeps the position; the gauge draws it, as the bar's own drawing takes the colours
+// of the theme and shows no figure.
 
 #include <string>
 
@@ -17,8 +19,8 @@ class Gauge : public Control {
   void SetProgress(int percent);
   int Progress() const;
 
-  /// Draws the percentage over the bar the progress bar has drawn.
-  void PaintFigure() const;
+  /// Draws the frame, the bar and the percentage.
+  void Paint(ContextHandle context) const;
 };
 
 }  // namespace winforms

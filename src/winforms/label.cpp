@@ -2,19 +2,31 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "winforms/fonts.h"
 #include "winforms/wide_text.h"
 
 namespace winforms {
 
-Label::Label(Control& parent, std::string name, std::string_view caption, int left, int top)
+Label::Label(Control& parent, std::string name, std::string_view caption, int left, int top, int room)
     : Control(parent, std::move(name), {L"STATIC", caption, SS_LEFT | SS_NOPREFIX, 0, {left, top, 1, 1}}),
       fits_caption_(true) {
+  if (room > 0) SetFont(FontFitting(Font(), {Widen(caption)}, room));
   FitCaption();
 }
 
 Label::Label(Control& parent, std::string name, std::string_view caption, const Bounds& bounds, FontHandle font)
     : Control(parent, std::move(name), {L"STATIC", caption, SS_CENTER | SS_NOPREFIX, 0, bounds}), fits_caption_(false) {
-  SetFont(font);
+  std::vector<std::wstring> lines;
+  const std::wstring text = Widen(caption);
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find(L"\r\n", start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  SetFont(FontFitting(font, lines, bounds.width));
 }
 
 void Label::SetCaption(std::string_view caption) {

@@ -12,8 +12,10 @@ namespace winforms {
 
 class Label : public Control {
  public:
-  /// A label as large as its caption.
-  Label(Control& parent, std::string name, std::string_view caption, int left, int top);
+  /// A label as large as its caption; with Room, a caption wider than Room pixels (in a face the
+  /// system put in place of the designed one) is set narrower, so it ends before the control
+  /// beside it.
+  Label(Control& parent, std::string name, std::string_view caption, int left, int top, int room = 0);
   /// A label of a fixed size, each line of its caption centred.
   Label(Control& parent, std::string name, std::string_view caption, const Bounds& bounds, FontHandle font);
 

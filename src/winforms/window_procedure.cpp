@@ -30,12 +30,18 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
       case kActivatedMessage:
         form->HandleActivation();
         return 0;
+      case WM_NOTIFY:
+        // The dialog procedure would answer with whatever result an earlier message left; a
+        // control's custom-draw question then reads "skip the drawing" and the button stays blank.
+        return 0;
       case WM_CTLCOLORSTATIC:
       case WM_CTLCOLOREDIT:
       case WM_CTLCOLORBTN:
       case WM_CTLCOLORLISTBOX:
         if (RouteChildMessage(message, wparam, lparam, result)) return result;
-        break;
+        // A dialog's procedure gives no colours of its own (null), and controls drawn with a
+        // null brush leave their face unpainted: the window system's defaults.
+        return DefWindowProcW(window, message, wparam, lparam);
       default:
         break;
     }

@@ -10,7 +10,7 @@ endif()
 set(system_headers
   "unistd\\.h" "fcntl\\.h" "sys/[a-z_/]+\\.h" "dirent\\.h" "dlfcn\\.h" "signal\\.h" "csignal" "iconv\\.h"
   "pwd\\.h" "grp\\.h" "termios\\.h" "poll\\.h" "windows\\.h" "io\\.h" "direct\\.h"
-  "commctrl\\.h" "shlobj\\.h" "uxtheme\\.h")
+  "commctrl\\.h" "shlobj\\.h")
 list(JOIN system_headers "|" alternatives)
 set(include_pattern "#[ \t]*include[ \t]*<(${alternatives})>")
 

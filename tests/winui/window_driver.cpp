@@ -167,45 +167,27 @@ std::vector<std::string> ShownControls(const winforms::Form& form, const std::ve
 void SaveScreenshotIfAsked(const winforms::Form& form, const std::string& name) {
   const char* dir = std::getenv("SETUP_SCREENSHOT_DIR");
   if (!dir || !*dir) return;
-  // Let the form and its controls paint before the screen is read.
-  for (int round = 0; round < 20; ++round) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+  auto pump = [](int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(10);
     }
-    Sleep(10);
-  }
-  RedrawWindow(form.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  };
+  // The picture is taken from the display, as a person sees it, by whoever runs the test: the
+  // request names the picture and the form's place on the screen, and goes when it is taken.
+  pump(300);
   const winforms::Bounds frame = form.Frame();
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = frame.width;
-  info.bmiHeader.biHeight = frame.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, frame.width, frame.height, screen, frame.left, frame.top, SRCCOPY);
-  GdiFlush();
-  const DWORD row = static_cast<DWORD>((frame.width * 3 + 3) & ~3);
-  const DWORD image = row * static_cast<DWORD>(frame.height);
-  BITMAPFILEHEADER header = {};
-  header.bfType = 0x4D42;
-  header.bfOffBits = sizeof header + sizeof info.bmiHeader;
-  header.bfSize = header.bfOffBits + image;
-  std::ofstream out(std::string(dir) + "\\" + name + ".bmp", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&header), sizeof header);
-  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char*>(bits), image);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  const std::string request = std::string(dir) + "\\" + name + ".request";
+  {
+    std::ofstream out(request + ".part");
+    out << frame.left << ' ' << frame.top << ' ' << frame.width << ' ' << frame.height << '\n';
+  }
+  std::filesystem::rename(request + ".part", request);
+  for (int waited = 0; waited < 20000 && std::filesystem::exists(request); waited += 50) pump(50);
 }
 
 ScratchDirectory::ScratchDirectory() {

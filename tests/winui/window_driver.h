@@ -78,8 +78,10 @@ void Type(const winforms::Control& edit, const std::wstring& text);
 /// The names of the given controls of Form that lie, at least in part, in its client area.
 std::vector<std::string> ShownControls(const winforms::Form& form, const std::vector<std::string>& names);
 
-/// With SETUP_SCREENSHOT_DIR set, saves the form as the screen shows it (frame and caption
-/// included) to <dir>/<name>.bmp.
+/// With SETUP_SCREENSHOT_DIR set, asks for a picture of the form as the display shows it (frame
+/// and caption included): writes <dir>/<name>.request with the form's place on the screen and
+/// waits, letting the form paint, until the file is gone (scripts/windows/dialog-screenshots.sh
+/// takes the picture and removes it).
 void SaveScreenshotIfAsked(const winforms::Form& form, const std::string& name);
 
 /// A directory of the test's own, removed with what it holds.

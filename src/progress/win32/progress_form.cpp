@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int kUpgradeButtonTop = 152;
+// A label's caption ends 2 pixels before the edit box or list beside it: those of the left
+// column start at 80, those of the right one at 215 beside labels at 143.
+constexpr int kLeftRoom = 80 - 9 - 2;
+constexpr int kRightRoom = 215 - 143 - 2;
 
 std::vector<std::string> ComPortNames() {
   std::vector<std::string> names;
@@ -35,17 +39,17 @@ TGo::TGo(InstallState& state, UpgradeList upgrade_list)
       file_name_(*this, "FileName", "", 265, 102),
       prog_bar_(*this, "ProgBar", {8, 119, 361, 25}),
       group_box1_(*this, "GroupBox1", "", {8, 146, 361, 81}, DesignFont()),
-      label3_(group_box1_, "Label3", "SysOp name", 9, 19),
-      label4_(group_box1_, "Label4", "BBS name", 9, 38),
-      label5_(group_box1_, "Label5", "Location", 9, 56),
+      label3_(group_box1_, "Label3", "SysOp name", 9, 19, kLeftRoom),
+      label4_(group_box1_, "Label4", "BBS name", 9, 38, kLeftRoom),
+      label5_(group_box1_, "Label5", "Location", 9, 56, kLeftRoom),
       sysop_(group_box1_, "SysOp", kDefaultSysOp, {80, 14, 275, 21}),
       bbs_name_(group_box1_, "BBSname", kDefaultBbsName, {80, 33, 275, 21}),
       location_(group_box1_, "Location", kDefaultLocation, {80, 53, 275, 21}),
       group_box2_(*this, "GroupBox2", "", {8, 229, 361, 61}, DesignFont()),
-      label6_(group_box2_, "Label6", "Comm. port", 9, 19),
-      label7_(group_box2_, "Label7", "Baud rate", 9, 37),
-      label8_(group_box2_, "Label8", "Init string", 143, 19),
-      label9_(group_box2_, "Label9", "Answer string", 143, 37),
+      label6_(group_box2_, "Label6", "Comm. port", 9, 19, kLeftRoom),
+      label7_(group_box2_, "Label7", "Baud rate", 9, 37, kLeftRoom),
+      label8_(group_box2_, "Label8", "Init string", 143, 19, kRightRoom),
+      label9_(group_box2_, "Label9", "Answer string", 143, 37, kRightRoom),
       com_port_(group_box2_, "ComPort", {80, 13, 54, 21}, ComPortNames()),
       baud_(group_box2_, "Baud", {80, 33, 54, 21}, BaudRateNames()),
       init_string_(group_box2_, "InitString", kDefaultInitString, {215, 13, 140, 21}),

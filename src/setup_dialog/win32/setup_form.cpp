@@ -17,6 +17,9 @@
 namespace {
 
 constexpr unsigned long kBlue = 0xFF0000;  // 0x00BBGGRR
+// A label's caption ends 2 pixels before the list or edit box beside it.
+constexpr int kLanguageRoom = 90 - 8 - 2;
+constexpr int kPathRoom = 72 - 9 - 2;
 
 std::vector<std::string> UserLanguageSetNames() {
   std::vector<std::string> names;
@@ -47,16 +50,16 @@ TForm1::TForm1(InstallState& state, UpgradeList upgrade_list)
       install_new_(group_box3_, "InstallNew", "Install new", {5, 25, 69, 17}, /*first_of_group=*/true),
       upgrade_(group_box3_, "Upgrade", "Upgrade", {5, 43, 60, 17}, /*first_of_group=*/false),
       group_box1_(*this, "GroupBox1", " Language ", {95, 56, 250, 97}, DesignFont(winforms::Weight::kBold)),
-      label1_(group_box1_, "Label1", "Documentation", 8, 22),
+      label1_(group_box1_, "Label1", "Documentation", 8, 22, kLanguageRoom),
       lang_doc_(group_box1_, "langDoc", {90, 17, 152, 21}, {"English", "Russian"}),
-      label2_(group_box1_, "Label2", "Program msgs", 8, 46),
+      label2_(group_box1_, "Label2", "Program msgs", 8, 46, kLanguageRoom),
       lang_prog_(group_box1_, "langProg", {90, 41, 152, 21}, {"English", "Russian", "German"}),
-      label3_(group_box1_, "Label3", "User languages", 8, 70),
+      label3_(group_box1_, "Label3", "User languages", 8, 70, kLanguageRoom),
       lang_user_(group_box1_, "langUser", {90, 65, 152, 21}, UserLanguageSetNames()),
       group_box2_(*this, "GroupBox2", " Pathnames ", {6, 156, 339, 71}, DesignFont(winforms::Weight::kBold)),
-      label4_(group_box2_, "Label4", "Install from", 9, 21),
+      label4_(group_box2_, "Label4", "Install from", 9, 21, kPathRoom),
       inst_from_(group_box2_, "InstFrom", "Select directory", {72, 16, 260, 21}),
-      label5_(group_box2_, "Label5", "Install to", 9, 45),
+      label5_(group_box2_, "Label5", "Install to", 9, 45, kPathRoom),
       inst_to_(group_box2_, "InstTo", "", {72, 39, 260, 21}),
       panel1_(*this, "Panel1", {8, 8, 337, 44}),
       label6_(panel1_, "Label6", "Welcome to the Kelvane for Win95/98/NT\r\ninstallation program !", {41, 6, 251, 34},
