@@ -12,8 +12,10 @@ namespace winforms {
 
 Label::Label(Control& parent, std::string name, std::string_view caption, int left, int top, int room)
     : Control(parent, std::move(name), {L"STATIC", caption, SS_LEFT | SS_NOPREFIX, 0, {left, top, 1, 1}}),
-      fits_caption_(true) {
-  if (room > 0) SetFont(FontFitting(Font(), {Widen(caption)}, room));
+      fits_caption_(true),
+      room_(room) {
+  // Drawn text may reach a pixel or two past its measured advance: it is fitted with a margin.
+  if (room > 0) SetFont(FontFitting(Font(), {Widen(caption)}, room - 3));
   FitCaption();
 }
 
@@ -44,7 +46,8 @@ void Label::FitCaption() {
   SelectObject(context, old_font);
   ReleaseDC(Handle(), context);
   const Bounds place = Place();
-  SetPlace({place.left, place.top, caption.empty() ? 0 : rect.right, rect.bottom});
+  const int width = caption.empty() ? 0 : std::max<int>(rect.right, room_);
+  SetPlace({place.left, place.top, width, rect.bottom});
 }
 
 BrushHandle Label::Colours(ContextHandle context) {

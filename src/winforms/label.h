@@ -12,9 +12,9 @@ namespace winforms {
 
 class Label : public Control {
  public:
-  /// A label as large as its caption; with Room, a caption wider than Room pixels (in a face the
-  /// system put in place of the designed one) is set narrower, so it ends before the control
-  /// beside it.
+  /// A label as large as its caption. With Room, the label takes Room pixels, and a caption
+  /// wider than that (in a face the system put in place of the designed one) is set narrower, so
+  /// it ends before the control beside it.
   Label(Control& parent, std::string name, std::string_view caption, int left, int top, int room = 0);
   /// A label of a fixed size, each line of its caption centred.
   Label(Control& parent, std::string name, std::string_view caption, const Bounds& bounds, FontHandle font);
@@ -31,6 +31,7 @@ class Label : public Control {
   void FitCaption();
 
   bool fits_caption_;
+  int room_ = 0;
   std::optional<unsigned long> text_colour_;
 };
 

@@ -327,3 +327,18 @@ TEST_F(ProgressFormTest, TheMemoKeepsCyrillicText) {
   EXPECT_TRUE(std::wstring(text).ends_with(L"\r\nУстановка: Москва"));
   EXPECT_EQ(Log().back(), "Установка: Москва");
 }
+
+// Where the system has another face than the designed one, a caption still ends before the edit
+// box or list beside it.
+TEST_F(ProgressFormTest, LabelsEndBeforeTheControlsBesideThem) {
+  Prepare(/*upgrade=*/false);
+  const std::pair<const char*, const char*> pairs[] = {{"Label3", "SysOp"},      {"Label4", "BBSname"},
+                                                       {"Label5", "Location"},   {"Label6", "ComPort"},
+                                                       {"Label7", "Baud"},       {"Label8", "InitString"},
+                                                       {"Label9", "AnswerString"}};
+  for (const auto& [label, beside] : pairs) {
+    SCOPED_TRACE(label);
+    const winforms::Bounds caption = PlaceInForm(Named(*go_, label), *go_);
+    EXPECT_LT(caption.left + caption.width, PlaceInForm(Named(*go_, beside), *go_).left);
+  }
+}
