@@ -65,10 +65,4 @@ bool DropDownList::SelectText(std::string_view text) {
 
 std::string DropDownList::SelectedText() const { return Item(SelectedIndex()); }
 
-bool DropDownList::Dropped() const { return SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
-
-void DropDownList::Notified(int code) {
-  if (code == CBN_SELCHANGE && on_change) on_change();
-}
-
 }  // namespace winforms

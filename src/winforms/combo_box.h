@@ -1,7 +1,6 @@
 #pragma once
 // A drop-down list: one of its items, no free text.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +23,6 @@ class DropDownList : public Control {
   /// Selects the item Text; false (selection unchanged) when there is none.
   bool SelectText(std::string_view text);
   std::string SelectedText() const;
-  bool Dropped() const;
-
-  /// Called when the user changes the selection.
-  std::function<void()> on_change;
-
-  void Notified(int code) override;
 };
 
 }  // namespace winforms

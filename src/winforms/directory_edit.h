@@ -21,7 +21,6 @@ class DirectoryEdit : public Container {
   std::string Directory() const { return edit_.Text(); }
   void SetDirectory(std::string_view directory) { edit_.SetText(directory); }
   Edit& TextBox() { return edit_; }
-  Button& BrowseButton() { return browse_; }
 
   /// Opens the folder browser at the current text; a chosen folder replaces the text.
   void Browse();

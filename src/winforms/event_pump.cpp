@@ -21,8 +21,6 @@ void PumpEvents() {
   }
 }
 
-bool QuitRequested() { return quit_requested; }
-
 bool WaitAndDispatch() {
   if (quit_requested) return false;
   MSG message;

@@ -7,7 +7,4 @@ namespace winforms {
 /// Handles every pending window message, as a form's loop would, and returns.
 void PumpEvents();
 
-/// True once the program has been told to end (the quit message arrived).
-bool QuitRequested();
-
 }  // namespace winforms

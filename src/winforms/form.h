@@ -53,9 +53,6 @@ class Form : public Control {
 
   /// The control of this form named Name (the form itself included); null when there is none.
   Control* Find(std::string_view name) const;
-  /// The controls in the order they were made.
-  const std::vector<Control*>& Controls() const { return controls_; }
-
   void Register(Control& control);
   void Unregister(Control& control);
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,13 +30,6 @@ using winui_testing::WindowDriver;
 namespace {
 
 const std::vector<std::string> kControls = {"Memo1", "Label1", "Label2", "ProgBar", "GroupBox1", "GroupBox2", "Button1"};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

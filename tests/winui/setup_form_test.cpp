@@ -128,15 +128,17 @@ TEST_F(SetupFormTest, ControlsSitWhereDesigned) {
       EXPECT_GT(in_form.width, 0);
       EXPECT_GT(in_form.height, 0);
     }
-    if (!dynamic_cast<winforms::DropDownList*>(&control) && !dynamic_cast<winforms::DirectoryEdit*>(&control))
+    if (!dynamic_cast<winforms::DropDownList*>(&control) && !dynamic_cast<winforms::DirectoryEdit*>(&control)) {
       EXPECT_EQ(control.Text(), designed.caption);
+    }
     if (auto* box = dynamic_cast<winforms::GroupBox*>(&control)) {
       LOGFONTW font;
       GetObjectW(box->CaptionFont(), sizeof font, &font);
       EXPECT_GE(font.lfWeight, FW_BOLD);
     }
-    if (dynamic_cast<winforms::DropDownList*>(&control))
+    if (dynamic_cast<winforms::DropDownList*>(&control)) {
       EXPECT_EQ(GetWindowLongW(control.Handle(), GWL_STYLE) & 0x3, CBS_DROPDOWNLIST);
+    }
   }
 }
 
