@@ -268,6 +268,7 @@ TEST_F(ProgressFormTest, FailedRunShowsTheErrorAndOkEndsWithCancel) {
     EXPECT_EQ(go_->phase(), Phase::kFailed);
     ASSERT_EQ(driver.boxes.size(), 1u);
     EXPECT_EQ(driver.boxes[0].text, "Error reading Zip File");
+    EXPECT_EQ(driver.boxes[0].title, "Kelvane installation program");
     EXPECT_EQ(go_->running_client_height + TGo::kFrameAllowance, 176);
     EXPECT_EQ(client_height + TGo::kFrameAllowance, 210);
     EXPECT_EQ(button, (winforms::Bounds{164, 152, 75, 25}));

@@ -339,6 +339,7 @@ TEST_F(SetupFormTest, EachRefusalShowsItsMessageAndTheDialogStays) {
     const std::string expected = refusal.first_lines(source, destination);
     EXPECT_EQ(driver.boxes[0].text.substr(0, expected.size()), expected) << driver.boxes[0].text;
     EXPECT_EQ(driver.boxes[0].buttons, std::vector<int>{IDOK});
+    EXPECT_EQ(driver.boxes[0].title, "Kelvane installation program");
     EXPECT_TRUE(driver.Finished());
     EXPECT_FALSE(form_->Go().IsShown());
     EXPECT_FALSE(std::filesystem::exists(destination + "\\KELVANE.CTL"));

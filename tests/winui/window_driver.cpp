@@ -87,6 +87,7 @@ bool WindowDriver::AnswerMessageBox() {
   // The box closes when its loop has handled the answer; until then it waits.
   if (box == answered_) return true;
   ShownBox shown;
+  shown.title = winforms::Narrow(TextOf(box));
   HWND focus = nullptr;
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     const std::wstring window_class = ClassOf(child);

@@ -16,6 +16,7 @@ namespace winui_testing {
 
 /// A message box as the program showed it, and how it was answered.
 struct ShownBox {
+  std::string title;
   std::string text;
   int default_button = 0;  ///< IDOK, IDYES, IDNO ...
   std::vector<int> buttons;
