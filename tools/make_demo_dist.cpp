@@ -9,6 +9,7 @@
 
 #include "demo/demo_distribution.h"
 #include "demo/demo_release.h"
+#include "host/console.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int Usage(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::SetUpStandardStreams();
   std::string directory;
   std::string version(kDefaultVersion);
   for (int i = 1; i < argc; ++i) {

@@ -1,11 +1,13 @@
 #include "app/command_options.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "host/host_path.h"
+#include "installation/languages.h"
 #include "support/ascii.h"
 
 namespace {
@@ -39,34 +41,40 @@ constexpr OptionSpec kOptions[] = {
     {"--draft-update-script", OptionId::kDraftUpdateScript, true},
 };
 
-enum LanguageBit { kEnglishBit = 1, kRussianBit = 2, kGermanBit = 4 };
-
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& spec : kOptions)
     if (spec.name == name) return &spec;
   return nullptr;
 }
 
-std::optional<LanguageBit> ParseLanguage(std::string_view text) {
-  const std::string name = AsciiLower(text);
-  if (name == "english" || name == "en") return kEnglishBit;
-  if (name == "russian" || name == "ru") return kRussianBit;
-  if (name == "german" || name == "de") return kGermanBit;
+std::optional<Language> ParseLanguage(std::string_view text) {
+  const std::string word = AsciiLower(text);
+  for (std::size_t i = 0; i < kLanguageNames.size(); ++i)
+    if (word == kLanguageNames[i].word || word == kLanguageNames[i].abbreviation) return static_cast<Language>(i);
   return std::nullopt;
 }
 
+// The item of List that Text names; nullopt when it names no language of the list.
+template <std::size_t N>
+std::optional<int> ParseListedLanguage(std::string_view text, const std::array<Language, N>& list) {
+  const auto language = ParseLanguage(text);
+  const auto* item = language ? std::find(list.begin(), list.end(), *language) : list.end();
+  if (item == list.end()) return std::nullopt;
+  return static_cast<int>(item - list.begin());
+}
+
 std::optional<int> ParseUserLanguages(std::string_view list) {
-  int set = 0;
+  std::array<bool, kLanguageNames.size()> chosen{};  // by Language
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = list.find(',', start);
     const auto language = ParseLanguage(list.substr(start, comma - start));
     if (!language) return std::nullopt;
-    set |= *language;
+    chosen[static_cast<std::size_t>(*language)] = true;
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  const UserLanguages languages{(set & kEnglishBit) != 0, (set & kRussianBit) != 0, (set & kGermanBit) != 0};
+  const UserLanguages languages{chosen[kEnglish], chosen[kRussian], chosen[kGerman]};
   const auto* it = std::find_if(kUserLanguageSets.begin(), kUserLanguageSets.end(),
                                 [&](const UserLanguageSet& entry) { return entry.languages == languages; });
   return static_cast<int>(it - kUserLanguageSets.begin());
@@ -217,16 +225,16 @@ class Parser {
         o.log_file = AbsolutePath(value);
         return true;
       case OptionId::kDocLang: {
-        const auto language = ParseLanguage(value);
-        if (!language || *language == kGermanBit) return Invalid(spec, value, "english or russian");
-        o.lang_doc_index = *language == kEnglishBit ? 0 : 1;
+        const auto item = ParseListedLanguage(value, kDocLanguages);
+        if (!item) return Invalid(spec, value, "english or russian");
+        o.lang_doc_index = *item;
         o.doc_lang_given = true;
         return true;
       }
       case OptionId::kMsgLang: {
-        const auto language = ParseLanguage(value);
-        if (!language) return Invalid(spec, value, "english, russian or german");
-        o.lang_prog_index = *language == kEnglishBit ? 0 : (*language == kRussianBit ? 1 : 2);
+        const auto item = ParseListedLanguage(value, kMsgLanguages);
+        if (!item) return Invalid(spec, value, "english, russian or german");
+        o.lang_prog_index = *item;
         o.msg_lang_given = true;
         return true;
       }

@@ -8,7 +8,7 @@
 #include "controlfiles/fresh_control_file.h"
 #include "controlfiles/installed_version.h"
 #include "progress/interruption.h"
-#include "progress/preview_scratch.h"
+#include "progress/scratch_directory.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/text_encoding.h"
@@ -17,6 +17,7 @@
 #include "setup_dialog/message_table.h"
 #include "progress/temp_dir.h"
 #include "support/file_utils.h"
+#include "support/text_lines.h"
 #include "support/text_utils.h"
 #include "support/unified_diff.h"
 
@@ -25,13 +26,7 @@ namespace {
 // The lines of a DOS text as a person reads them: split at CR LF, converted from CP866.
 std::vector<std::string> DisplayLines(const std::string& bytes) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(Cp866ToUtf8(std::string_view(bytes).substr(start, end - start)));
-    start = end + 2;
-  }
+  for (const std::string_view line : SplitLines(bytes, "\r\n")) lines.push_back(Cp866ToUtf8(line));
   return lines;
 }
 
@@ -107,16 +102,6 @@ bool CopyDestinationFiles(const std::string& dest_dir, const std::string& scratc
   return true;
 }
 
-// Links to the distribution's files, so that the run reads the real archives and makes its
-// temporary directory in the scratch directory.
-bool LinkDistribution(const std::string& source_dir, const std::string& scratch_source) {
-  if (!fs_layer::MakeDirectory(scratch_source)) return false;
-  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(source_dir, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (!fs_layer::MakeReadingLink(host::Join(source_dir, entry.name), host::Join(scratch_source, entry.name))) return false;
-  }
-  return true;
-}
-
 // The figures the room check compared, as it compared them.
 std::string RoomLine(const RoomCheck& room) {
   std::string line = "Room needed: " + std::to_string(room.needed) + " bytes";
@@ -149,13 +134,13 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
     return result;
 
   result.outcome = DryRunOutcome::kWouldFail;
-  PreviewScratch scratch(host::SystemTempDirectory());
+  const ScratchDirectory scratch(host::SystemTempDirectory(), kPreviewScratchPrefix);
   const std::string scratch_dest = host::Join(scratch.Path(), "dest");
   const std::string scratch_source = host::Join(scratch.Path(), "dist");
   std::map<std::string, std::string> before;
   if (scratch.Path().empty() || scratch_dest.size() > decltype(InstallState::DestDir)::kCapacity ||
       !CopyDestinationFiles(real.DestDir.str(), scratch_dest, before) ||
-      !LinkDistribution(real.SourceDir.str(), scratch_source)) {
+      scratch.LinkDistribution(real.SourceDir.str(), "dist").empty()) {
     const std::string text = "Cannot prepare the preview in " + host::SystemTempDirectory() + ".";
     show_message(text);
     result.report = text + "\n";
@@ -210,7 +195,7 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   if (real.Upgrade) {
     std::string diffs;
     for (const std::string& path : recorder.rewritten) {
-      const std::string name = path.substr(path.rfind('/') + 1);
+      const std::string name = path.substr(path.find_last_of(host::kDelimiters) + 1);
       const auto old_text = before.find(name);
       const std::string after = fs_layer::ReadFile(path).value_or("");
       diffs += UnifiedDiff(DisplayLines(old_text == before.end() ? std::string() : old_text->second), DisplayLines(after),

@@ -3,9 +3,19 @@
 #include <string_view>
 
 #include "app/command_options.h"
+#include "installation/languages.h"
 #include "installation/settings_defaults.h"
+#include "support/text_lines.h"
 
 namespace {
+
+// As the command line spells them; the program-message list offers every language.
+template <std::size_t N>
+std::vector<std::string> LanguageWords(const std::array<Language, N>& languages) {
+  std::vector<std::string> words;
+  for (const Language language : languages) words.emplace_back(NamesOf(language).word);
+  return words;
+}
 
 std::string RateList(const std::vector<std::string>& rates) {
   std::string list;
@@ -28,11 +38,11 @@ std::vector<OptionHelp> OptionHelpTable() {
       {{}, {"--upgrade"}, "", C::kNothing, {}, "upgrade the installation in the destination\n(default: new installation)"},
       {{}, {"--overwrite-installation"}, "", C::kNothing, {},
        "let a new installation replace the one in the\ndestination (its users, settings and control files)"},
-      {{}, {"--doc-lang"}, "LANG", C::kWords, {"english", "russian"},
+      {{}, {"--doc-lang"}, "LANG", C::kWords, LanguageWords(kDocLanguages),
        "english | russian (default english; on an upgrade the\ninstallation's own, and required where it has no record)"},
-      {{}, {"--msg-lang"}, "LANG", C::kWords, {"english", "russian", "german"},
+      {{}, {"--msg-lang"}, "LANG", C::kWords, LanguageWords(kMsgLanguages),
        "english | russian | german (default english; on an upgrade\nas for --doc-lang)"},
-      {{}, {"--user-langs"}, "LIST", C::kWordList, {"english", "russian", "german"},
+      {{}, {"--user-langs"}, "LIST", C::kWordList, LanguageWords(kMsgLanguages),
        "comma-separated non-empty subset of english,russian,german\n(default all three; on an upgrade the installation's own)"},
       {{}, {"--sysop"}, "TEXT", C::kNothing, {}, quoted_default + std::string(kDefaultSysOp) + "\")"},
       {{}, {"--bbs-name"}, "TEXT", C::kNothing, {}, quoted_default + std::string(kDefaultBbsName) + "\")"},
@@ -76,13 +86,8 @@ std::string HelpLines(const OptionHelp& option) {
   constexpr std::size_t kColumn = 25;
   head += head.size() < kColumn - 1 ? std::string(kColumn - head.size(), ' ') : std::string("  ");
   std::string text;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = option.description.find('\n', start);
-    text += (start == 0 ? head : std::string(kColumn, ' ')) + option.description.substr(start, end - start) + "\n";
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  for (const std::string_view line : SplitLines(option.description))
+    (text += text.empty() ? head : std::string(kColumn, ' ')) += std::string(line) + "\n";
   return text;
 }
 

@@ -72,10 +72,10 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
   // A refusal and the abort end the run; they are logged like the run's messages, but no warnings.
   int ending_messages = 0;
   RunMessages logged(view, ending_messages);
+  const auto show = [&logged](std::string_view message) { logged.ShowMessage(message); };
   DestinationLock lock;
   const GoOutcome go = RunGoSequence(
-      ToSetupChoices(options, upgrade_list), state, active_table, lock,
-      [&logged](std::string_view message) { logged.ShowMessage(message); },
+      ToSetupChoices(options, upgrade_list), state, active_table, lock, show,
       [&](std::string_view) {
         if (options.overwrite_installation) return true;
         logged.ShowMessage(ReplaceInstallationRefusal(state.DestDir, InstalledReleaseText(FindInstalledBoard(state.DestDir))));
@@ -95,13 +95,11 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
     }
     run.Finish(completed, view);
     if (completed) return state.Warnings > 0 ? kExitWarnings : kExitCompleted;
-    logged.ShowMessage("Installation aborted.");
-    ClearTempDir(state);
+    AbortInstallation(state, show);
     return kExitRunFailed;
   } catch (const RunInterrupted& interrupted) {
     run.Finish(false, view);
-    logged.ShowMessage("Installation aborted.");
-    ClearTempDir(state);
+    AbortInstallation(state, show);
     return static_cast<ExitStatus>(128 + interrupted.SignalNumber());
   }
 }
@@ -166,7 +164,7 @@ ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view
       break;
   }
   if (result.signal != 0) {
-    logged.ShowMessage("Installation aborted.");
+    logged.ShowMessage(kInstallationAborted);
     return static_cast<ExitStatus>(128 + result.signal);
   }
   if (options.dry_run || result.failure.ends_with("nothing was restored.")) {

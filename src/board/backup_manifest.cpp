@@ -8,6 +8,7 @@
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "support/line_escape.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_direc
   const auto text = fs_layer::ReadFile(host::Join(backup_directory, kManifestName));
   if (!text || !text->starts_with(std::string(kManifestHeader) + "\n")) return std::nullopt;
   BackupManifest manifest;
-  std::size_t start = 0;
-  while (start < text->size()) {
-    std::size_t end = text->find('\n', start);
-    // A line that a killed run left without its end was never acted on.
-    if (end == std::string::npos) break;
-    const std::string_view line = std::string_view(*text).substr(start, end - start);
-    start = end + 1;
+  for (const std::string_view line : CompleteLines(*text)) {
     const std::size_t space = line.find(' ');
     const std::string_view key = line.substr(0, space);
     const std::string_view raw = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);

@@ -89,7 +89,7 @@ std::string BackupWriter::RelativeName(const std::string& path, std::string& res
 std::string BackupWriter::PendingLines() {
   std::string lines;
   for (const std::string& relative : pending_) {
-    if (const auto checksum = ChecksumOfFile(host::Join(dest_real_, relative))) lines += LeftLine(relative, *checksum);
+    if (const auto checksum = ChecksumOfFile(PathBelow(dest_real_, relative))) lines += LeftLine(relative, *checksum);
   }
   pending_.clear();
   return lines;
@@ -113,7 +113,7 @@ bool BackupWriter::KeepBeforeChange(const std::string& path) {
     if (!MakeParentDirectories(directory_, relative))
       return Fail("cannot make a directory in " + directory_ + ": " + std::strerror(errno));
     std::string error;
-    if (!KeepFileAs(resolved, host::Join(directory_, relative), error)) return Fail(error);
+    if (!KeepFileAs(resolved, PathBelow(directory_, relative), error)) return Fail(error);
     ++kept_;
     return Append(lines + ManifestLine("replaced", relative));
   }();

@@ -37,6 +37,12 @@ std::string RelativeToDestination(const std::string& dest_real, const std::strin
   return relative + "/" + name;
 }
 
+std::string PathBelow(const std::string& root, std::string_view relative) {
+  std::string host_relative(relative);
+  std::replace(host_relative.begin(), host_relative.end(), '/', host::kDelimiter);
+  return host::Join(root, host_relative);
+}
+
 std::string BaseNameOf(const std::string& path) { return path.substr(path.find_last_of(host::kDelimiters) + 1); }
 
 bool MakeParentDirectories(const std::string& root, std::string_view relative) {

@@ -16,5 +16,8 @@ std::string RelativeToDestination(const std::string& dest_real, const std::strin
 /// Makes the directories of Relative (a '/'-separated name of a file) below Root, as needed.
 bool MakeParentDirectories(const std::string& root, std::string_view relative);
 
+/// Root joined with the record name Relative, its "/" spelt as the host's delimiter.
+std::string PathBelow(const std::string& root, std::string_view relative);
+
 /// The last component of Path.
 std::string BaseNameOf(const std::string& path);

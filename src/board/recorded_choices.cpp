@@ -2,30 +2,25 @@
 
 #include <array>
 
+#include "installation/languages.h"
 #include "installation/temporary_names.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/replacement_file.h"
+#include "support/text_lines.h"
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kLanguageNames = {"russian", "english", "german"};  // by Language
-
-std::optional<int> LanguageNamed(std::string_view name) {
+std::optional<int> LanguageNamed(std::string_view word) {
   for (std::size_t i = 0; i < kLanguageNames.size(); ++i)
-    if (kLanguageNames[i] == name) return static_cast<int>(i);
+    if (kLanguageNames[i].word == word) return static_cast<int>(i);
   return std::nullopt;
 }
 
-// Whatever follows the last line end is not a line of the record.
 std::optional<RecordedChoices> ParseRecord(std::string_view text) {
   std::optional<int> doc, msg;
   std::optional<std::array<bool, 3>> users;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) break;
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
+  for (const std::string_view line : CompleteLines(text)) {
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
@@ -69,9 +64,9 @@ std::string RecordText(const RecordedChoices& choices) {
     int language;
   } listed[] = {{choices.english, kEnglish}, {choices.russian, kRussian}, {choices.german, kGerman}};
   for (const auto& user : listed)
-    if (user.used) (users += users.empty() ? "" : ",") += kLanguageNames[static_cast<std::size_t>(user.language)];
-  return "doc=" + std::string(kLanguageNames[static_cast<std::size_t>(choices.doc_language)]) + "\n" +
-         "msg=" + std::string(kLanguageNames[static_cast<std::size_t>(choices.msg_language)]) + "\n" +
+    if (user.used) (users += users.empty() ? "" : ",") += NamesOf(user.language).word;
+  return "doc=" + std::string(NamesOf(choices.doc_language).word) + "\n" +
+         "msg=" + std::string(NamesOf(choices.msg_language).word) + "\n" +
          "users=" + users + "\n";
 }
 

@@ -3,6 +3,7 @@
 #include "board/backup_pruning.h"
 #include "board/run_history.h"
 #include "controlfiles/installed_version.h"
+#include "host/console.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 
@@ -107,9 +108,5 @@ RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::functio
 }
 
 std::string RollbackCommand(const std::string& dest_dir) {
-  std::string quoted = "'";
-  for (char c : dest_dir) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  const bool plain = dest_dir.find_first_not_of(
-                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@") == std::string::npos;
-  return "setup --unattended --rollback --to " + (plain ? dest_dir : quoted + "'");
+  return "setup --unattended --rollback --to " + host::ShellWord(dest_dir);
 }

@@ -71,14 +71,14 @@ class RollbackSteps {
     for (const std::string& name : plan_.restore) {
       if (Interrupted()) return false;
       const std::string path = Path(name);
-      if (!fs_layer::RenameFile(host::Join(plan_.backup, name), path))
+      if (!fs_layer::RenameFile(PathBelow(plan_.backup, name), path))
         return Fail("Cannot restore " + path + ": " + std::strerror(errno));
       Log("Restored " + path);
       ++result_.files;
     }
     if (!RestoreChoices()) return false;
     for (const std::string& directory : plan_.directories) {
-      const std::string path = host::Join(dest_real_, directory);
+      const std::string path = PathBelow(dest_real_, directory);
       if (fs_layer::RemoveDirectory(path)) Log("Removed " + path);
     }
     fs_layer::SyncFileSystem(dest_dir_);
@@ -86,7 +86,7 @@ class RollbackSteps {
   }
 
  private:
-  std::string Path(const std::string& name) const { return fs_layer::ResolvePath(host::Join(dest_real_, name)); }
+  std::string Path(const std::string& name) const { return fs_layer::ResolvePath(PathBelow(dest_real_, name)); }
   void Log(const std::string& line) const {
     if (log_line_) log_line_(line);
   }
@@ -105,7 +105,7 @@ class RollbackSteps {
 
   bool KeepAside(const KeptAsideEntry& entry) {
     const std::string from = Path(entry.name);
-    const std::string to = host::Join(result_.kept_aside_directory, entry.name);
+    const std::string to = PathBelow(result_.kept_aside_directory, entry.name);
     const std::string below_root = std::string(kKeptAsideDirectoryName) + "/" + plan_.kept_aside_name + "/" + entry.name;
     if (!MakeParentDirectories(BackupRoot(dest_dir_), below_root) || !fs_layer::RenameFile(from, to))
       return Fail("Cannot keep " + from + " aside in " + result_.kept_aside_directory + ": " + std::strerror(errno));
@@ -201,7 +201,7 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
   const RollbackPlan& plan = planned.plan;
   FillResult(dest_dir, plan, result);
   const std::string dest_real = fs_layer::RealPath(dest_dir);
-  auto full = [&](const std::string& name) { return fs_layer::ResolvePath(host::Join(dest_real, name)); };
+  auto full = [&](const std::string& name) { return fs_layer::ResolvePath(PathBelow(dest_real, name)); };
   std::string report = "Dry run: nothing was changed.\nRollback of " + dest_dir + " with the backup " + plan.backup +
                        ", made by " + BackupRunText(plan.manifest) + " of " + plan.manifest.date + "\n";
   if (!plan.missing.empty()) {
@@ -222,7 +222,7 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
   for (const std::string& name : plan.restore) report += "  " + full(name) + "\n";
   if (plan.manifest.choices != KeptChoices::kUnknown) report += "  " + full("setup.sel") + " (the recorded languages)\n";
   if (!plan.directories.empty()) report += "\nDirectories it would remove once they are empty:\n";
-  for (const std::string& name : plan.directories) report += "  " + host::Join(dest_real, name) + "\n";
+  for (const std::string& name : plan.directories) report += "  " + PathBelow(dest_real, name) + "\n";
   result.files = static_cast<int>(plan.remove.size() + plan.restore.size());
   result.outcome = RollbackOutcome::kRestored;
   result.to = plan.manifest.from;

@@ -88,7 +88,7 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   for (const std::string& name : manifest->replaced) placed.insert(FoldedName(name));
   for (const std::string& name : manifest->added) {
     if (!placed.insert(FoldedName(name)).second) continue;
-    const std::string path = fs_layer::ResolvePath(host::Join(dest_real, name));
+    const std::string path = fs_layer::ResolvePath(PathBelow(dest_real, name));
     if (!fs_layer::Exists(path)) continue;
     if (AsTheRunLeftIt(*manifest, name, path)) plan.remove.push_back(name);
     else plan.keep_aside.push_back({name, changed});
@@ -101,12 +101,12 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   for (const std::string& name : manifest->replaced)
     if (FoldedName(name) == kMainMessageFile) order.push_back(name);
   for (const std::string& name : order) {
-    if (!fs_layer::Exists(host::Join(plan.backup, name))) {
+    if (!fs_layer::Exists(PathBelow(plan.backup, name))) {
       // An interrupted rollback restored it already; before any rollback it was lost.
       if (!manifest->rollback_started) plan.missing.push_back(name);
       continue;
     }
-    const std::string path = fs_layer::ResolvePath(host::Join(dest_real, name));
+    const std::string path = fs_layer::ResolvePath(PathBelow(dest_real, name));
     if (fs_layer::Exists(path) && !AsTheRunLeftIt(*manifest, name, path)) plan.keep_aside.push_back({name, changed});
     plan.restore.push_back(name);
   }
@@ -116,7 +116,7 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   const std::set<std::string> made_set(made.begin(), made.end());
   for (const std::string& directory : made) {
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(host::Join(dest_real, directory), ignored)) {
+    for (const auto& entry : std::filesystem::directory_iterator(PathBelow(dest_real, directory), ignored)) {
       const std::string name = directory + "/" + entry.path().filename().string();
       const bool is_directory = entry.is_directory(ignored) && !entry.is_symlink(ignored);
       if (is_directory ? made_set.count(name) != 0 : placed.count(FoldedName(name)) != 0) continue;

@@ -8,6 +8,7 @@
 #include "host/host_path.h"
 #include "host/kept_file.h"
 #include "support/line_escape.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -58,12 +59,8 @@ std::vector<HistoryEntry> ReadAllEntries(const std::string& dest_dir) {
   const auto text = fs_layer::ReadFile(HistoryPath(dest_dir));
   if (!text) return {};
   std::vector<HistoryEntry> entries;
-  std::size_t start = 0;
-  while (start < text->size()) {
-    std::size_t end = text->find('\n', start);
-    if (end == std::string::npos) break;  // cut off by a crash while it was written
-    const auto fields = SplitTabs(std::string_view(*text).substr(start, end - start));
-    start = end + 1;
+  for (const std::string_view line : CompleteLines(*text)) {
+    const auto fields = SplitTabs(line);
     if (fields.size() != kFieldCount) continue;
     const auto files = Number(fields[6]), instructions = Number(fields[7]), warnings = Number(fields[8]);
     if (!files || !instructions || !warnings) continue;

@@ -140,7 +140,10 @@ void UpdateRun::CarryOut(const std::function<void()>& pump) {
     if (ParseUpdateInstruction(line, instruction)) Apply(instruction);
     if (pump) pump();
   }
-  for (const FileEdits& file : files_) WriteEdits(file);
+  for (const FileEdits& file : files_) {
+    WriteEdits(file);
+    if (pump) pump();
+  }
 }
 
 void UpdateRun::Report(std::string_view text) {

@@ -12,7 +12,9 @@
 #include "zip/zip_inspection.h"
 #include "progress/member_filter.h"
 #include "progress/upgrade_list.h"
+#include "installation/distribution_archives.h"
 #include "installation/install_state.h"
+#include "installation/languages.h"
 #include "support/file_utils.h"
 #include "support/text_utils.h"
 
@@ -20,9 +22,6 @@ namespace {
 
 constexpr std::string_view kMessageFile = "kelvane.msg";
 constexpr std::string_view kUpdateScript = "kelvane.upd";
-// By language: the name in a sentence, and as the command line spells it.
-constexpr std::string_view kLanguageNames[] = {"Russian", "English", "German"};
-constexpr std::string_view kLanguageWords[] = {"russian", "english", "german"};
 
 struct LanguageStage {
   std::string_view name;
@@ -35,13 +34,11 @@ struct LanguageStage {
 // choose for each: user languages for menus and texts, the documentation language for documents
 // and control files.
 const LanguageStage kLanguageStages[] = {
-    {"menus", "KMISC.ZIP", stMenus, {kEnglish, kRussian, kGerman}},
-    {"texts", "KMISC.ZIP", stLangText, {kEnglish, kRussian, kGerman}},
-    {"documents", "KDOC.ZIP", stDoc, {kEnglish, kRussian}},
-    {"control files", "KCTL.ZIP", stControl, {kEnglish, kRussian}},
+    {"menus", kMiscArchive, stMenus, {kEnglish, kRussian, kGerman}},
+    {"texts", kMiscArchive, stLangText, {kEnglish, kRussian, kGerman}},
+    {"documents", kDocArchive, stDoc, {kEnglish, kRussian}},
+    {"control files", kControlArchive, stControl, {kEnglish, kRussian}},
 };
-
-constexpr std::string_view kArchives[] = {"KBASE.ZIP", "KMISC.ZIP", "KUTIL.ZIP", "KDOC.ZIP", "KCTL.ZIP"};
 
 bool SameName(std::string_view a, std::string_view b) { return UpperStr(a) == UpperStr(b); }
 
@@ -75,7 +72,7 @@ class Checker {
       result_.errors = 1;
       return std::move(result_);
     }
-    for (std::string_view name : kArchives) ReadArchive(name);
+    for (std::string_view name : kDistributionArchives) ReadArchive(name);
     CheckRelease();
     for (const LanguageStage& stage : kLanguageStages) CheckLanguages(stage);
     CheckMessageFiles();
@@ -95,12 +92,11 @@ class Checker {
   void ReadArchive(std::string_view name) {
     // The control files, the message files and the script are read as text below.
     ZipArchiveReading reading = ReadZipArchive(host::Join(directory_, name), [name](std::string_view base) {
-      return name == "KCTL.ZIP" || SameName(base, kMessageFile) || SameName(base, kUpdateScript) ||
+      return name == kControlArchive || SameName(base, kMessageFile) || SameName(base, kUpdateScript) ||
              SameName(base, "kelvane.rus") || SameName(base, "kelvane.ger");
     });
     if (reading.missing) {
-      // A run goes on without KUTIL.ZIP; without any other it refuses to start.
-      if (name == "KUTIL.ZIP") {
+      if (!IsRequiredArchive(name)) {
         Add(std::string(name), CheckFinding::kWarning, "missing; a run installs no utilities");
       } else {
         Add(std::string(name), CheckFinding::kError, "missing; a run refuses to start");
@@ -144,6 +140,11 @@ class Checker {
     archives_.emplace(std::string(name), std::move(reading));
   }
 
+  bool BaseArchiveRead() const {
+    const ZipArchiveReading& base = archives_.at(std::string(kBaseArchive));
+    return !base.missing && base.error.empty();
+  }
+
   // The members of Archive that a run extracts, as it names them (stored names aside).
   std::vector<const ZipMemberReading*> Extractable(std::string_view archive) const {
     std::vector<const ZipMemberReading*> members;
@@ -156,14 +157,14 @@ class Checker {
   }
 
   const ZipMemberReading* BaseMember(std::string_view base_name) const {
-    for (const ZipMemberReading* member : Extractable("KBASE.ZIP"))
+    for (const ZipMemberReading* member : Extractable(kBaseArchive))
       if (SameName(member->base_name, base_name)) return member;
     return nullptr;
   }
 
   void CheckRelease() {
     const std::string file = "KBASE.ZIP/" + std::string(kMessageFile);
-    if (archives_.at("KBASE.ZIP").missing || !archives_.at("KBASE.ZIP").error.empty()) return;
+    if (!BaseArchiveRead()) return;
     const ZipMemberReading* message = BaseMember(kMessageFile);
     if (!message) {
       Add("KBASE.ZIP", CheckFinding::kError, "holds no " + std::string(kMessageFile) + "; the release is unknown");
@@ -201,14 +202,14 @@ class Checker {
         if (matches && FilterMember(name, state, kStandardUpgradeList)) ++kept;
       }
       if (kept > 0) {
-        carried += (carried.empty() ? "" : ", ") + std::string(kLanguageWords[language]);
+        carried += (carried.empty() ? "" : ", ") + std::string(NamesOf(language).word);
       } else {
         std::string patterns;
         for (const std::string& specification : specifications) patterns += (patterns.empty() ? "" : " ") + specification;
         Add(std::string(stage.archive), CheckFinding::kWarning,
-            "the " + std::string(stage.name) + " stage has no " + std::string(kLanguageNames[language]) +
+            "the " + std::string(stage.name) + " stage has no " + std::string(NamesOf(language).name) +
                 " member (" + patterns + " ending in " + kLanguageDigits[language] + "); a sysop who chooses " +
-                std::string(kLanguageNames[language]) + " gets none");
+                std::string(NamesOf(language).name) + " gets none");
       }
     }
     result_.summary.push_back(std::string(stage.name) + " (" + std::string(stage.archive) +
@@ -216,32 +217,32 @@ class Checker {
   }
 
   void CheckMessageFiles() {
-    if (archives_.at("KBASE.ZIP").missing || !archives_.at("KBASE.ZIP").error.empty()) return;
+    if (!BaseArchiveRead()) return;
     const struct {
       std::string_view file;
       int language;
     } message_files[] = {{"kelvane.rus", kRussian}, {"kelvane.ger", kGerman}};
-    std::string carried = BaseMember(kMessageFile) ? "english" : "";
+    std::string carried = BaseMember(kMessageFile) ? std::string(NamesOf(kEnglish).word) : "";
     for (const auto& message_file : message_files) {
       if (const ZipMemberReading* member = BaseMember(message_file.file)) {
         const InstalledVersion version = VersionOfMessageFile(member->data);
         if (member->data_error.empty() && (!version.readable || version.version.empty()))
           Add("KBASE.ZIP/" + member->base_name, CheckFinding::kError,
               "no version header (\"alpha\", \"beta\" or \"gamma\"); a board installed with " +
-                  std::string(kLanguageNames[message_file.language]) +
+                  std::string(NamesOf(message_file.language).name) +
                   " program messages shows no release and cannot be upgraded");
-        carried += (carried.empty() ? "" : ", ") + std::string(kLanguageWords[message_file.language]);
+        carried += (carried.empty() ? "" : ", ") + std::string(NamesOf(message_file.language).word);
       } else {
         Add("KBASE.ZIP", CheckFinding::kWarning,
-            "holds no " + std::string(message_file.file) + "; " + std::string(kLanguageNames[message_file.language]) +
-                " program messages stay English");
+            "holds no " + std::string(message_file.file) + "; " + std::string(NamesOf(message_file.language).name) +
+                " program messages stay " + std::string(NamesOf(kEnglish).name));
       }
     }
     result_.summary.push_back("program messages (KBASE.ZIP): " + (carried.empty() ? std::string("none") : carried));
   }
 
   void CheckScript() {
-    if (archives_.at("KBASE.ZIP").missing || !archives_.at("KBASE.ZIP").error.empty()) return;
+    if (!BaseArchiveRead()) return;
     const ZipMemberReading* script = BaseMember(kUpdateScript);
     if (!script) {
       Add("KBASE.ZIP", CheckFinding::kWarning, "holds no " + std::string(kUpdateScript) + "; an upgrade changes no control file");
@@ -258,7 +259,7 @@ class Checker {
   // Control files and the script are DOS text: a line ends at a carriage return.
   void CheckLineEnds() {
     std::vector<std::pair<std::string, const ZipMemberReading*>> texts;
-    for (const ZipMemberReading* member : Extractable("KCTL.ZIP")) texts.emplace_back("KCTL.ZIP/", member);
+    for (const ZipMemberReading* member : Extractable(kControlArchive)) texts.emplace_back("KCTL.ZIP/", member);
     if (const ZipMemberReading* script = BaseMember(kUpdateScript)) texts.emplace_back("KBASE.ZIP/", script);
     for (const auto& [archive, member] : texts) {
       if (!member->data_error.empty()) continue;

@@ -2,14 +2,14 @@
 
 #include "controlfiles/installed_version.h"
 #include "distribution_check/board_control_files.h"
-#include "distribution_check/scratch_directory.h"
 #include "distribution_check/update_script_draft.h"
 #include "host/host_path.h"
 #include "progress/interruption.h"
+#include "progress/scratch_directory.h"
 
 DistributionDraft DraftFromDistributions(std::string_view old_dir, std::string_view new_dir, const ScratchRun& run) {
   DistributionDraft draft;
-  const ScratchDirectory scratch;
+  const ScratchDirectory scratch(host::SystemTempDirectory(), kCheckScratchPrefix);
   if (scratch.Path().empty()) {
     draft.error = "cannot make a scratch directory in " + host::SystemTempDirectory();
     return draft;

@@ -8,12 +8,13 @@
 #include "distribution_check/board_control_files.h"
 #include "distribution_check/control_file_outline.h"
 #include "distribution_check/instruction_replay.h"
-#include "distribution_check/scratch_directory.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/text_encoding.h"
+#include "installation/distribution_archives.h"
 #include "zip/zip_inspection.h"
 #include "progress/interruption.h"
+#include "progress/scratch_directory.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -108,7 +109,7 @@ class PathChecker {
   // False when the upgrade cannot go on: the script does not carry the older release.
   bool CheckInstructions(const InstalledVersion& old_release, const std::string& replay) {
     const std::optional<std::string> script =
-        ReadArchiveMember(host::Join(new_dir_, "KBASE.ZIP"), "kelvane.upd", kMaxScriptSize);
+        ReadArchiveMember(host::Join(new_dir_, kBaseArchive), "kelvane.upd", kMaxScriptSize);
     if (!script) return true;  // the check of the distribution itself says so
     const std::string release = Shown(old_release.version);
     if (!old_release.readable || old_release.version.empty()) {
@@ -210,7 +211,7 @@ class PathChecker {
   std::string old_dir_;
   std::string new_source_, old_source_;  ///< the links to them in the scratch directory
   const ScratchRun& run_;
-  ScratchDirectory scratch_;
+  ScratchDirectory scratch_{host::SystemTempDirectory(), kCheckScratchPrefix};
   UpgradePathCheck result_;
 };
 

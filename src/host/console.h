@@ -2,6 +2,8 @@
 // The console a command-line run writes to.
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace host {
 
@@ -10,6 +12,10 @@ bool IsTerminal(std::FILE* stream);
 
 /// The width of the terminal Stream writes to, in columns; 80 when it is none or does not say.
 int TerminalColumns(std::FILE* stream);
+
+/// Text as one word of a command typed into this host's shell: as it is when nothing in it needs
+/// quoting, else quoted as a POSIX shell reads it here, as cmd and PowerShell read it on Windows.
+std::string ShellWord(std::string_view text);
 
 /// Makes standard output and error carry the program's bytes as they are, on every host (Windows'
 /// C runtime would write each line end as CR LF), and a console, where there is one, show them as

@@ -63,13 +63,15 @@ bool CopyContents(host::File& from, host::File& to) {
 
 std::string ResolvePath(std::string_view path) {
   std::string exact(path);
-  if (exact.empty() || EntryExists(exact)) return exact;
+  if (exact.empty()) return exact;
+  if (std::optional<std::string> stored = StoredSpelling(exact)) return *stored;
   // Usually only the last component is missing, so the parent is tried exactly before any listing.
   auto [directory_part, name] = SplitLast(path);
   const std::string directory = directory_part.empty() ? std::string() : ResolvePath(directory_part);
   const std::string joined = host::Join(directory, name);
   if (name.empty() || name == "." || name == "..") return joined;
-  if (joined != exact && EntryExists(joined)) return joined;
+  if (joined != exact)
+    if (std::optional<std::string> stored = StoredSpelling(joined)) return *stored;
   // A directory that does not exist lists nothing, so the rest of the path stays as given.
   std::optional<std::string> match = FindIgnoringCase(directory, name);
   return match ? host::Join(directory, *match) : joined;

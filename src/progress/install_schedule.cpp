@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "host/file_system.h"
+#include "installation/distribution_archives.h"
+#include "installation/languages.h"
 #include "host/host_path.h"
 #include "zip/member_name.h"
 #include "zip/zip_archive.h"
@@ -31,12 +33,12 @@ void MakeDirectoryTree(const InstallState& state) {
                                    UnderDestination(state, "USERTAG")};
   const struct {
     bool used;
-    std::string_view directory;
-  } languages[] = {{state.UseEnglish, "ENGLISH"}, {state.UseRussian, "RUSSIAN"}, {state.UseGerman, "GERMAN"}};
+    Language language;
+  } languages[] = {{state.UseEnglish, kEnglish}, {state.UseRussian, kRussian}, {state.UseGerman, kGerman}};
   for (const auto& language : languages) {
     if (!language.used) continue;
-    tree.push_back(UnderDestination(state, "TXTFILE", language.directory));
-    tree.push_back(UnderDestination(state, "MENUS", language.directory));
+    tree.push_back(UnderDestination(state, "TXTFILE", NamesOf(language.language).directory));
+    tree.push_back(UnderDestination(state, "MENUS", NamesOf(language.language).directory));
   }
   for (const std::string& directory : tree) {
     if (!IsDirectory(directory)) fs_layer::MakeDirectory(directory);
@@ -48,23 +50,22 @@ void MakeDirectoryTree(const InstallState& state) {
 std::vector<ScheduleStep> ScheduleSteps(const InstallState& state) {
   const bool ru = state.UseRussian, en = state.UseEnglish, de = state.UseGerman;
   return {
-      {true, std::nullopt, std::nullopt, UnderDestination(state), "KBASE.ZIP"},
-      {ru, stMenus, kRussian, StageDirectory(state, stMenus, kRussian), "KMISC.ZIP"},
-      {en, stMenus, kEnglish, StageDirectory(state, stMenus, kEnglish), "KMISC.ZIP"},
-      {de, stMenus, kGerman, StageDirectory(state, stMenus, kGerman), "KMISC.ZIP"},
-      {true, stCommonText, std::nullopt, StageDirectory(state, stCommonText, kEnglish), "KMISC.ZIP"},
-      {ru, stLangText, kRussian, StageDirectory(state, stLangText, kRussian), "KMISC.ZIP"},
-      {en, stLangText, kEnglish, StageDirectory(state, stLangText, kEnglish), "KMISC.ZIP"},
-      {de, stLangText, kGerman, StageDirectory(state, stLangText, kGerman), "KMISC.ZIP"},
-      {true, stUtil, std::nullopt, StageDirectory(state, stUtil, kEnglish), "KUTIL.ZIP"},
-      {true, stDoc, state.DocLanguage, StageDirectory(state, stDoc, state.DocLanguage), "KDOC.ZIP"},
-      {true, stControl, std::nullopt, StageDirectory(state, stControl, kEnglish), "KCTL.ZIP"},
+      {true, std::nullopt, std::nullopt, UnderDestination(state), kBaseArchive},
+      {ru, stMenus, kRussian, StageDirectory(state, stMenus, kRussian), kMiscArchive},
+      {en, stMenus, kEnglish, StageDirectory(state, stMenus, kEnglish), kMiscArchive},
+      {de, stMenus, kGerman, StageDirectory(state, stMenus, kGerman), kMiscArchive},
+      {true, stCommonText, std::nullopt, StageDirectory(state, stCommonText, kEnglish), kMiscArchive},
+      {ru, stLangText, kRussian, StageDirectory(state, stLangText, kRussian), kMiscArchive},
+      {en, stLangText, kEnglish, StageDirectory(state, stLangText, kEnglish), kMiscArchive},
+      {de, stLangText, kGerman, StageDirectory(state, stLangText, kGerman), kMiscArchive},
+      {true, stUtil, std::nullopt, StageDirectory(state, stUtil, kEnglish), kUtilArchive},
+      {true, stDoc, state.DocLanguage, StageDirectory(state, stDoc, state.DocLanguage), kDocArchive},
+      {true, stControl, std::nullopt, StageDirectory(state, stControl, kEnglish), kControlArchive},
   };
 }
 
 std::string StageDirectory(const InstallState& state, InstallStage stage, int language) {
-  constexpr std::string_view kLanguageDirectories[] = {"RUSSIAN", "ENGLISH", "GERMAN"};
-  const std::string_view language_directory = kLanguageDirectories[language >= 0 && language <= 2 ? language : kEnglish];
+  const std::string_view language_directory = NamesOf(language >= 0 && language <= 2 ? language : kEnglish).directory;
   switch (stage) {
     case stMenus:
       return UnderDestination(state, "MENUS", language_directory);
@@ -96,7 +97,8 @@ void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& sta
       view.ShowMessage("Skipped " + std::string(step.archive) + ": cannot enter " + step.directory);
       continue;
     }
-    unpack_archive(step.archive);
+    // The directory as the current directory shows it: found ignoring case, links resolved.
+    unpack_archive(step.archive, fs_layer::RealPath(fs_layer::ResolvePath(step.directory)));
   }
   ChooseMessageFile(state);
   fs_layer::ChangeDirectory(state.SourceDir);

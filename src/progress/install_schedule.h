@@ -24,11 +24,12 @@ struct ScheduleStep {
 /// The steps for State's languages, in order.
 std::vector<ScheduleStep> ScheduleSteps(const InstallState& state);
 
-using UnpackArchiveFn = std::function<void(std::string_view archive_name)>;
+/// Unpacks the archive into the target directory (as the host spells it once entered).
+using UnpackArchiveFn = std::function<void(std::string_view archive_name, const std::string& target_directory)>;
 
 /// Makes the directory tree, runs the eleven steps (setting Stage and StageLanguage and making
-/// each step's directory current before calling UnpackArchive), chooses the message file and
-/// makes SourceDir current. A step whose directory cannot be made current is skipped with a
+/// each step's directory current before calling UnpackArchive with it), chooses the message file
+/// and makes SourceDir current. A step whose directory cannot be made current is skipped with a
 /// message. ZipError from UnpackArchive passes through and ends the schedule.
 void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& state, RunView& view);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/text_lines.h"
+
 namespace {
 
 // A kept window of recent log lines: longer messages than this are logged again in full.
@@ -9,15 +11,9 @@ constexpr std::size_t kRecentLinesKept = 64;
 
 std::vector<std::string> MessageLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
   // A line break that only separates a message's paragraphs is no line of its own in the log.
-  std::erase(lines, std::string());
+  for (const std::string_view line : SplitLines(text))
+    if (!line.empty()) lines.emplace_back(line);
   return lines;
 }
 

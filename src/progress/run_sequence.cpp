@@ -15,7 +15,7 @@
 #include "progress/install_schedule.h"
 #include "progress/run_messages.h"
 #include "progress/interruption.h"
-#include "progress/preview_scratch.h"
+#include "progress/scratch_directory.h"
 #include "board/recorded_choices.h"
 #include "progress/temp_dir.h"
 #include "progress/unpack_archive.h"
@@ -149,7 +149,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
   RemoveLeftoverTemporaryFiles(state);
   RemoveAbandonedTempDirs(state.SourceDir);
   RemoveAbandonedTempDirs(host::SystemTempDirectory());
-  RemoveAbandonedPreviews(host::SystemTempDirectory());
+  RemoveAbandonedScratchDirectories(host::SystemTempDirectory(), kPreviewScratchPrefix);
   if (!CreateTempDir(state, [] { return TimeTag(); })) {
     const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
                              host::SystemTempDirectory() + ".";
@@ -176,7 +176,9 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
     ExtractionAhead ahead(state);
     UnpackContext context{state, view, zipper, upgrade_list, watcher, &ahead};
     try {
-      RunInstallSchedule([&context](std::string_view archive) { UnpackArchive(archive, context); }, state, view);
+      RunInstallSchedule(
+          [&context](std::string_view archive, const std::string& target) { UnpackArchive(archive, target, context); },
+          state, view);
       StopIfInterrupted();
     } catch (const RunInterrupted&) {
       DiscardHeldMessageFile(state);

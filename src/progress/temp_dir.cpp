@@ -137,3 +137,8 @@ void ClearTempDir(InstallState& state) {
   fs_layer::RemoveDirectory(temp_dir);
   state.TempDirCreated = false;
 }
+
+void AbortInstallation(InstallState& state, const std::function<void(std::string_view)>& show) {
+  show(kInstallationAborted);
+  ClearTempDir(state);
+}

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "installation/install_state.h"
 
@@ -35,3 +36,10 @@ void RemoveAbandonedTempDirs(std::string_view parent);
 /// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
 /// it, but only when this run created it.
 void ClearTempDir(InstallState& state);
+
+/// What a run that did not complete says at its end.
+inline constexpr std::string_view kInstallationAborted = "Installation aborted.";
+
+/// The end of a run that did not complete: shows "Installation aborted." with Show, then clears
+/// TempDir (ClearTempDir).
+void AbortInstallation(InstallState& state, const std::function<void(std::string_view)>& show);

@@ -40,14 +40,14 @@ std::string ArchivePath(const InstallState& state, std::string_view archive) {
 
 }  // namespace
 
-void UnpackArchive(std::string_view archive_name, UnpackContext& context) {
+void UnpackArchive(std::string_view archive_name, const std::string& target, UnpackContext& context) {
   InstallState& state = context.state;
   RunView& view = context.view;
   ZipComponent& zipper = context.zipper;
 
   const BoundedString<80> archive(archive_name);
   view.ShowArchive(archive);
-  const Text target_directory = fs_layer::CurrentDirectory();
+  const Text target_directory(target);
   // Only this call places files there, so one listing serves every member's name lookup.
   fs_layer::DirectoryIndex target_entries(target_directory);
 

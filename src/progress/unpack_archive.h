@@ -2,6 +2,7 @@
 // Turns one distribution archive into installed files for the current stage.
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "installation/install_state.h"
@@ -28,11 +29,11 @@ class PlacementError : public std::runtime_error {
 };
 
 /// Extracts the stage's members of the archive (found in SourceDir) into TempDir, then walks the
-/// extracted files: moves the gauge, asks FilterMember, places each kept file into the directory
-/// that was current on entry under its installed name (replacing a file of that name, found
-/// ignoring case; the log line is the target path cut at 255) and removes every extracted file
+/// extracted files: moves the gauge, asks FilterMember, places each kept file into Target
+/// under its installed name (replacing a file of that name, found ignoring case; the log line is
+/// Target, a delimiter and the name, cut at 255) and removes every extracted file
 /// from TempDir. ZipError from the component passes through to the caller, before the archive's
 /// log line when the archive cannot be opened. A kept file that cannot be placed is logged and
 /// raises PlacementError ("Cannot install <target>: <reason>"); the file it would have replaced
 /// stays as it was. So does a placement that the watcher refuses, with the watcher's reason.
-void UnpackArchive(std::string_view archive_name, UnpackContext& context);
+void UnpackArchive(std::string_view archive_name, const std::string& target, UnpackContext& context);

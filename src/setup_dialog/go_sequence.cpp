@@ -1,5 +1,6 @@
 #include "setup_dialog/go_sequence.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,8 @@
 
 #include "board/unfinished_run.h"
 #include "controlfiles/installed_version.h"
+#include "installation/distribution_archives.h"
+#include "installation/languages.h"
 #include "installation/user_languages.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
@@ -24,8 +27,6 @@ namespace {
 
 constexpr std::size_t kPathCapacity = decltype(InstallState::DestDir)::kCapacity;
 
-constexpr std::array<const char*, 4> kCheckedArchives = {"KBASE.ZIP", "KCTL.ZIP", "KDOC.ZIP", "KMISC.ZIP"};
-
 // One trailing delimiter goes, unless the text is the root itself.
 std::string WithoutTrailingDelimiter(std::string path) {
   if (!path.empty() && path.back() == host::kDelimiter && !host::IsRoot(path)) path.pop_back();
@@ -36,7 +37,15 @@ std::string WithoutTrailingDelimiter(std::string path) {
 // to the directory that is current when Go is pressed; an empty one means that directory.
 std::string Absolute(std::string_view path) { return host::Absolute(path, fs_layer::CurrentDirectory()); }
 
-int DocLanguageOf(int index) { return index == 0 ? kEnglish : kRussian; }
+// Any item but the first is the second, the list's only other one.
+int DocLanguageOf(int index) { return kDocLanguages[index == 0 ? 0 : 1]; }
+
+// The item of List that shows Language; the first for a language the list lacks.
+template <std::size_t N>
+int ItemOf(const std::array<Language, N>& list, int language) {
+  const auto* item = std::find(list.begin(), list.end(), language);
+  return item == list.end() ? 0 : static_cast<int>(item - list.begin());
+}
 
 std::string TooLongText(std::string_view path) {
   return "The path is longer than " + std::to_string(kPathCapacity) + " characters: " + std::string(path);
@@ -53,8 +62,8 @@ std::string NoDirectoryText(const std::string& path, int error) {
 
 std::string MissingArchivesText(const std::string& source_dir) {
   std::string missing;
-  for (const char* archive : kCheckedArchives) {
-    if (FileFound(AddBackslash(source_dir) + archive)) continue;
+  for (const std::string_view archive : kRequiredArchives) {
+    if (FileFound(AddBackslash(source_dir) + std::string(archive))) continue;
     if (!missing.empty()) missing += ", ";
     missing += archive;
   }
@@ -80,12 +89,8 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   state.SourceDir = choices.inst_from;
   state.Upgrade = choices.upgrade;
   state.DocLanguage = DocLanguageOf(choices.lang_doc_index);
-  switch (choices.lang_prog_index) {
-    case 0: state.MsgLanguage = kEnglish; break;
-    case 1: state.MsgLanguage = kRussian; break;
-    case 2: state.MsgLanguage = kGerman; break;
-    default: break;
-  }
+  if (choices.lang_prog_index >= 0 && choices.lang_prog_index < static_cast<int>(kMsgLanguages.size()))
+    state.MsgLanguage = kMsgLanguages[static_cast<std::size_t>(choices.lang_prog_index)];
   active_table = DefaultMessageTable();
   // Every refusal gives the destination back to other runs.
   auto stop = [&](std::string_view text) {
@@ -195,9 +200,9 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   return GoOutcome::kReady;
 }
 
-int DocLanguageIndex(int language) { return language == kRussian ? 1 : 0; }
+int DocLanguageIndex(int language) { return ItemOf(kDocLanguages, language); }
 
-int MsgLanguageIndex(int language) { return language == kRussian ? 1 : (language == kGerman ? 2 : 0); }
+int MsgLanguageIndex(int language) { return ItemOf(kMsgLanguages, language); }
 
 int UserLanguagesIndex(bool english, bool russian, bool german) {
   for (std::size_t i = 0; i < kUserLanguageSets.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "controlfiles/update_script.h"
+#include "installation/distribution_archives.h"
 #include "host/host_path.h"
 #include "host/text_encoding.h"
 #include "zip/zip_archive.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr std::uint64_t kMaxScriptSize = 16 << 20;
 
 std::optional<std::string> ReadUpdateScript(std::string_view source_dir) {
-  return ReadArchiveMember(host::Join(source_dir, "KBASE.ZIP"), "kelvane.upd", kMaxScriptSize);
+  return ReadArchiveMember(host::Join(source_dir, kBaseArchive), "kelvane.upd", kMaxScriptSize);
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ std::optional<std::string> ReadUpdateScript(std::string_view source_dir) {
 std::optional<std::string> CheckUpgradeReach(std::string_view source_dir, const InstalledVersion& installed) {
   const std::optional<std::string> script = ReadUpdateScript(source_dir);
   if (!script) return std::nullopt;
-  const std::string base_archive = host::Join(source_dir, "KBASE.ZIP");
+  const std::string base_archive = host::Join(source_dir, kBaseArchive);
   // Only the header is needed; the member is read whole, so it is held to the same limit.
   if (const auto message_file = ReadArchiveMember(base_archive, "kelvane.msg", kMaxScriptSize)) {
     const InstalledVersion release = VersionOfMessageFile(*message_file);

@@ -67,6 +67,9 @@ TEST(BoardChecksTest, AFailedNewInstallationMayRunAgainButIsNoBoardToUpgrade) {
 }
 
 TEST(BoardChecksTest, WhatIsInTheWayOfAnUpgradeIsRefusedByTheRunAndItsPreview) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links take a privilege on Windows, and wine makes none that std::filesystem can";
+#else
   DemoSite site;
   site.AddDistribution("dist150", "1.50");
   struct Case {
@@ -108,6 +111,7 @@ TEST(BoardChecksTest, WhatIsInTheWayOfAnUpgradeIsRefusedByTheRunAndItsPreview) {
       EXPECT_EQ(fs::is_symlink(path), !c.directory);
     }
   }
+#endif
 }
 
 }  // namespace

@@ -43,19 +43,19 @@ struct DistributionCase {
 };
 
 const DistributionCase kDistributionCases[] = {
-    {"BaseArchiveMissing", {}, [](const std::string& d) { ::unlink((d + "/KBASE.ZIP").c_str()); }, "KBASE.ZIP",
+    {"BaseArchiveMissing", {}, [](const std::string& d) { ::unlink((d + testing_support::OnHost("/KBASE.ZIP")).c_str()); }, "KBASE.ZIP",
      CheckFinding::kError, "missing; a run refuses to start"},
-    {"UtilitiesMissing", {}, [](const std::string& d) { ::unlink((d + "/KUTIL.ZIP").c_str()); }, "KUTIL.ZIP",
+    {"UtilitiesMissing", {}, [](const std::string& d) { ::unlink((d + testing_support::OnHost("/KUTIL.ZIP")).c_str()); }, "KUTIL.ZIP",
      CheckFinding::kWarning, "missing; a run installs no utilities"},
-    {"NotAnArchive", {}, [](const std::string& d) { testing_support::WriteFile(d + "/KDOC.ZIP", "no archive here"); },
+    {"NotAnArchive", {}, [](const std::string& d) { testing_support::WriteFile(d + testing_support::OnHost("/KDOC.ZIP"), "no archive here"); },
      "KDOC.ZIP", CheckFinding::kError, "No valid zip entries found"},
     {"DamagedMemberData", {},
      [](const std::string& d) {
-       std::string bytes = *testing_support::ReadFile(d + "/KUTIL.ZIP");
+       std::string bytes = *testing_support::ReadFile(d + testing_support::OnHost("/KUTIL.ZIP"));
        const auto records = testing_support::FindFirstMember(bytes);
        testing_support::Patch(bytes, records.local + testing_support::kLocalCrc, 0x12345678, 4);
        testing_support::Patch(bytes, records.central + testing_support::kCentralCrc, 0x12345678, 4);
-       testing_support::WriteFile(d + "/KUTIL.ZIP", bytes);
+       testing_support::WriteFile(d + testing_support::OnHost("/KUTIL.ZIP"), bytes);
      },
      "KUTIL.ZIP", CheckFinding::kError, "KPACK.EXE: Error 3 reading Zip file"},
     {"LinkMember", [](Archives& a) { Members(a, "KUTIL.ZIP").push_back({"KLINK.EXE", "/etc/passwd", false, testing_support::kUnixLink | 0777}); },

@@ -18,12 +18,14 @@
 #include "app/unattended_install.h"
 #include "app_test_support.h"
 #include "progress/interruption.h"
-#include "progress/preview_scratch.h"
+#include "progress/scratch_directory.h"
 #include "progress/temp_dir.h"
+#include "host/file_system.h"
 #include "host/text_encoding.h"
 #include "testing/environment.h"
 #include "testing/tree_state.h"
 #include "testing/unified_patch.h"
+#include "testing/regex_matchers.h"
 
 namespace {
 
@@ -78,8 +80,18 @@ TEST(DryRunTest, UpgradePreviewChangesNothingAndItsDiffIsTheRealUpgrade) {
   fs::create_directory(temp);
   const auto scratch_before = PreviewScratchDirectories(temp);
 
+#ifdef _WIN32
+  // The program inherits TMP, the variable Windows reads for the temporary directory.
+  const char* saved = std::getenv(testing_support::kTemporaryDirectoryVariable);
+  const std::string previous = saved ? saved : "";
+  testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, temp);
+  const auto preview =
+      site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", "board", "--dry-run"});
+  testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, previous);
+#else
   const auto preview = site.Run("/usr/bin/env", {"TMPDIR=" + temp, SETUP_BINARY, "--unattended", "--upgrade", "--from",
                                                  "dist161", "--to", "board", "--dry-run"});
+#endif
   ASSERT_EQ(preview.exit_status, 0) << preview.err;
   EXPECT_EQ(TreeState(board), board_before);
   EXPECT_EQ(TreeState(site.Sub("dist161")), dist_before);
@@ -89,19 +101,19 @@ TEST(DryRunTest, UpgradePreviewChangesNothingAndItsDiffIsTheRealUpgrade) {
   EXPECT_EQ(output[0], "Dry run: nothing was changed.");
   EXPECT_THAT(preview.out, HasSubstr("\nInstalled release: 1.50\nDistribution's release: 1.61\n"
                                      "Update script: from the installed release's version line, 1.55, 1.60, 1.61\n"));
-  EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + "/UTIL/KPACK.EXE\n"));
-  EXPECT_THAT(preview.out, HasSubstr("\n  new       " + board + "/NETMAIL.CTL\n"));
+  EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + testing_support::OnHost("/UTIL/KPACK.EXE\n")));
+  EXPECT_THAT(preview.out, HasSubstr("\n  new       " + board + testing_support::OnHost("/NETMAIL.CTL\n")));
   EXPECT_THAT(preview.out, HasSubstr("\n  KCTL.ZIP  KELVANE.CT1: already installed\n"));
   EXPECT_THAT(preview.out, HasSubstr("\nInstructions that would not apply:\n  oldmodem.ctl: the file is missing\n"));
 
   std::map<std::string, std::string> installed;
-  for (const char* name : {"KELVANE.CTL", "AREAS.CTL"}) installed[name] = *ReadFile(board + "/" + name);
+  for (const char* name : {"KELVANE.CTL", "AREAS.CTL"}) installed[name] = *ReadFile(board + testing_support::OnHost("/" + std::string(name)));
   ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", "board"}).exit_status, 0);
   for (const auto& [name, old_text] : installed) {
     SCOPED_TRACE(name);
     const auto diff = DiffOf(output, name);
     ASSERT_FALSE(diff.empty()) << preview.out;
-    EXPECT_EQ(testing_support::ApplyUnifiedDiff(DisplayLines(old_text), diff), DisplayLines(*ReadFile(board + "/" + name)));
+    EXPECT_EQ(testing_support::ApplyUnifiedDiff(DisplayLines(old_text), diff), DisplayLines(*ReadFile(board + testing_support::OnHost("/" + std::string(name)))));
   }
 }
 
@@ -111,10 +123,10 @@ TEST(DryRunTest, NewInstallationPreviewShowsTheControlFileAndMakesNoDestination)
   const auto preview = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "board", "--sysop", "Ян Ковальский", "--dry-run"});
   ASSERT_EQ(preview.exit_status, 0) << preview.err;
   EXPECT_EQ(TreeState(site.root()), before);
-  EXPECT_THAT(preview.out, HasSubstr("\n  new       " + site.Sub("board") + "/MENUS/ENGLISH/MAIN.MNU\n"));
+  EXPECT_THAT(preview.out, HasSubstr("\n  new       " + site.Sub("board") + testing_support::OnHost("/MENUS/ENGLISH/MAIN.MNU\n")));
   EXPECT_THAT(preview.out, HasSubstr("\nThe control file kelvane.ctl with the settings:\n"));
-  EXPECT_THAT(preview.out, testing::ContainsRegex("\nSYSOP Ян Ковальский +; "));
-  EXPECT_THAT(preview.out, testing::ContainsRegex("\nPATH " + site.Sub("board") + " +; "));
+  EXPECT_TRUE(testing_support::ContainsPattern(preview.out, "\nSYSOP Ян Ковальский +; "));
+  EXPECT_TRUE(testing_support::ContainsPattern(preview.out, "\nPATH " + testing_support::Literal(site.Sub("board")) + " +; "));
 }
 
 TEST(DryRunTest, RefusalsExitAsTheRealRunsChecksDo) {
@@ -152,8 +164,8 @@ TEST(DryRunTest, ItsFileListAndRoomAreThoseTheRunChecks) {
     const auto preview = site.Run(SETUP_BINARY, args);
     ASSERT_EQ(preview.exit_status, 0) << preview.err;
     // Host paths as they are, as in the run log: not taken for code page 866 text.
-    EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + "/UTIL/KPACK.EXE\n"));
-    EXPECT_THAT(preview.out, testing::ContainsRegex("\nRoom needed: [0-9]+ bytes" + c.room_note + ", [0-9]+ bytes free in "));
+    EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + testing_support::OnHost("/UTIL/KPACK.EXE\n")));
+    EXPECT_TRUE(testing_support::ContainsPattern(preview.out, "\nRoom needed: [0-9]+ bytes" + c.room_note + ", [0-9]+ bytes free in "));
     EXPECT_THAT(preview.out, HasSubstr(" bytes free in " + board + "\n"));
   }
 }
@@ -165,10 +177,10 @@ class DryRunInProcessTest : public testing::Test {
     testing_support::MakeDirs(site_.Sub("tmp"));
     const char* previous = std::getenv(testing_support::kTemporaryDirectoryVariable);
     previous_tmpdir_ = previous ? std::optional<std::string>(previous) : std::nullopt;
+    out_ = std::tmpfile();  // first: Windows' C runtime makes it in the temporary directory
     testing_support::SetEnv(testing_support::kTemporaryDirectoryVariable, site_.Sub("tmp"));
     options_.from = site_.Sub("dist");
     options_.to = site_.Sub("board");
-    out_ = std::tmpfile();
   }
   void TearDown() override {
     std::fclose(out_);
@@ -194,26 +206,30 @@ class DryRunInProcessTest : public testing::Test {
 };
 
 TEST_F(DryRunInProcessTest, ASignalEndsThePreviewWithItsStatusAndRemovesItsCopy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a signal raised inside the process does not reach Windows' console control handler, which notes Ctrl-C there";
+#else
   WatchInterruptions();
   std::raise(SIGINT);
   EXPECT_EQ(RunUnattendedDryRun(options_, kStandardUpgradeList, view_, out_), 128 + SIGINT);
   EXPECT_EQ(view_.messages, std::vector<std::string>{"Dry run aborted; nothing was changed."});
   EXPECT_EQ(Scratch(), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(site_.Sub("board")));
+#endif
 }
 
 TEST_F(DryRunInProcessTest, TheCopyOfAKilledPreviewIsRemovedByTheNextRun) {
   // A preview killed outright left its marked copy; one whose owner still runs, and a directory
   // without a marker, are not this run's to remove.
   const std::string killed = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "killed";
-  testing_support::MakeDirs(killed + "/dest");
-  testing_support::MakeDirs(killed + "/dist");
-  testing_support::WriteFile(killed + "/dest/KELVANE.CTL", "copy");
-  std::filesystem::create_symlink(site_.Sub("dist/KBASE.ZIP"), killed + "/dist/KBASE.ZIP");
-  testing_support::WriteFile(killed + "/" + std::string(kTempDirMarker), "2147483646 1\n");
+  testing_support::MakeDirs(killed + testing_support::OnHost("/dest"));
+  testing_support::MakeDirs(killed + testing_support::OnHost("/dist"));
+  testing_support::WriteFile(killed + testing_support::OnHost("/dest/KELVANE.CTL"), "copy");
+  ASSERT_TRUE(fs_layer::MakeReadingLink(site_.Sub("dist/KBASE.ZIP"), killed + testing_support::OnHost("/dist/KBASE.ZIP")));
+  testing_support::WriteFile(killed + testing_support::OnHost("/" + std::string(kTempDirMarker)), "2147483646 1\n");
   const std::string running = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "running";
   testing_support::MakeDirs(running);
-  testing_support::WriteFile(running + "/" + std::string(kTempDirMarker), OwnerMarkerText());
+  testing_support::WriteFile(running + testing_support::OnHost("/" + std::string(kTempDirMarker)), OwnerMarkerText());
   const std::string unmarked = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "unmarked";
   testing_support::MakeDirs(unmarked);
 

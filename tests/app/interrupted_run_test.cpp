@@ -48,7 +48,7 @@ Stopped RunAndSignal(const DemoSite& site, const std::vector<std::string>& args,
   const int err_fd = memfd_create("stderr", MFD_CLOEXEC);
   auto marked_dirs = [&site] {
     std::size_t marked = 0;
-    for (const std::string& dir : TempDirsLeftIn(site.Sub("dist"))) marked += std::filesystem::exists(site.Sub("dist/" + dir + "/setup.pid"));
+    for (const std::string& dir : TempDirsLeftIn(site.Sub("dist"))) marked += std::filesystem::exists(site.Sub("dist/" + dir + testing_support::OnHost("/setup.pid")));
     return marked;
   };
   const std::size_t present = marked_dirs();

@@ -70,6 +70,9 @@ TEST_F(KeptChoicesTest, WithoutARecordAnUpgradeNeedsBothLanguages) {
 }
 
 TEST_F(KeptChoicesTest, ReplacedFilesKeepTheirPermissionBits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps a read-only attribute, not POSIX permission bits";
+#else
   const char* replaced[] = {"board/KELVANE.EXE", "board/kelvane.msg", "board/UTIL/KPACK.EXE", "board/KELVANE.CTL"};
   for (const char* path : replaced) std::filesystem::permissions(site_.Sub(path), std::filesystem::perms::owner_read |
                                                                                      std::filesystem::perms::owner_write);
@@ -82,6 +85,7 @@ TEST_F(KeptChoicesTest, ReplacedFilesKeepTheirPermissionBits) {
     ASSERT_EQ(stat(site_.Sub(path).c_str(), &info), 0) << path;
     EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
   }
+#endif
 }
 
 // A board run by its own service user, upgraded by root: every file the upgrade replaces or

@@ -157,15 +157,15 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
 
   const std::vector<Placed> placed = PlacedFiles(c.user_languages, c.doc_digit, c.message_member);
   EXPECT_EQ(testing_support::InstalledTree(dest), ExpectedTree(placed, c.user_languages));
-  EXPECT_EQ(ReadFile(dest + "/setup.sel"), c.record);
+  EXPECT_EQ(ReadFile(dest + testing_support::OnHost("/setup.sel")), c.record);
   const auto distribution = DemoDistribution("1.61");
   for (const Placed& file : placed)
-    EXPECT_EQ(ReadFile(dest + "/" + file.path), DemoMember(distribution, file.archive, file.member)) << file.path;
+    EXPECT_EQ(ReadFile(dest + testing_support::OnHost("/" + std::string(file.path))), DemoMember(distribution, file.archive, file.member)) << file.path;
 
   // The shipped control file, with two stamp lines on top and the ten keys set; comments stay.
   auto settings = c.settings;
   settings.insert({{"PATH", dest}, {"TEMPDIR", "C:\\"}, {"LOGFILE", "kelvane.log"}});
-  const auto written = SplitDosLines(*ReadFile(dest + "/KELVANE.CTL"));
+  const auto written = SplitDosLines(*ReadFile(dest + testing_support::OnHost("/KELVANE.CTL")));
   const auto shipped = SplitDosLines(DemoMember(distribution, "KCTL.ZIP", std::string("KELVANE.CT") + c.doc_digit));
   ASSERT_EQ(written.size(), shipped.size() + 2);
   EXPECT_THAT(written[0], StartsWith("; == This config file was modified by Kelvane install program "));
@@ -195,10 +195,10 @@ TEST_P(NewInstallationTest, PlacesTheTreeAndWritesTheSettings) {
                                       "Have a nice BBSing with Kelvane!"}));
   std::vector<std::string> placed_lines;
   std::copy_if(log.begin(), log.end(), std::back_inserter(placed_lines),
-               [&](const std::string& line) { return line.starts_with(dest + "/"); });
+               [&](const std::string& line) { return line.starts_with(dest + testing_support::OnHost("/")); });
   std::vector<std::string> expected_lines;
   for (const std::string& path : testing_support::InstalledTree(dest))
-    if (!path.ends_with("/") && path != "setup.sel") expected_lines.push_back(dest + "/" + path);
+    if (!path.ends_with("/") && path != "setup.sel") expected_lines.push_back(dest + testing_support::OnHost("/" + std::string(path)));
   std::sort(placed_lines.begin(), placed_lines.end());
   EXPECT_EQ(placed_lines, expected_lines);
 

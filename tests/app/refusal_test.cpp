@@ -60,7 +60,7 @@ TEST_P(RefusalTest, ExitsWithStatusOneAndTheMessage) {
   args.insert(args.end(), c.options.begin(), c.options.end());
 
   const auto result = site.Run(SETUP_BINARY, args);
-  const std::string message = ReplaceAll(c.message, "{root}", site.root());
+  const std::string message = testing_support::WithRoot(c.message, site.root());
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, message);
   // The refusal is the whole run log.

@@ -14,6 +14,7 @@
 
 #include "app_test_support.h"
 #include "testing/tree_state.h"
+#include "testing/regex_matchers.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class RollbackSafetyTest : public testing::Test {
     return Setup(args);
   }
   std::string KeptAsideDirectory() const {
-    for (const auto& entry : fs::directory_iterator(board_ + "/SETUPBAK/KEPT")) return entry.path().string();
+    for (const auto& entry : fs::directory_iterator(board_ + testing_support::OnHost("/SETUPBAK/KEPT"))) return entry.path().string();
     return {};
   }
 
@@ -67,27 +68,27 @@ class RollbackSafetyTest : public testing::Test {
 TEST_F(RollbackSafetyTest, ChangesMadeAfterTheUpgradeAreKeptAsideAndNamed) {
   const auto before = TreeState(board_, kOwnRecords);
   ASSERT_EQ(Upgrade().exit_status, 0);
-  const std::string edited = *ReadFile(board_ + "/KELVANE.CTL") + "SYSOP Someone Else\r\n";
-  WriteFile(board_ + "/KELVANE.CTL", edited);
-  const std::string netmail = *ReadFile(board_ + "/NETMAIL.CTL") + "; my own line\r\n";
-  WriteFile(board_ + "/NETMAIL.CTL", netmail);
-  fs::create_directories(board_ + "/MSGS/GENERAL");
+  const std::string edited = *ReadFile(board_ + testing_support::OnHost("/KELVANE.CTL")) + "SYSOP Someone Else\r\n";
+  WriteFile(board_ + testing_support::OnHost("/KELVANE.CTL"), edited);
+  const std::string netmail = *ReadFile(board_ + testing_support::OnHost("/NETMAIL.CTL")) + "; my own line\r\n";
+  WriteFile(board_ + testing_support::OnHost("/NETMAIL.CTL"), netmail);
+  fs::create_directories(board_ + testing_support::OnHost("/MSGS/GENERAL"));
 
   const auto upgraded = TreeState(board_);
   const auto preview = Rollback({"--dry-run"});
   EXPECT_EQ(preview.exit_status, 4) << preview.err;
-  EXPECT_THAT(preview.out, HasSubstr("  " + board_ + "/KELVANE.CTL: changed since the upgrade\n"));
-  EXPECT_THAT(preview.out, HasSubstr("  " + board_ + "/NETMAIL.CTL: changed since the upgrade\n"));
+  EXPECT_THAT(preview.out, HasSubstr("  " + board_ + testing_support::OnHost("/KELVANE.CTL: changed since the upgrade\n")));
+  EXPECT_THAT(preview.out, HasSubstr("  " + board_ + testing_support::OnHost("/NETMAIL.CTL: changed since the upgrade\n")));
   EXPECT_EQ(TreeState(board_), upgraded) << "the dry run touches nothing";
 
   const auto rolled_back = Rollback({"--log", "run.log"});
   EXPECT_EQ(rolled_back.exit_status, 4) << rolled_back.err;
   const std::string kept = KeptAsideDirectory();
-  EXPECT_THAT(rolled_back.err, HasSubstr("\n  " + board_ + "/KELVANE.CTL\n"));
-  EXPECT_THAT(rolled_back.err, HasSubstr("\n  " + board_ + "/NETMAIL.CTL\n"));
-  EXPECT_THAT(*ReadFile(site_.Sub("run.log")), HasSubstr("Kept aside " + board_ + "/KELVANE.CTL as " + kept + "/KELVANE.CTL"));
-  EXPECT_EQ(ReadFile(kept + "/KELVANE.CTL"), edited);
-  EXPECT_EQ(ReadFile(kept + "/NETMAIL.CTL"), netmail);
+  EXPECT_THAT(rolled_back.err, HasSubstr("\n  " + board_ + testing_support::OnHost("/KELVANE.CTL\n")));
+  EXPECT_THAT(rolled_back.err, HasSubstr("\n  " + board_ + testing_support::OnHost("/NETMAIL.CTL\n")));
+  EXPECT_THAT(*ReadFile(site_.Sub("run.log")), HasSubstr("Kept aside " + board_ + testing_support::OnHost("/KELVANE.CTL as ") + kept + testing_support::OnHost("/KELVANE.CTL")));
+  EXPECT_EQ(ReadFile(kept + testing_support::OnHost("/KELVANE.CTL")), edited);
+  EXPECT_EQ(ReadFile(kept + testing_support::OnHost("/NETMAIL.CTL")), netmail);
   auto expected = before;
   expected["MSGS/"] = upgraded.at("MSGS/");
   expected["MSGS/GENERAL/"] = upgraded.at("MSGS/GENERAL/");
@@ -95,21 +96,21 @@ TEST_F(RollbackSafetyTest, ChangesMadeAfterTheUpgradeAreKeptAsideAndNamed) {
 
   ASSERT_EQ(Upgrade().exit_status, 0);
   ASSERT_EQ(Upgrade({"--keep-backups", "0"}).exit_status, 0);
-  EXPECT_EQ(ReadFile(kept + "/KELVANE.CTL"), edited) << "no pruning removes what was kept aside";
+  EXPECT_EQ(ReadFile(kept + testing_support::OnHost("/KELVANE.CTL")), edited) << "no pruning removes what was kept aside";
 }
 
 TEST_F(RollbackSafetyTest, RollbackRestoresTheRecordedLanguages) {
   const auto before = TreeState(board_, kOwnRecords);
-  const auto languages = ReadFile(board_ + "/setup.sel");
+  const auto languages = ReadFile(board_ + testing_support::OnHost("/setup.sel"));
   ASSERT_EQ(Upgrade({"--msg-lang", "german", "--user-langs", "en,de"}).exit_status, 0);
-  ASSERT_NE(ReadFile(board_ + "/setup.sel"), languages);
+  ASSERT_NE(ReadFile(board_ + testing_support::OnHost("/setup.sel")), languages);
   EXPECT_EQ(Rollback().exit_status, 0);
   EXPECT_EQ(TreeState(board_, kOwnRecords), before);
 }
 
 TEST_F(RollbackSafetyTest, ANewInstallationOverABoardIsRolledBackToThatBoard) {
   ASSERT_EQ(Upgrade().exit_status, 0);
-  WriteFile(board_ + "/USERS.DAT", *ReadFile(board_ + "/USERS.DAT") + "2 Caller 10\r\n");
+  WriteFile(board_ + testing_support::OnHost("/USERS.DAT"), *ReadFile(board_ + testing_support::OnHost("/USERS.DAT")) + "2 Caller 10\r\n");
   const auto board161 = TreeState(board_, kOwnRecords);
   const auto replaced = Setup({"--unattended", "--from", "dist161", "--to", "board", "--overwrite-installation",
                                "--sysop", "New Sysop", "--msg-lang", "russian"});
@@ -148,7 +149,7 @@ TEST_F(RollbackSafetyTest, ABackupNeverCrossesARunThatKeptNone) {
 TEST_F(RollbackSafetyTest, AHalfChangedBoardTakesNoRunButTheRollback) {
   const auto before = TreeState(board_, kOwnRecords);
   ASSERT_EQ(Upgrade().exit_status, 0);
-  const std::string manifest_path = board_ + "/SETUPBAK/1/manifest.txt";
+  const std::string manifest_path = board_ + testing_support::OnHost("/SETUPBAK/1/manifest.txt");
   const std::string manifest = *ReadFile(manifest_path);
   const struct {
     const char* what;
@@ -182,38 +183,41 @@ TEST_F(RollbackSafetyTest, RefusalsAndFailuresAreLoggedAndTheHistoryTellsTheTrut
   const auto nothing = Rollback({"--log", "run.log"});
   EXPECT_EQ(nothing.exit_status, 1);
   const std::string log = *ReadFile(site_.Sub("run.log"));
-  EXPECT_THAT(log, testing::MatchesRegex("=== .* setup [0-9.]+: rollback of " + board_ + " ===\n"
-                                         "There is no upgrade to roll back in " + board_ + ".\n"));
+  EXPECT_TRUE(testing_support::MatchesPattern(log, "=== .* setup [0-9.]+: rollback of " + testing_support::Literal(board_) +
+                                                  " ===\nThere is no upgrade to roll back in " +
+                                                  testing_support::Literal(board_) + "\\.\n"));
 
   ASSERT_EQ(Upgrade().exit_status, 0);
-  fs::remove(board_ + "/SETUPBAK/1/UTIL/KPACK.EXE");
+  fs::remove(board_ + testing_support::OnHost("/SETUPBAK/1/UTIL/KPACK.EXE"));
   const auto upgraded = TreeState(board_, {"setup.his"});
   const auto failed = Rollback({"--log", "failed.log"});
   EXPECT_EQ(failed.exit_status, 3);
-  const std::string missing = "The backup " + board_ + "/SETUPBAK/1 lacks files it kept: UTIL/KPACK.EXE; nothing was restored.";
+  const std::string missing = "The backup " + board_ + testing_support::OnHost("/SETUPBAK/1") + " lacks files it kept: UTIL/KPACK.EXE; nothing was restored.";
   EXPECT_EQ(failed.err, missing + "\n");
   EXPECT_THAT(*ReadFile(site_.Sub("failed.log")), HasSubstr(missing + "\n"));
   EXPECT_EQ(TreeState(board_, {"setup.his"}), upgraded);
 
   // As a run killed before its end leaves the history: its start and no end.
-  WriteFile(board_ + "/setup.his", *ReadFile(board_ + "/setup.his") +
+  WriteFile(board_ + testing_support::OnHost("/setup.his"), *ReadFile(board_ + testing_support::OnHost("/setup.his")) +
                                        "2026-12-16 10:00:00\tupgrade\t1.61\t\t/elsewhere\tstarted\t0\t0\t0\n");
   ASSERT_EQ(Setup({"--unattended", "--rollback", "--to", "board"}).exit_status, 3);
   const auto history = Lines(Setup({"--history", "--to", "board"}).out);
   ASSERT_GE(history.size(), 6u);
-  EXPECT_THAT(history[3], testing::MatchesRegex(".{19}  rollback  1.61  1.61  failed .*"));
-  EXPECT_THAT(history[4], testing::MatchesRegex("2026-12-16 10:00:00  upgrade   1.61  -     interrupted .*/elsewhere"));
-  EXPECT_THAT(history[5], testing::MatchesRegex(".{19}  rollback  1.61  1.61  failed .*"));
+  EXPECT_TRUE(testing_support::MatchesPattern(history[3], ".{19}  rollback  1.61  1.61  failed .*"));
+  EXPECT_TRUE(testing_support::MatchesPattern(history[4], "2026-12-16 10:00:00  upgrade   1.61  -     interrupted .*" + testing_support::Literal("/elsewhere")));
+  EXPECT_TRUE(testing_support::MatchesPattern(history[5], ".{19}  rollback  1.61  1.61  failed .*"));
 }
 
 TEST_F(RollbackSafetyTest, HistoryListsTheBackupsWithWhatTheyCost) {
   ASSERT_EQ(Upgrade().exit_status, 0);
   const auto shown = Setup({"--history", "--to", "board"});
   EXPECT_EQ(shown.exit_status, 0) << shown.err;
-  EXPECT_THAT(shown.out, HasSubstr("\nBackups in " + board_ + "/SETUPBAK (a completed run leaves the newest 3 unless "
-                                   "--keep-backups says otherwise):\n"));
-  EXPECT_THAT(shown.out, testing::ContainsRegex("\n  " + board_ + "/SETUPBAK/1  [-0-9]+ [:0-9]+  the upgrade from 1.50 "
-                                                "to 1.61  [0-9.]+ kB\n  Disk space used by all of them: [0-9.]+ kB\n"));
+  EXPECT_THAT(shown.out, HasSubstr("\nBackups in " + board_ + testing_support::OnHost("/SETUPBAK") +
+                                   " (a completed run leaves the newest 3 unless --keep-backups says otherwise):\n"));
+  // The backup's path is found as text: Windows' delimiter would be an escape in the pattern.
+  EXPECT_THAT(shown.out, HasSubstr("\n  " + board_ + testing_support::OnHost("/SETUPBAK/1") + "  "));
+  EXPECT_TRUE(testing_support::ContainsPattern(shown.out, "  [-0-9]+ [:0-9]+  the upgrade from 1\\.50 "
+                                                "to 1\\.61  [0-9.]+ kB\n  Disk space used by all of them: [0-9.]+ kB\n"));
 }
 
 }  // namespace

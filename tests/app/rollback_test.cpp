@@ -12,6 +12,7 @@
 #include "app_test_support.h"
 #include "board/destination_lock.h"
 #include "testing/tree_state.h"
+#include "testing/regex_matchers.h"
 
 namespace {
 
@@ -51,13 +52,13 @@ TEST_F(RollbackTest, UpgradeThenRollbackLeavesTheBoardAsItWas) {
   const auto before = TreeState(board_, kHistory);
   const auto upgraded = Upgrade("dist161");
   ASSERT_EQ(upgraded.exit_status, 0) << upgraded.err;
-  EXPECT_THAT(upgraded.out, HasSubstr("Replaced files are kept in " + board_ + "/SETUPBAK/1\n"));
+  EXPECT_THAT(upgraded.out, HasSubstr("Replaced files are kept in " + board_ + testing_support::OnHost("/SETUPBAK/1\n")));
   ASSERT_NE(TreeState(board_, kHistory), before);
 
   const auto rolled_back = Rollback();
   EXPECT_EQ(rolled_back.exit_status, 0) << rolled_back.err;
   EXPECT_EQ(rolled_back.err, "");
-  EXPECT_THAT(rolled_back.out, HasSubstr("Restored " + board_ + "/KELVANE.CTL\n"));
+  EXPECT_THAT(rolled_back.out, HasSubstr("Restored " + board_ + testing_support::OnHost("/KELVANE.CTL\n")));
   EXPECT_THAT(Lines(rolled_back.out).back(),
               "Rollback completed: the installation is as it was before the upgrade to 1.61.");
   EXPECT_EQ(TreeState(board_, kHistory), before);
@@ -85,7 +86,7 @@ TEST_F(RollbackTest, FailedUpgradeSaysHowToRestoreAndIsRolledBack) {
 
 TEST_F(RollbackTest, WithoutBackupThereIsNothingToRollBack) {
   ASSERT_EQ(Upgrade("dist161", {"--no-backup"}).exit_status, 0);
-  EXPECT_FALSE(fs::exists(board_ + "/SETUPBAK"));
+  EXPECT_FALSE(fs::exists(board_ + testing_support::OnHost("/SETUPBAK")));
   const auto before = TreeState(board_, kHistory);
   EXPECT_EQ(Rollback().exit_status, 1);
   EXPECT_EQ(TreeState(board_, kHistory), before);
@@ -117,7 +118,7 @@ TEST_F(RollbackTest, KeepsTheNewestBackupsAndRollsBackOneUpgradeAtATime) {
   const auto at160 = TreeState(board_, kOwnFiles);
   ASSERT_EQ(Upgrade("dist161", {"--keep-backups", "2"}).exit_status, 0);
   std::vector<std::string> kept;
-  for (const auto& entry : fs::directory_iterator(board_ + "/SETUPBAK")) kept.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(board_ + testing_support::OnHost("/SETUPBAK"))) kept.push_back(entry.path().filename().string());
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"2", "3"}));
 
@@ -136,15 +137,15 @@ TEST_F(RollbackTest, HistoryShowsEveryRunAsATable) {
   EXPECT_EQ(history.exit_status, 0) << history.err;
   const auto lines = Lines(history.out);
   ASSERT_EQ(lines.size(), 7u) << history.out;
-  EXPECT_EQ(lines[5], "Backups in " + board_ + "/SETUPBAK (a completed run leaves the newest 3 unless --keep-backups "
-                      "says otherwise):");
+  EXPECT_EQ(lines[5], "Backups in " + board_ + testing_support::OnHost("/SETUPBAK") +
+                          " (a completed run leaves the newest 3 unless --keep-backups says otherwise):");
   EXPECT_EQ(lines[6], "  none");
   EXPECT_THAT(lines[0], StartsWith("Date and time        Action    From  To    Result     Files  Instr.  Warn.  Distribution"));
-  EXPECT_THAT(lines[1], testing::MatchesRegex(".{19}  new       -     1.50  completed +[0-9]+ +0 +0  " + site_.Sub("dist")));
-  EXPECT_THAT(lines[2], testing::MatchesRegex(".{19}  upgrade   1.50  1.61  completed +[0-9]+ +[1-9][0-9]* +0  " +
-                                              site_.Sub("dist161")));
-  EXPECT_THAT(lines[3], testing::MatchesRegex(".{19}  rollback  1.61  1.50  completed +[1-9][0-9]* +0 +0  " +
-                                              site_.Sub("dist161")));
+  EXPECT_TRUE(testing_support::MatchesPattern(lines[1], ".{19}  new       -     1.50  completed +[0-9]+ +0 +0  " + testing_support::Literal(site_.Sub("dist"))));
+  EXPECT_TRUE(testing_support::MatchesPattern(lines[2], ".{19}  upgrade   1.50  1.61  completed +[0-9]+ +[1-9][0-9]* +0  " +
+                                                       testing_support::Literal(site_.Sub("dist161"))));
+  EXPECT_TRUE(testing_support::MatchesPattern(lines[3], ".{19}  rollback  1.61  1.50  completed +[1-9][0-9]* +0 +0  " +
+                                                       testing_support::Literal(site_.Sub("dist161"))));
 
   const auto none = site_.Run(SETUP_BINARY, {"--history", "--to", "dist"});
   EXPECT_EQ(none.exit_status, 1);

@@ -24,7 +24,7 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 // "{root}" in an expected text stands for the scratch directory.
-std::string Expand(const std::string& text, const DemoSite& site) { return ReplaceAll(text, "{root}", site.root()); }
+std::string Expand(const std::string& text, const DemoSite& site) { return testing_support::WithRoot(text, site.root()); }
 
 // The arguments of an unattended run from "dist" into "dest", then More.
 std::vector<std::string> Unattended(std::vector<std::string> more = {}) {
@@ -91,6 +91,12 @@ class RunReportTest : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(RunReportTest, SaysWhatHappenedAndExitsWithItsStatus) {
   const ReportCase& c = GetParam();
+#ifdef _WIN32
+  // Linux's own devices and displays: /dev/full, /proc/1, and DISPLAY (Windows always has its desktop).
+  const std::string_view name = c.name;
+  if (name == "LogFileCannotBeWritten" || name == "DestinationUnwritable" || name == "NoDisplay")
+    GTEST_SKIP() << "a case of Linux's devices and displays";
+#endif
   DemoSite site;
   c.prepare(site);
   const auto result = site.Run(SETUP_BINARY, c.args);

@@ -103,7 +103,7 @@ TEST(UpdateScriptDraftTest, TheDraftOfTwoDistributionsIsTheDraftOfTheirShippedFi
   for (const auto& [name, release] : {std::pair{"old", "1.50"}, std::pair{"new", "1.61"}}) {
     testing_support::MakeDirs(dir.Sub(name));
     for (const DemoArchive& archive : DemoDistribution(release))
-      testing_support::WriteArchive(dir.Sub(name) + "/" + archive.name, archive.members);
+      testing_support::WriteArchive(dir.Sub(name) + testing_support::OnHost("/" + std::string(archive.name)), archive.members);
   }
   const DistributionDraft draft = DraftFromDistributions(dir.Sub("old"), dir.Sub("new"), UnattendedScratchRun(kStandardUpgradeList));
   EXPECT_EQ(draft.error, "");

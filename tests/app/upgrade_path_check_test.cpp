@@ -52,7 +52,7 @@ int ScriptLine(const std::string& script, std::string_view text) {
 
 void WriteDistribution(const std::string& directory, const Archives& archives) {
   testing_support::MakeDirs(directory);
-  for (const DemoArchive& archive : archives) testing_support::WriteArchive(directory + "/" + archive.name, archive.members);
+  for (const DemoArchive& archive : archives) testing_support::WriteArchive(directory + testing_support::OnHost("/" + std::string(archive.name)), archive.members);
 }
 
 std::string Describe(const CheckFindings& findings) {

@@ -147,10 +147,10 @@ TEST_P(UpgradeTest, ReplacesAddsKeepsAndAppliesTheScriptFromTheInstalledVersion)
   EXPECT_EQ(log.front(), "Installation started.");
   EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
             (std::vector<std::string>{"Unpack finished.", "Updating CTL files ..."}));
-  std::vector<std::string> placed_lines, expected_lines = {board + "/kelvane.upd"};
+  std::vector<std::string> placed_lines, expected_lines = {board + testing_support::OnHost("/kelvane.upd")};
   std::copy_if(log.begin(), log.end(), std::back_inserter(placed_lines),
-               [&](const std::string& line) { return line.starts_with(board + "/"); });
-  for (const Member& file : placed) expected_lines.push_back(board + "/" + file.path);
+               [&](const std::string& line) { return line.starts_with(board + testing_support::OnHost("/")); });
+  for (const Member& file : placed) expected_lines.push_back(board + testing_support::OnHost("/" + std::string(file.path)));
   std::sort(placed_lines.begin(), placed_lines.end());
   std::sort(expected_lines.begin(), expected_lines.end());
   EXPECT_EQ(placed_lines, expected_lines);

@@ -83,8 +83,7 @@ TEST_P(UsageErrorTest, ExitsWithStatusTwoAndTouchesNothing) {
 
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_EQ(result.out, "");
-  std::string error = c.error;
-  if (const auto at = error.find("{root}"); at != std::string::npos) error.replace(at, 6, site.root());
+  const std::string error = testing_support::WithRoot(c.error, site.root());
   const auto lines = Lines(result.err);
   ASSERT_GE(lines.size(), 2u) << result.err;
   EXPECT_EQ(lines[0], "setup: " + error);

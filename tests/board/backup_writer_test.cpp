@@ -34,29 +34,29 @@ class UpgradeBackupTest : public testing::Test {
  protected:
   void SetUp() override {
     dest_ = dir_.Sub("board");
-    testing_support::MakeDirs(dest_ + "/UTIL");
-    WriteFile(dest_ + "/kelvane.msg", MessageFile("1.50"));
-    WriteFile(dest_ + "/KELVANE.CTL", "old control\r\n");
-    WriteFile(dest_ + "/UTIL/TOOL.EXE", "old tool");
-    chmod((dest_ + "/UTIL/TOOL.EXE").c_str(), 0751);
+    testing_support::MakeDirs(dest_ + testing_support::OnHost("/UTIL"));
+    WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), MessageFile("1.50"));
+    WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), "old control\r\n");
+    WriteFile(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE"), "old tool");
+    chmod((dest_ + testing_support::OnHost("/UTIL/TOOL.EXE")).c_str(), 0751);
   }
 
   // What an upgrade from 1.50 to 1.61 does to the board, each change kept first.
   void Upgrade(BackupWriter& backup, bool complete = true) {
     ASSERT_TRUE(backup.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
-    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/util/tool.exe")) << backup.Error();
-    WriteFile(dest_ + "/UTIL/TOOL.EXE.new", "new tool");
-    fs::rename(dest_ + "/UTIL/TOOL.EXE.new", dest_ + "/UTIL/TOOL.EXE");
-    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/NEW.KEL"));
-    WriteFile(dest_ + "/NEW.KEL", "added");
-    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/kelctl.$$$"));
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/util/tool.exe"))) << backup.Error();
+    WriteFile(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE.new"), "new tool");
+    fs::rename(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE.new"), dest_ + testing_support::OnHost("/UTIL/TOOL.EXE"));
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/NEW.KEL")));
+    WriteFile(dest_ + testing_support::OnHost("/NEW.KEL"), "added");
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/kelctl.$$$")));
     if (!complete) return;
-    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/KELVANE.CTL"));
-    WriteFile(dest_ + "/KELVANE.CTL.new", "new control\r\n");
-    fs::rename(dest_ + "/KELVANE.CTL.new", dest_ + "/KELVANE.CTL");
-    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/kelvane.msg"));
-    WriteFile(dest_ + "/kelvane.msg.new", MessageFile("1.61"));
-    fs::rename(dest_ + "/kelvane.msg.new", dest_ + "/kelvane.msg");
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/KELVANE.CTL")));
+    WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL.new"), "new control\r\n");
+    fs::rename(dest_ + testing_support::OnHost("/KELVANE.CTL.new"), dest_ + testing_support::OnHost("/KELVANE.CTL"));
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/kelvane.msg")));
+    WriteFile(dest_ + testing_support::OnHost("/kelvane.msg.new"), MessageFile("1.61"));
+    fs::rename(dest_ + testing_support::OnHost("/kelvane.msg.new"), dest_ + testing_support::OnHost("/kelvane.msg"));
     backup.Finish(true, "1.61");
   }
 
@@ -71,15 +71,15 @@ class UpgradeBackupTest : public testing::Test {
 
 TEST_F(UpgradeBackupTest, KeepsReplacedFilesByLinkAndRecordsAddedOnesInASyncedManifest) {
   struct stat before;
-  ASSERT_EQ(stat((dest_ + "/UTIL/TOOL.EXE").c_str(), &before), 0);
+  ASSERT_EQ(stat((dest_ + testing_support::OnHost("/UTIL/TOOL.EXE")).c_str(), &before), 0);
   BackupWriter backup;
   Upgrade(backup);
-  EXPECT_EQ(backup.Directory(), dest_ + "/SETUPBAK/1");
+  EXPECT_EQ(backup.Directory(), dest_ + testing_support::OnHost("/SETUPBAK/1"));
   struct stat kept;
-  ASSERT_EQ(stat((dest_ + "/SETUPBAK/1/UTIL/TOOL.EXE").c_str(), &kept), 0);
+  ASSERT_EQ(stat((dest_ + testing_support::OnHost("/SETUPBAK/1/UTIL/TOOL.EXE")).c_str(), &kept), 0);
   EXPECT_EQ(kept.st_ino, before.st_ino) << "kept by a hard link";
-  EXPECT_EQ(ReadFile(dest_ + "/SETUPBAK/1/UTIL/TOOL.EXE"), "old tool");
-  EXPECT_EQ(ReadFile(dest_ + "/SETUPBAK/1/KELVANE.CTL"), "old control\r\n");
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/SETUPBAK/1/UTIL/TOOL.EXE")), "old tool");
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/SETUPBAK/1/KELVANE.CTL")), "old control\r\n");
 
   const auto manifest = ReadBackupManifest(backup.Directory());
   ASSERT_TRUE(manifest);
@@ -94,8 +94,11 @@ TEST_F(UpgradeBackupTest, KeepsReplacedFilesByLinkAndRecordsAddedOnesInASyncedMa
 
 TEST_F(UpgradeBackupTest, RollbackRestoresTheTreeAndRemovesTheBackup) {
   const auto before = TreeState(dest_);
-  BackupWriter backup;
-  Upgrade(backup);
+  {
+    // The run has ended, its manifest closed (Windows removes no directory with a file open).
+    BackupWriter backup;
+    Upgrade(backup);
+  }
   const RollbackResult result = RollBackLastRun(dest_, Log());
   EXPECT_EQ(result.outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(result.from, "1.61");
@@ -103,7 +106,7 @@ TEST_F(UpgradeBackupTest, RollbackRestoresTheTreeAndRemovesTheBackup) {
   EXPECT_EQ(result.files, 4);
   EXPECT_EQ(TreeState(dest_), before);
   ASSERT_FALSE(log_.empty());
-  EXPECT_EQ(log_[log_.size() - 2], "Restored " + dest_ + "/kelvane.msg") << "the message file goes back last";
+  EXPECT_EQ(log_[log_.size() - 2], "Restored " + dest_ + testing_support::OnHost("/kelvane.msg")) << "the message file goes back last";
 
   const RollbackResult again = RollBackLastRun(dest_, Log());
   EXPECT_EQ(again.outcome, RollbackOutcome::kNothing);
@@ -112,13 +115,15 @@ TEST_F(UpgradeBackupTest, RollbackRestoresTheTreeAndRemovesTheBackup) {
 
 TEST_F(UpgradeBackupTest, RollbackThatWasInterruptedGoesOnWhenRunAgain) {
   const auto before = TreeState(dest_);
-  BackupWriter backup;
-  Upgrade(backup);
+  {
+    BackupWriter backup;
+    Upgrade(backup);
+  }
   // As a rollback killed after its record and its first restore leaves it.
-  testing_support::WriteFile(dest_ + "/SETUPBAK/1/manifest.txt",
-                             *ReadFile(dest_ + "/SETUPBAK/1/manifest.txt") + "rollback\n");
-  fs::remove(dest_ + "/NEW.KEL");
-  fs::rename(dest_ + "/SETUPBAK/1/KELVANE.CTL", dest_ + "/KELVANE.CTL");
+  testing_support::WriteFile(dest_ + testing_support::OnHost("/SETUPBAK/1/manifest.txt"),
+                             *ReadFile(dest_ + testing_support::OnHost("/SETUPBAK/1/manifest.txt")) + "rollback\n");
+  fs::remove(dest_ + testing_support::OnHost("/NEW.KEL"));
+  fs::rename(dest_ + testing_support::OnHost("/SETUPBAK/1/KELVANE.CTL"), dest_ + testing_support::OnHost("/KELVANE.CTL"));
   EXPECT_EQ(RollBackLastRun(dest_, Log()).outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(TreeState(dest_), before);
 }
@@ -134,7 +139,7 @@ TEST_F(UpgradeBackupTest, ASignalStopsTheRollbackBetweenTwoFilesAndARerunGoesOn)
   WatchInterruptions();
   const RollbackResult stopped = RollBackLastRun(dest_, [this](std::string_view line) {
     log_.emplace_back(line);
-    if (line.starts_with("Removed " + dest_ + "/NEW.KEL")) std::raise(SIGINT);
+    if (line.starts_with("Removed " + dest_ + testing_support::OnHost("/NEW.KEL"))) std::raise(SIGINT);
   });
   ClearInterruption();
   signal(SIGINT, SIG_DFL);
@@ -144,8 +149,8 @@ TEST_F(UpgradeBackupTest, ASignalStopsTheRollbackBetweenTwoFilesAndARerunGoesOn)
   EXPECT_EQ(stopped.signal, SIGINT);
   EXPECT_EQ(stopped.files, 1);
   EXPECT_EQ(log_.back(), "The rollback was interrupted; run it again to go on.");
-  EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), "new control\r\n") << "nothing after the signal";
-  EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), MessageFile("1.61"));
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/KELVANE.CTL")), "new control\r\n") << "nothing after the signal";
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), MessageFile("1.61"));
 
   const RollbackResult again = RollBackLastRun(dest_, Log());
   EXPECT_EQ(again.outcome, RollbackOutcome::kRestored);
@@ -160,11 +165,13 @@ TEST_F(UpgradeBackupTest, KilledUpgradeIsRolledBackAndARerunContinuesItsBackup) 
     BackupWriter killed;
     Upgrade(killed, /*complete=*/false);
   }
-  BackupWriter rerun;
-  ASSERT_TRUE(rerun.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "later"));
-  EXPECT_EQ(rerun.Directory(), dest_ + "/SETUPBAK/1") << "the first attempt's backup goes on";
-  ASSERT_TRUE(rerun.KeepBeforeChange(dest_ + "/UTIL/TOOL.EXE"));
-  EXPECT_EQ(ReadFile(dest_ + "/SETUPBAK/1/UTIL/TOOL.EXE"), "old tool") << "kept once, before the first change";
+  {
+    BackupWriter rerun;
+    ASSERT_TRUE(rerun.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "later"));
+    EXPECT_EQ(rerun.Directory(), dest_ + testing_support::OnHost("/SETUPBAK/1")) << "the first attempt's backup goes on";
+    ASSERT_TRUE(rerun.KeepBeforeChange(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE")));
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/SETUPBAK/1/UTIL/TOOL.EXE")), "old tool") << "kept once, before the first change";
+  }
   EXPECT_EQ(RollBackLastRun(dest_, Log()).outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(TreeState(dest_), before);
 }
@@ -172,7 +179,7 @@ TEST_F(UpgradeBackupTest, KilledUpgradeIsRolledBackAndARerunContinuesItsBackup) 
 TEST_F(UpgradeBackupTest, RollbackIsRefusedWhenTheInstalledReleaseIsNotTheBackupsOne) {
   BackupWriter backup;
   Upgrade(backup);
-  WriteFile(dest_ + "/kelvane.msg", MessageFile("1.70"));  // upgraded since, without a backup
+  WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), MessageFile("1.70"));  // upgraded since, without a backup
   const auto before = TreeState(dest_);
   const RollbackResult result = RollBackLastRun(dest_, Log());
   EXPECT_EQ(result.outcome, RollbackOutcome::kNothing);
@@ -187,23 +194,27 @@ TEST_F(UpgradeBackupTest, OnlyTheNewestBackupsStay) {
     backup.Finish(true, "1." + std::to_string(i + 1));
   }
   RemoveOlderBackups(dest_, 2);
-  EXPECT_EQ(ListBackups(dest_), (std::vector<std::string>{dest_ + "/SETUPBAK/3", dest_ + "/SETUPBAK/4"}));
+  EXPECT_EQ(ListBackups(dest_), (std::vector<std::string>{dest_ + testing_support::OnHost("/SETUPBAK/3"), dest_ + testing_support::OnHost("/SETUPBAK/4")}));
   RemoveOlderBackups(dest_, 0);
-  EXPECT_FALSE(fs::exists(dest_ + "/SETUPBAK"));
+  EXPECT_FALSE(fs::exists(dest_ + testing_support::OnHost("/SETUPBAK")));
 }
 
 TEST_F(UpgradeBackupTest, NamesThatWouldBreakAManifestLineAreKeptAndRestored) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names hold no line end";
+#else
   const std::string odd = "A%B\nC.EXE";
-  WriteFile(dest_ + "/" + odd, "odd");
+  WriteFile(dest_ + testing_support::OnHost("/" + std::string(odd)), "odd");
   const auto before = TreeState(dest_);
   BackupWriter backup;
   ASSERT_TRUE(backup.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "now"));
-  ASSERT_TRUE(backup.KeepBeforeChange(dest_ + "/" + odd));
-  WriteFile(dest_ + "/changed", "changed");
-  fs::rename(dest_ + "/changed", dest_ + "/" + odd);
+  ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/" + std::string(odd))));
+  WriteFile(dest_ + testing_support::OnHost("/changed"), "changed");
+  fs::rename(dest_ + testing_support::OnHost("/changed"), dest_ + testing_support::OnHost("/" + std::string(odd)));
   EXPECT_EQ(ReadBackupManifest(backup.Directory())->replaced, std::vector<std::string>{odd});
   EXPECT_EQ(RollBackLastRun(dest_, Log()).outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(TreeState(dest_), before);
+#endif
 }
 
 }  // namespace

@@ -20,16 +20,16 @@ inline std::string MessageFile(const std::string& release) {
 class Board {
  public:
   Board() : dest_(dir_.Sub("board")) {
-    testing_support::MakeDirs(dest_ + "/UTIL");
-    testing_support::MakeDirs(dest_ + "/MENUS/ENGLISH");
-    testing_support::WriteFile(dest_ + "/kelvane.msg", MessageFile("1.50"));
-    testing_support::WriteFile(dest_ + "/KELVANE.CTL", "old control\r\n");
-    testing_support::WriteFile(dest_ + "/UTIL/TOOL.EXE", "old tool");
-    testing_support::WriteFile(dest_ + "/setup.sel", "doc=english\nmsg=english\nusers=english\n");
+    testing_support::MakeDirs(dest_ + testing_support::OnHost("/UTIL"));
+    testing_support::MakeDirs(dest_ + testing_support::OnHost("/MENUS/ENGLISH"));
+    testing_support::WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), MessageFile("1.50"));
+    testing_support::WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), "old control\r\n");
+    testing_support::WriteFile(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE"), "old tool");
+    testing_support::WriteFile(dest_ + testing_support::OnHost("/setup.sel"), "doc=english\nmsg=english\nusers=english\n");
   }
 
   const std::string& dest() const { return dest_; }
-  std::string Sub(const std::string& relative) const { return dest_ + "/" + relative; }
+  std::string Sub(const std::string& relative) const { return dest_ + testing_support::OnHost("/" + std::string(relative)); }
 
   /// Replaces TOOL.EXE, adds NEW.KEL and MENUS/GERMAN/MAIN.MNU (making MENUS/GERMAN), rewrites
   /// KELVANE.CTL and the languages' record, then the message file; Complete: and records the end.
@@ -38,12 +38,12 @@ class Board {
     ASSERT_TRUE(backup.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
     Change(backup, "UTIL/TOOL.EXE", "new tool");
     Change(backup, "NEW.KEL", "added");
-    testing_support::MakeDirs(dest_ + "/MENUS/GERMAN");
+    testing_support::MakeDirs(dest_ + testing_support::OnHost("/MENUS/GERMAN"));
     Change(backup, "MENUS/GERMAN/MAIN.MNU", "menu");
     Change(backup, "KELVANE.CTL", "new control\r\n");
     // Replaced as the run replaces it, by a rename.
-    testing_support::WriteFile(dest_ + "/setup.se$", "doc=english\nmsg=german\nusers=english,german\n");
-    std::filesystem::rename(dest_ + "/setup.se$", dest_ + "/setup.sel");
+    testing_support::WriteFile(dest_ + testing_support::OnHost("/setup.se$"), "doc=english\nmsg=german\nusers=english,german\n");
+    std::filesystem::rename(dest_ + testing_support::OnHost("/setup.se$"), dest_ + testing_support::OnHost("/setup.sel"));
     Change(backup, "kelvane.msg", MessageFile("1.61"));
     if (complete) backup.Finish(true, "1.61");
   }

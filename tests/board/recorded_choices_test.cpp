@@ -43,8 +43,8 @@ TEST(RecordedChoicesTest, AnIncompleteOrInvalidRecordIsNone) {
     WriteFile(dest.Sub("setup.sel"), record);
     EXPECT_FALSE(ReadRecordedChoices(dest.path()).has_value()) << record;
   }
+  std::filesystem::remove(dest.Sub("setup.sel"));  // before its twin in another case: Windows holds one of them
   WriteFile(dest.Sub("SETUP.SEL"), "msg=russian\nother=1\ndoc=english\nusers=german\n");
-  std::filesystem::remove(dest.Sub("setup.sel"));
   const auto read = ReadRecordedChoices(dest.path());
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->msg_language, kRussian);

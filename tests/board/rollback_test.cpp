@@ -34,7 +34,7 @@ std::map<std::string, std::string> KeptAside(const Board& board) {
   for (const auto& dated : fs::directory_iterator(root)) {
     for (const std::string& path : testing_support::ListTree(dated.path().string())) {
       if (path.ends_with("/")) continue;
-      kept[path] = ReadFile(dated.path().string() + "/" + path).value_or("");
+      kept[path] = ReadFile(dated.path().string() + testing_support::OnHost("/" + std::string(path))).value_or("");
     }
   }
   return kept;

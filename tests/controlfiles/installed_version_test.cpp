@@ -63,7 +63,7 @@ TEST(InstalledVersionTest, MissingOrSpecialMessageFileIsNotReadable) {
   MakeDirs(dir.Sub("dir/kelvane.msg"));
   MakeDirs(dir.Sub("pipe"));
   ASSERT_EQ(mkfifo(dir.Sub("pipe/kelvane.msg").c_str(), 0600), 0);
-  for (const std::string& directory : {dir.path() + "/", dir.Sub("dir"), dir.Sub("pipe"), dir.Sub("missing")}) {
+  for (const std::string& directory : {dir.path() + testing_support::OnHost("/"), dir.Sub("dir"), dir.Sub("pipe"), dir.Sub("missing")}) {
     const InstalledVersion got = ReadInstalledVersion(directory);
     EXPECT_FALSE(got.readable) << directory;
     EXPECT_EQ(got.version, "") << directory;

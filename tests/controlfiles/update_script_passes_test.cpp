@@ -271,12 +271,14 @@ TEST_F(UpdateScriptPassesTest, EachControlFileIsReplacedOnceWithAllOfItsInstruct
   EXPECT_EQ(ReadFile(dir_.Sub("AREAS.CTL")), DosLines({"[S]", "K 1", "N 1", "[U]", "[S]", "M 3", "N 1"}));
 }
 
-TEST_F(UpdateScriptPassesTest, EventsRunAfterEachInstructionAndRemark) {
+// Five script lines outside blocks, then the two control files, each replaced with a sync.
+TEST_F(UpdateScriptPassesTest, EventsRunAfterEachInstructionRemarkAndReplacedFile) {
   WriteControlFiles();
-  WriteFile(dir_.Sub("kelvane.upd"), DosLines({"! kelvane.ctl S K", "+ kelvane.ctl S N", "N 1", "N 2", "V 1.61", "; x"}));
+  WriteFile(dir_.Sub("kelvane.upd"),
+            DosLines({"! kelvane.ctl S K", "+ kelvane.ctl S N", "N 1", "N 2", "! areas.ctl S K", "V 1.61", "; x"}));
   int pumps = 0;
   EXPECT_TRUE(RunUpdateScript("kelvane.upd", "", false, {}, [&pumps] { ++pumps; }));
-  EXPECT_EQ(pumps, 4);
+  EXPECT_EQ(pumps, 7);
 }
 
 TEST_F(UpdateScriptPassesTest, ANameWithANulByteIsNoPlainFileName) {

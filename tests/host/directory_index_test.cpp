@@ -3,6 +3,7 @@
 
 #include "host/directory_index.h"
 #include "host/file_system.h"
+#include "host/host_path.h"
 #include "support/file_utils.h"
 #include "testing/test_support.h"
 
@@ -39,12 +40,12 @@ TEST_F(DirectoryIndexTest, AnswersLikeTheLookupsThatListTheDirectory) {
   const Strings names = {"data",  "Data",   "dAtA",     "DATA.BAK", "data.bak", "new.txt", "PLAIN.TXT", ".HIDDEN",
                          "sub",   "TWIN",   "twin",     "link",     "dangling", "DANGLING", "dirlink", "Sub/x",
                          "", ".", "..",     "d*",       "?ATA",     std::string("Data\0x", 6)};
-  for (const std::string& directory : {dir_.path(), dir_.path() + "/"}) {
+  for (const std::string& directory : {dir_.path(), dir_.path() + testing_support::OnHost("/")}) {
     const fs_layer::DirectoryIndex index(directory);
     const std::string resolved = fs_layer::ResolvePath(directory);
     for (const std::string& name : names) {
       SCOPED_TRACE(directory + " | " + name);
-      const std::string path = resolved + (resolved.back() == '/' ? "" : "/") + name;
+      const std::string path = host::Join(resolved, name);
       EXPECT_EQ(index.Resolve(name), fs_layer::ResolvePath(path));
       EXPECT_EQ(index.Exists(name), fs_layer::Exists(path));
       EXPECT_EQ(index.HasVisibleFile(name), FileFound(path));
@@ -92,9 +93,14 @@ TEST_F(DirectoryIndexTest, TargetsOutsideTheDirectoryAreLookedUpOnTheHost) {
   WriteFile(dir_.Sub("Sub/one"), "1");
   WriteFile(dir_.Sub("Sub/two"), "2");
   EXPECT_TRUE(index.Rename(dir_.Sub("Sub/one"), dir_.Sub("plain.txt")));
-  EXPECT_TRUE(index.Copy(dir_.Sub("Sub/two"), dir_.Sub("twin")));
+#ifdef _WIN32  // "twin" is the directory "Twin" there
+  const std::string copy = dir_.Sub("copied");
+#else
+  const std::string copy = dir_.Sub("twin");
+#endif
+  EXPECT_TRUE(index.Copy(dir_.Sub("Sub/two"), copy));
   EXPECT_EQ(ReadFile(dir_.Sub("Plain.txt")), "1");
-  EXPECT_EQ(ReadFile(dir_.Sub("twin")), "2");
+  EXPECT_EQ(ReadFile(copy), "2");
   EXPECT_FALSE(index.Rename(dir_.Sub("Sub/gone"), dir_.Sub("Sub/x")));
   EXPECT_FALSE(index.Exists("x"));
 }

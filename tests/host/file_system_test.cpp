@@ -28,7 +28,12 @@ TEST_F(FileSystemTest, ResolvePathMatchesEachComponentIgnoringCase) {
   MakeDirs(dir_.Sub("Alpha"));
   WriteFile(dir_.Sub("Alpha/Beta.txt"), "b");
   WriteFile(dir_.Sub("Data"), "1");
+#ifdef _WIN32  // one entry of a name in any case: "DATA" is "Data" there
+  const std::string twin = "Data";
+#else
   WriteFile(dir_.Sub("DATA"), "2");
+  const std::string twin = "DATA";
+#endif
   WriteFile(dir_.Sub("data.Bak"), "3");
   struct Case {
     std::string in, out;
@@ -38,7 +43,7 @@ TEST_F(FileSystemTest, ResolvePathMatchesEachComponentIgnoringCase) {
       {"alpha/", "Alpha/"}, {"./alpha/BETA.txt", "./Alpha/Beta.txt"},
       {"missing/beta.txt", "missing/beta.txt"}, {"missing/ALPHA", "missing/ALPHA"},
       {"new/alpha/DATA", "new/alpha/DATA"}, {"alpha/beta.txt/x", "Alpha/Beta.txt/x"},
-      {"Data", "Data"}, {"data", "DATA"}, {"dAtA", "DATA"}, {"DATA.BAK", "data.Bak"}, {"", ""},
+      {"Data", "Data"}, {"data", twin}, {"dAtA", twin}, {"DATA.BAK", "data.Bak"}, {"", ""},
       {dir_.Sub("ALPHA/beta.TXT"), dir_.Sub("Alpha/Beta.txt")}, {"/", "/"},
   };
   // The cases are written with "/", this host's delimiter.
@@ -84,7 +89,7 @@ TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
             (std::vector<std::string>{".h", "A.TXT", "B", "a.txt", "b", "link", "~x"}));
   EXPECT_EQ(names(fs_layer::ListMatching("a.*", fs_layer::ListDirectories::kExclude)),
             (std::vector<std::string>{"A.TXT", "a.txt"}));
-  EXPECT_EQ(names(fs_layer::ListMatching(dir_.path() + "/B", fs_layer::ListDirectories::kExclude)),
+  EXPECT_EQ(names(fs_layer::ListMatching(dir_.path() + testing_support::OnHost("/B"), fs_layer::ListDirectories::kExclude)),
             (std::vector<std::string>{"B", "b"}));
   EXPECT_TRUE(fs_layer::ListMatching("missing/*", fs_layer::ListDirectories::kInclude).empty());
   EXPECT_TRUE(fs_layer::ListMatching("d/", fs_layer::ListDirectories::kInclude).empty());
@@ -106,7 +111,7 @@ TEST_F(FileSystemTest, ListMatchingFileNamesNamesWhatListMatchingListsWithoutDir
   symlink("a.txt", dir_.Sub("link.txt").c_str());
   symlink("D.DIR", dir_.Sub("dirlink.x").c_str());
   symlink("nowhere", dir_.Sub("dangling.x").c_str());
-  for (const std::string& spec : std::vector<std::string>{"*", "*.*", "a.*", dir_.path() + "/B", "missing/*"}) {
+  for (const std::string& spec : std::vector<std::string>{"*", "*.*", "a.*", dir_.path() + testing_support::OnHost("/B"), "missing/*"}) {
     std::vector<std::string> listed;
     for (const auto& entry : fs_layer::ListMatching(spec, fs_layer::ListDirectories::kExclude)) listed.push_back(entry.name);
     EXPECT_EQ(fs_layer::ListMatchingFileNames(spec), listed) << spec;
@@ -185,9 +190,11 @@ TEST_F(FileSystemTest, CopyFileWritesACompleteTargetOrNothing) {
     EXPECT_EQ(fs_layer::CopyFile(c.source, c.target, c.fail_if_exists), c.ok) << c.source << " -> " << c.target;
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"DIR/", "SRC.TXT", "TARGET", "copy"}));
   EXPECT_EQ(ReadFile(dir_.Sub("TARGET")).value_or(""), std::string(200000, 's'));
+#ifndef _WIN32  // Windows keeps a read-only attribute, not permission bits
   struct stat st;
   ASSERT_EQ(stat(dir_.Sub("copy").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 }
 
 }  // namespace

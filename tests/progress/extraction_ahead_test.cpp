@@ -47,7 +47,7 @@ TEST(NextScheduledExtractionTest, NamesTheExtractionOfTheStepThatRunsNext) {
     std::vector<std::optional<ScheduledExtraction>> announced;
     testing_support::RecordingRunView view;
     RunInstallSchedule(
-        [&](std::string_view archive) {
+        [&](std::string_view archive, const std::string&) {
           extracted.push_back({archive, StageSpecifications(state.Stage, state.StageLanguage)});
           announced.push_back(NextScheduledExtraction(state, archive));
         },
@@ -74,7 +74,7 @@ class ExtractionAheadTest : public ::testing::Test {
   // The files of a directory but its marker.
   static Strings Members(const std::string& directory) {
     Strings names;
-    for (const std::string& name : fs_layer::ListMatchingFileNames(directory + "/*"))
+    for (const std::string& name : fs_layer::ListMatchingFileNames(directory + testing_support::OnHost("/*")))
       if (name != kTempDirMarker) names.push_back(name);
     return names;
   }

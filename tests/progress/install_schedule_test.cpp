@@ -40,10 +40,11 @@ class InstallScheduleTest : public ::testing::Test {
     ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
   }
 
+  // The target is handed over and is also the current directory.
   UnpackArchiveFn Recorder() {
-    return [this](std::string_view archive) {
-      std::string directory = fs_layer::CurrentDirectory();
-      directory = directory == dest_ ? "" : directory.substr(dest_.size() + 1);
+    return [this](std::string_view archive, const std::string& target) {
+      EXPECT_EQ(fs_layer::CurrentDirectory(), target);
+      const std::string directory = target == dest_ ? "" : target.substr(dest_.size() + 1);
       calls_.push_back({state_.Stage, state_.StageLanguage, directory, std::string(archive)});
     };
   }
@@ -117,6 +118,7 @@ TEST_F(InstallScheduleTest, RunsTheStepsOfTheChosenLanguagesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
     ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
@@ -127,47 +129,64 @@ TEST_F(InstallScheduleTest, RunsTheStepsOfTheChosenLanguagesInOrder) {
     state_.DocLanguage = c.doc_language;
     UseLanguages(c.english, c.russian, c.german);
     RunInstallSchedule(Recorder(), state_, view_);
-    EXPECT_EQ(calls_, c.calls);
+    std::vector<Call> expected = c.calls;
+    for (Call& call : expected) call.directory = testing_support::OnHost(call.directory);
+    EXPECT_EQ(calls_, expected);
     EXPECT_EQ(ListTree(dest_), c.tree);
     EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
     EXPECT_TRUE(view_.log.empty());
   }
 }
 
-TEST_F(InstallScheduleTest, LeavesExistingDirectoriesAlone) {
-  MakeDirs(dest_ + "/DOC");
-  WriteFile(dest_ + "/DOC/GUIDE.DOC", "old guide");
+TEST_F(InstallScheduleTest, HandsOverEachTargetAsTheCurrentDirectoryShowsIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links take a privilege on Windows, and wine makes none that std::filesystem can";
+#else
+  // A destination typed in another case, through a link: the targets are the directories found.
+  std::filesystem::create_directory_symlink(dest_, dir_.Sub("Board"));
+  state_.DestDir = dir_.Sub("BOARD");
   UseLanguages(false, false, true);
-  RunInstallSchedule([](std::string_view) {}, state_, view_);
-  EXPECT_EQ(ReadFile(dest_ + "/DOC/GUIDE.DOC"), "old guide");
+  RunInstallSchedule(Recorder(), state_, view_);
+  Strings directories;
+  for (const Call& call : calls_) directories.push_back(call.directory);
+  EXPECT_EQ(directories, (Strings{"", "MENUS/GERMAN", "TXTFILE", "TXTFILE/GERMAN", "UTIL", "DOC", ""}));
+#endif
+}
+
+TEST_F(InstallScheduleTest, LeavesExistingDirectoriesAlone) {
+  MakeDirs(dest_ + testing_support::OnHost("/DOC"));
+  WriteFile(dest_ + testing_support::OnHost("/DOC/GUIDE.DOC"), "old guide");
+  UseLanguages(false, false, true);
+  RunInstallSchedule([](std::string_view, const std::string&) {}, state_, view_);
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/DOC/GUIDE.DOC")), "old guide");
 }
 
 TEST_F(InstallScheduleTest, SkipsAStepWhoseDirectoryCannotBeEntered) {
-  WriteFile(dest_ + "/MENUS", "a file where a directory belongs");
+  WriteFile(dest_ + testing_support::OnHost("/MENUS"), "a file where a directory belongs");
   UseLanguages(true, false, true);
   RunInstallSchedule(Recorder(), state_, view_);
   // Shown, so that the run that goes on counts them as warnings.
-  EXPECT_EQ(view_.messages, (Strings{"Skipped KMISC.ZIP: cannot enter " + dest_ + "/MENUS/ENGLISH",
-                                     "Skipped KMISC.ZIP: cannot enter " + dest_ + "/MENUS/GERMAN"}));
+  EXPECT_EQ(view_.messages, (Strings{"Skipped KMISC.ZIP: cannot enter " + dest_ + testing_support::OnHost("/MENUS/ENGLISH"),
+                                     "Skipped KMISC.ZIP: cannot enter " + dest_ + testing_support::OnHost("/MENUS/GERMAN")}));
   ASSERT_EQ(calls_.size(), 7u);
   EXPECT_EQ(calls_[1], (Call{stCommonText, kGerman, "TXTFILE", "KMISC.ZIP"}));
 }
 
 TEST_F(InstallScheduleTest, AnArchiveErrorEndsTheSchedule) {
   state_.MsgLanguage = kRussian;
-  WriteFile(dest_ + "/kelvane.msg", "english");
-  WriteFile(dest_ + "/kelvane.rus", "russian");
+  WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), "english");
+  WriteFile(dest_ + testing_support::OnHost("/kelvane.rus"), "russian");
   auto record = Recorder();
   EXPECT_THROW(RunInstallSchedule(
-                   [&](std::string_view archive) {
-                     record(archive);
+                   [&](std::string_view archive, const std::string& target) {
+                     record(archive, target);
                      if (archive == "KUTIL.ZIP") throw ZipError(std::string(kError3ReadingZip));
                    },
                    state_, view_),
                ZipError);
   EXPECT_EQ(calls_.back().archive, "KUTIL.ZIP");
-  EXPECT_EQ(fs_layer::CurrentDirectory(), dest_ + "/UTIL");
-  EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), "english");
+  EXPECT_EQ(fs_layer::CurrentDirectory(), dest_ + testing_support::OnHost("/UTIL"));
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), "english");
 }
 
 TEST_F(InstallScheduleTest, ChoosesTheMessageFileOfTheProgramLanguage) {
@@ -185,13 +204,14 @@ TEST_F(InstallScheduleTest, ChoosesTheMessageFileOfTheProgramLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
+    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
-    for (const std::string& name : c.present) WriteFile(dest_ + "/" + name, name.substr(8));
+    for (const std::string& name : c.present) WriteFile(dest_ + testing_support::OnHost("/" + std::string(name)), name.substr(8));
     state_.MsgLanguage = c.language;
     ChooseMessageFile(state_);
-    EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), c.message_file);
-    for (const std::string& name : c.present) EXPECT_TRUE(fs_layer::Exists(dest_ + "/" + name)) << name;
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), c.message_file);
+    for (const std::string& name : c.present) EXPECT_TRUE(fs_layer::Exists(dest_ + testing_support::OnHost("/" + std::string(name)))) << name;
   }
 }
 

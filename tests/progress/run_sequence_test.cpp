@@ -53,7 +53,7 @@ class RunSequenceTest : public ::testing::Test {
   }
 
   void WriteDistribution(const std::string& update_script) {
-    WriteArchive(source_ + "/KBASE.ZIP", {{"MAIN.EXE", "new exe"},
+    WriteArchive(source_ + testing_support::OnHost("/KBASE.ZIP"), {{"MAIN.EXE", "new exe"},
                                           {"USERS.DAT", "no users"},
                                           {"ENGLISH.LNG", "en"},
                                           {"RUSSIAN.LNG", "ru"},
@@ -61,16 +61,16 @@ class RunSequenceTest : public ::testing::Test {
                                           {"kelvane.ger", "german messages"},
                                           {"AREAS.KEL", "areas"},
                                           {"KELVANE.UPD", update_script}});
-    WriteArchive(source_ + "/KMISC.ZIP", {{"MAIN.MN0", "ru menu"},
+    WriteArchive(source_ + testing_support::OnHost("/KMISC.ZIP"), {{"MAIN.MN0", "ru menu"},
                                           {"MAIN.MN1", "en menu"},
                                           {"MAIN.MN2", "de menu"},
                                           {"LOGO.ANS", "logo"},
                                           {"LOGO.TXT", "no logo"},
                                           {"WELCOME.AN1", "welcome"},
                                           {"BULLET.TR2", "bulletin"}});
-    WriteArchive(source_ + "/KUTIL.ZIP", {{"TOOL.EXE", "tool"}});
-    WriteArchive(source_ + "/KDOC.ZIP", {{"GUIDE.DO0", "ru guide"}, {"GUIDE.DO1", "en guide"}});
-    WriteArchive(source_ + "/KCTL.ZIP",
+    WriteArchive(source_ + testing_support::OnHost("/KUTIL.ZIP"), {{"TOOL.EXE", "tool"}});
+    WriteArchive(source_ + testing_support::OnHost("/KDOC.ZIP"), {{"GUIDE.DO0", "ru guide"}, {"GUIDE.DO1", "en guide"}});
+    WriteArchive(source_ + testing_support::OnHost("/KCTL.ZIP"),
                  {{"KELVANE.CT1", DosLines({"[System]", "SYSOP Nobody", "BBSNAME None", "[Modem]", "PORT 1",
                                             "BAUDRATE 2400", "INITSTRING ATZ"})},
                   {"KELVANE.CT0", "russian control file"}});
@@ -111,9 +111,9 @@ TEST_F(RunSequenceTest, InstallsANewBulletinBoard) {
                                       "UTIL/TOOL.EXE",
                                       "kelvane.ger",
                                       "kelvane.msg"}));
-  EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), "german messages");
-  EXPECT_EQ(ReadFile(dest_ + "/DOC/GUIDE.DOC"), "en guide");
-  EXPECT_EQ(ReadFile(dest_ + "/MENUS/GERMAN/MAIN.MNU"), "de menu");
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), "german messages");
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/DOC/GUIDE.DOC")), "en guide");
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/MENUS/GERMAN/MAIN.MNU")), "de menu");
   EXPECT_EQ(ListTree(source_), kArchives) << "TempDir removed";
   EXPECT_FALSE(state_.TempDirCreated);
   EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
@@ -126,7 +126,7 @@ TEST_F(RunSequenceTest, InstallsANewBulletinBoard) {
   view_ = RecordingRunView{};
   StoreSettings({"New Sysop", "Morrow BBS", "Norhaven", "ATA|", "ATZ|", "COM8", "115200"}, state_);
   EXPECT_TRUE(CompleteNewInstallation(state_, view_));
-  const std::string control = *ReadFile(dest_ + "/KELVANE.CTL");
+  const std::string control = *ReadFile(dest_ + testing_support::OnHost("/KELVANE.CTL"));
   for (const char* line : {"SYSOP New Sysop\r\n", "BBSNAME Morrow BBS\r\n", "PORT 8\r\n", "BAUDRATE 115200\r\n",
                            "INITSTRING ATZ|\r\n"})
     EXPECT_NE(control.find(line), std::string::npos) << line;
@@ -136,20 +136,20 @@ TEST_F(RunSequenceTest, InstallsANewBulletinBoard) {
 
 TEST_F(RunSequenceTest, ACompletedRunCountsItsMessagesAndSaysSoLast) {
   WriteDistribution("");
-  std::filesystem::remove(source_ + "/KUTIL.ZIP");
+  std::filesystem::remove(source_ + testing_support::OnHost("/KUTIL.ZIP"));
   MakeDirs(dest_);
-  WriteFile(dest_ + "/TXTFILE", "in the way of the text directories");
+  WriteFile(dest_ + testing_support::OnHost("/TXTFILE"), "in the way of the text directories");
   EXPECT_EQ(RunInstallation(state_, view_, kStandardUpgradeList), RunOutcome::kUnpacked);
-  const std::string missing = "Error - no zip file specified\n" + source_ + "/KUTIL.ZIP was not found.";
-  const Strings messages = {"Skipped KMISC.ZIP: cannot enter " + dest_ + "/TXTFILE",
-                            "Skipped KMISC.ZIP: cannot enter " + dest_ + "/TXTFILE/ENGLISH",
-                            "Skipped KMISC.ZIP: cannot enter " + dest_ + "/TXTFILE/GERMAN", missing};
+  const std::string missing = "Error - no zip file specified\n" + source_ + testing_support::OnHost("/KUTIL.ZIP was not found.");
+  const Strings messages = {"Skipped KMISC.ZIP: cannot enter " + dest_ + testing_support::OnHost("/TXTFILE"),
+                            "Skipped KMISC.ZIP: cannot enter " + dest_ + testing_support::OnHost("/TXTFILE/ENGLISH"),
+                            "Skipped KMISC.ZIP: cannot enter " + dest_ + testing_support::OnHost("/TXTFILE/GERMAN"), missing};
   EXPECT_EQ(view_.messages, messages);
   EXPECT_EQ(state_.Warnings, 4);
   const auto unpacking = std::find(view_.log.begin(), view_.log.end(), "Unpacking KUTIL.ZIP ...");
   ASSERT_NE(unpacking, view_.log.end());
   EXPECT_EQ(*(unpacking + 1), "Error - no zip file specified");
-  EXPECT_EQ(*(unpacking + 2), source_ + "/KUTIL.ZIP was not found.");
+  EXPECT_EQ(*(unpacking + 2), source_ + testing_support::OnHost("/KUTIL.ZIP was not found."));
   StoreSettings({"Sysop", "BBS", "Here", "ATA|", "ATZ|", "COM2", "19200"}, state_);
   EXPECT_TRUE(CompleteNewInstallation(state_, view_));
   EXPECT_EQ(view_.log.back(), "Completed with 4 warnings.");
@@ -193,13 +193,14 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
     ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
-    WriteFile(dest_ + "/MAIN.EXE", "old exe");
-    WriteFile(dest_ + "/USERS.DAT", "my users");
-    WriteFile(dest_ + "/KELVANE.CTL", DosLines({"[System]", "SYSOP Me"}));
-    WriteFile(dest_ + "/kelvane.msg", "installed messages");
+    WriteFile(dest_ + testing_support::OnHost("/MAIN.EXE"), "old exe");
+    WriteFile(dest_ + testing_support::OnHost("/USERS.DAT"), "my users");
+    WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), DosLines({"[System]", "SYSOP Me"}));
+    WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), "installed messages");
     WriteDistribution(c.script);
     ResetState();
     state_.Upgrade = true;
@@ -207,16 +208,16 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
     view_ = RecordingRunView{};
 
     EXPECT_EQ(RunInstallation(state_, view_, kStandardUpgradeList), c.outcome);
-    EXPECT_EQ(ReadFile(dest_ + "/MAIN.EXE"), "new exe");
-    EXPECT_EQ(ReadFile(dest_ + "/USERS.DAT"), "my users");
-    EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), c.control);
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/MAIN.EXE")), "new exe");
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/USERS.DAT")), "my users");
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/KELVANE.CTL")), c.control);
     EXPECT_EQ(view_.messages, c.messages);
     for (const std::string& message : c.messages)
       EXPECT_NE(std::find(view_.log.begin(), view_.log.end(), message), view_.log.end()) << message;
-    EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), c.outcome == RunOutcome::kUnpacked ? "german messages" : "installed messages");
-    EXPECT_TRUE(fs_layer::Exists(dest_ + "/AREAS.KEL"));
-    EXPECT_FALSE(fs_layer::Exists(dest_ + "/kelvane.upd"));
-    EXPECT_FALSE(fs_layer::Exists(dest_ + "/MENUS/ENGLISH/MAIN.MNU"));
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), c.outcome == RunOutcome::kUnpacked ? "german messages" : "installed messages");
+    EXPECT_TRUE(fs_layer::Exists(dest_ + testing_support::OnHost("/AREAS.KEL")));
+    EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/kelvane.upd")));
+    EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/MENUS/ENGLISH/MAIN.MNU")));
     EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
     const auto finished = std::find(view_.log.begin(), view_.log.end(), "Unpack finished.");
     ASSERT_NE(finished, view_.log.end());
@@ -227,24 +228,24 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
 
 TEST_F(RunSequenceTest, ADamagedArchiveEndsTheRunWithItsMessage) {
   WriteDistribution("");
-  const std::string util = *ReadFile(source_ + "/KUTIL.ZIP");
-  WriteFile(source_ + "/KUTIL.ZIP", util.substr(0, util.size() - 30));
+  const std::string util = *ReadFile(source_ + testing_support::OnHost("/KUTIL.ZIP"));
+  WriteFile(source_ + testing_support::OnHost("/KUTIL.ZIP"), util.substr(0, util.size() - 30));
   EXPECT_EQ(RunInstallation(state_, view_, kStandardUpgradeList), RunOutcome::kFailed);
   EXPECT_EQ(view_.messages, Strings{"Error reading Zip File"});
   EXPECT_EQ(std::count(view_.log.begin(), view_.log.end(), "Unpack finished."), 0);
   EXPECT_TRUE(state_.TempDirCreated);
   EXPECT_TRUE(fs_layer::IsEnterableDirectory(state_.TempDir));
   EXPECT_EQ(ListTree(state_.TempDir.str()), Strings{"setup.pid"});
-  EXPECT_TRUE(fs_layer::Exists(dest_ + "/TXTFILE/LOGO.ANS"));
-  EXPECT_FALSE(fs_layer::Exists(dest_ + "/DOC/GUIDE.DOC"));
+  EXPECT_TRUE(fs_layer::Exists(dest_ + testing_support::OnHost("/TXTFILE/LOGO.ANS")));
+  EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/DOC/GUIDE.DOC")));
 }
 
 // A damaged member: the component's text first, then the archive, the member and what was found;
 // "File:" shows that member, not the last one placed before it.
 TEST_F(RunSequenceTest, ADamagedMemberIsNamedWithItsArchiveAndWhatWasFound) {
   WriteDistribution("");
-  WriteArchive(source_ + "/KMISC.ZIP", {{"LOGO.ANS", "logo"}, {"WELCOME.AN1", std::string(3000, 'w')}});
-  std::string misc = *ReadFile(source_ + "/KMISC.ZIP");
+  WriteArchive(source_ + testing_support::OnHost("/KMISC.ZIP"), {{"LOGO.ANS", "logo"}, {"WELCOME.AN1", std::string(3000, 'w')}});
+  std::string misc = *ReadFile(source_ + testing_support::OnHost("/KMISC.ZIP"));
   // The second member's CRC, in its local header and in the central directory.
   const std::size_t local = misc.find(std::string("PK\x03\x04", 4), 1);
   const std::size_t central = misc.find(std::string("PK\x01\x02", 4), misc.find(std::string("PK\x01\x02", 4)) + 1);
@@ -252,7 +253,7 @@ TEST_F(RunSequenceTest, ADamagedMemberIsNamedWithItsArchiveAndWhatWasFound) {
   ASSERT_NE(central, std::string::npos);
   testing_support::Patch(misc, local + testing_support::kLocalCrc, 0xDEADBEEF, 4);
   testing_support::Patch(misc, central + testing_support::kCentralCrc, 0xDEADBEEF, 4);
-  WriteFile(source_ + "/KMISC.ZIP", misc);
+  WriteFile(source_ + testing_support::OnHost("/KMISC.ZIP"), misc);
   EXPECT_EQ(RunInstallation(state_, view_, kStandardUpgradeList), RunOutcome::kFailed);
   const std::string text = "Error 3 reading Zip file\nKMISC.ZIP: WELCOME.AN1: CRC error";
   EXPECT_EQ(view_.messages, Strings{text});
@@ -283,10 +284,11 @@ TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone
   WatchInterruptions();
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
+    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
-    WriteFile(dest_ + "/KELVANE.CTL", DosLines({"[System]", "SYSOP Me"}));
-    WriteFile(dest_ + "/kelvane.msg", "installed messages");
+    WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), DosLines({"[System]", "SYSOP Me"}));
+    WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), "installed messages");
     WriteDistribution(DosLines({"V 1.60", "+ kelvane.ctl SYSTEM NEWKEY", "NEWKEY yes"}));
     ResetState();
     state_.Upgrade = true;
@@ -299,11 +301,11 @@ TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone
       EXPECT_EQ(interrupted.SignalNumber(), signal_number);
     }
     ClearInterruption();
-    EXPECT_EQ(ReadFile(dest_ + "/MAIN.EXE"), "new exe");  // the archive before was placed
-    EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), "installed messages");
-    EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), DosLines({"[System]", "SYSOP Me"}));
-    EXPECT_FALSE(fs_layer::Exists(dest_ + "/kelmsg.$$$"));
-    EXPECT_FALSE(fs_layer::Exists(dest_ + "/MENUS/ENGLISH/MAIN.MNU"));
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/MAIN.EXE")), "new exe");  // the archive before was placed
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), "installed messages");
+    EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/KELVANE.CTL")), DosLines({"[System]", "SYSOP Me"}));
+    EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/kelmsg.$$$")));
+    EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/MENUS/ENGLISH/MAIN.MNU")));
     ClearTempDir(state_);
     EXPECT_EQ(ListTree(source_), kArchives) << "TempDir removed";
   }
@@ -323,8 +325,8 @@ TEST_F(RunSequenceTest, ASignalDuringTheUpdateScriptStopsItBeforeAnyControlFileC
   WatchInterruptions();
   MakeDirs(dest_);
   const std::string control = DosLines({"[System]", "SYSOP Me"});
-  WriteFile(dest_ + "/KELVANE.CTL", control);
-  WriteFile(dest_ + "/kelvane.msg", "installed messages");
+  WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), control);
+  WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), "installed messages");
   WriteDistribution(DosLines({"V 1.60", "+ kelvane.ctl SYSTEM NEWKEY", "NEWKEY yes", "V 1.61"}));
   state_.Upgrade = true;
   state_.PrevVersion = "1.60";
@@ -339,10 +341,10 @@ TEST_F(RunSequenceTest, ASignalDuringTheUpdateScriptStopsItBeforeAnyControlFileC
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
-  EXPECT_EQ(ReadFile(dest_ + "/MAIN.EXE"), "new exe");
-  EXPECT_EQ(ReadFile(dest_ + "/KELVANE.CTL"), control);
-  EXPECT_EQ(ReadFile(dest_ + "/kelvane.msg"), "installed messages");
-  for (const char* left : {"kelmsg.$$$", "install.tmp", "kelvane.upd"}) EXPECT_FALSE(fs_layer::Exists(dest_ + "/" + left)) << left;
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/MAIN.EXE")), "new exe");
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/KELVANE.CTL")), control);
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), "installed messages");
+  for (const char* left : {"kelmsg.$$$", "install.tmp", "kelvane.upd"}) EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/" + std::string(left)))) << left;
   EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
 #endif
 }

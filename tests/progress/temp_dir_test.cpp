@@ -98,8 +98,8 @@ TEST_F(TempDirTest, ADirectoryIsRemovedOnlyWhenItsMarkerNamesAProcessThatIsGone)
   };
   for (const auto& c : cases) {
     MakeDirs(dir_.Sub("DIST/") + c.name);
-    WriteFile(dir_.Sub("DIST/") + c.name + "/KELVANE.EXE", "extracted");
-    if (c.marker) WriteFile(dir_.Sub("DIST/") + c.name + "/setup.pid", *c.marker);
+    WriteFile(dir_.Sub("DIST/") + c.name + testing_support::OnHost("/KELVANE.EXE"), "extracted");
+    if (c.marker) WriteFile(dir_.Sub("DIST/") + c.name + testing_support::OnHost("/setup.pid"), *c.marker);
   }
   RemoveAbandonedTempDirs(dir_.Sub("DIST"));
   for (const auto& c : cases) EXPECT_EQ(!std::filesystem::exists(dir_.Sub("DIST/") + c.name), c.removed) << c.name;

@@ -35,13 +35,14 @@ class UnpackArchiveTest : public ::testing::Test {
     state_.DestDir = dir_.Sub("KELVANE");
     ASSERT_TRUE(CreateTempDir(state_, [] { return std::string("5723"); }));
     ASSERT_EQ(state_.TempDir.str(), temp_);
-    ASSERT_TRUE(fs_layer::ChangeDirectory(target_));
+    // Not the target: the members go where the call says, whatever directory is current.
+    ASSERT_TRUE(fs_layer::ChangeDirectory(source_));
   }
 
   void Unpack(std::string_view archive, InstallStage stage, int language) {
     state_.Stage = stage;
     state_.StageLanguage = language;
-    UnpackArchive(archive, context_);
+    UnpackArchive(archive, target_, context_);
   }
 
   ScopedTempDir dir_;
@@ -57,37 +58,37 @@ class UnpackArchiveTest : public ::testing::Test {
 };
 
 TEST_F(UnpackArchiveTest, PlacesTheStageMembersUnderTheirInstalledNames) {
-  WriteArchive(source_ + "/KMISC.ZIP", {{"MAIN.MN1", "main"},
+  WriteArchive(source_ + testing_support::OnHost("/KMISC.ZIP"), {{"MAIN.MN1", "main"},
                                         {"menus/main2.mn1", "main2"},
                                         {"MAIN.MN0", "russian"},
                                         {"WELCOME.AN1", "text"},
                                         {"LOGO.ANS", "logo"}});
-  WriteFile(target_ + "/main.mnu", "old");
+  WriteFile(target_ + testing_support::OnHost("/main.mnu"), "old");
   Unpack("KMISC.ZIP", stMenus, kEnglish);
   EXPECT_EQ(ListTree(target_), (Strings{"main.mnu", "main2.mnU"}));
-  EXPECT_EQ(ReadFile(target_ + "/main.mnu"), "main");
-  EXPECT_EQ(ReadFile(target_ + "/main2.mnU"), "main2");
-  EXPECT_EQ(view_.log, (Strings{"Unpacking KMISC.ZIP ...", target_ + "/MAIN.MNU", target_ + "/main2.mnU"}));
+  EXPECT_EQ(ReadFile(target_ + testing_support::OnHost("/main.mnu")), "main");
+  EXPECT_EQ(ReadFile(target_ + testing_support::OnHost("/main2.mnU")), "main2");
+  EXPECT_EQ(view_.log, (Strings{"Unpacking KMISC.ZIP ...", target_ + testing_support::OnHost("/MAIN.MNU"), target_ + testing_support::OnHost("/main2.mnU")}));
   EXPECT_EQ(view_.progress_history, (std::vector<int>{0, 50, 100}));
   EXPECT_EQ(view_.archive, "KMISC.ZIP");
   EXPECT_EQ(view_.file, "main2.mnU");
   EXPECT_GE(view_.pumps, 4);
   EXPECT_EQ(ListTree(temp_), kOnlyTheMarker);
-  EXPECT_EQ(fs_layer::CurrentDirectory(), target_);
+  EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
 }
 
 TEST_F(UnpackArchiveTest, MovesTheGaugeOverEveryExtractedFileAndEmptiesTempDir) {
-  WriteArchive(source_ + "/KBASE.ZIP", {{"MAIN.EXE", "exe"}, {"SETUP.UPD", "upd"}, {"USERS.DAT", "dat"}});
+  WriteArchive(source_ + testing_support::OnHost("/KBASE.ZIP"), {{"MAIN.EXE", "exe"}, {"SETUP.UPD", "upd"}, {"USERS.DAT", "dat"}});
   Unpack("KBASE.ZIP", stBase, kEnglish);
   EXPECT_EQ(view_.progress_history, (std::vector<int>{0, 33, 66, 100}));
   EXPECT_EQ(ListTree(target_), (Strings{"MAIN.EXE", "USERS.DAT"}));
-  EXPECT_EQ(view_.log, (Strings{"Unpacking KBASE.ZIP ...", target_ + "/MAIN.EXE", target_ + "/USERS.DAT"}));
+  EXPECT_EQ(view_.log, (Strings{"Unpacking KBASE.ZIP ...", target_ + testing_support::OnHost("/MAIN.EXE"), target_ + testing_support::OnHost("/USERS.DAT")}));
   EXPECT_EQ(ListTree(temp_), kOnlyTheMarker);
 }
 
 TEST_F(UnpackArchiveTest, PlacesALongNameUnderItsFirstEightyCharacters) {
   const std::string name = std::string(77, 'X') + ".EXE";
-  WriteArchive(source_ + "/KUTIL.ZIP", {{name, "tool"}});
+  WriteArchive(source_ + testing_support::OnHost("/KUTIL.ZIP"), {{name, "tool"}});
   Unpack("KUTIL.ZIP", stUtil, kEnglish);
   EXPECT_EQ(ListTree(target_), Strings{name.substr(0, 80)});
   EXPECT_EQ(ListTree(temp_), kOnlyTheMarker);
@@ -115,7 +116,7 @@ TEST_F(UnpackArchiveTest, ShowsOrRaisesWhatIsWrongWithTheArchive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string archive = source_ + "/KCTL.ZIP";
+    const std::string archive = source_ + testing_support::OnHost("/KCTL.ZIP");
     std::filesystem::remove_all(archive);
     view_ = RecordingRunView{};
     c.make(archive);

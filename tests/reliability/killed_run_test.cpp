@@ -104,14 +104,14 @@ struct Scenario {
 
 std::map<std::string, FileState> ControlFileStates(const Scenario& scenario) {
   std::map<std::string, FileState> states;
-  for (const auto& [name, allowed] : scenario.allowed) states[name] = ReadFile(scenario.dest + "/" + name);
+  for (const auto& [name, allowed] : scenario.allowed) states[name] = ReadFile(scenario.dest + testing_support::OnHost("/" + std::string(name)));
   return states;
 }
 
 std::vector<std::string> TemporaryFilesLeft(const std::string& dest) {
   std::vector<std::string> left;
   for (const char* name : kTemporaryFiles)
-    if (fs::exists(dest + "/" + name)) left.push_back(name);
+    if (fs::exists(dest + testing_support::OnHost("/" + std::string(name)))) left.push_back(name);
   return left;
 }
 
@@ -198,7 +198,7 @@ TEST(KilledRunTest, NewInstallationLeavesTheControlFileWholeAtEveryKillPoint) {
   scenario.restore();
   ASSERT_EQ(site.Run(SETUP_BINARY, scenario.args).exit_status, 0);
   scenario.allowed["KELVANE.CTL"] = {std::nullopt, Member(release, "KCTL.ZIP", "KELVANE.CT1"),
-                                     ReadFile(dest + "/KELVANE.CTL")};
+                                     ReadFile(dest + testing_support::OnHost("/KELVANE.CTL"))};
   scenario.allowed["SYSTEM.CTL"] = {std::nullopt, Member(release, "KCTL.ZIP", "SYSTEM.CT1")};
 
   const int tried = KillAtEveryCall(site, scenario);
@@ -221,14 +221,14 @@ TEST(KilledRunTest, UpgradeKilledAnywhereLeavesControlFilesWholeAndCompletesWhen
                     },
                     {},
                     dest};
-  const FileState old_main = ReadFile(dest + "/KELVANE.CTL");
-  const FileState old_system = ReadFile(dest + "/SYSTEM.CTL");
+  const FileState old_main = ReadFile(dest + testing_support::OnHost("/KELVANE.CTL"));
+  const FileState old_system = ReadFile(dest + testing_support::OnHost("/SYSTEM.CTL"));
   scenario.restore();
   ASSERT_EQ(site.Run(SETUP_BINARY, scenario.args).exit_status, 0);
-  ASSERT_NE(ReadFile(dest + "/KELVANE.CTL"), old_main) << "the upgrade must change both control files";
-  ASSERT_NE(ReadFile(dest + "/SYSTEM.CTL"), old_system);
-  scenario.allowed["KELVANE.CTL"] = {old_main, ReadFile(dest + "/KELVANE.CTL")};
-  scenario.allowed["SYSTEM.CTL"] = {old_system, ReadFile(dest + "/SYSTEM.CTL")};
+  ASSERT_NE(ReadFile(dest + testing_support::OnHost("/KELVANE.CTL")), old_main) << "the upgrade must change both control files";
+  ASSERT_NE(ReadFile(dest + testing_support::OnHost("/SYSTEM.CTL")), old_system);
+  scenario.allowed["KELVANE.CTL"] = {old_main, ReadFile(dest + testing_support::OnHost("/KELVANE.CTL"))};
+  scenario.allowed["SYSTEM.CTL"] = {old_system, ReadFile(dest + testing_support::OnHost("/SYSTEM.CTL"))};
   scenario.after_rerun = ControlFileStates(scenario);
 
   const int tried = KillAtEveryCall(site, scenario);

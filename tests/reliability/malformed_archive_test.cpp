@@ -107,12 +107,12 @@ void AddNamed(std::vector<ZipMember>& members, const std::string& name) { member
 
 const MalformedCase kCases[] = {
     {"ParentPath", [](auto& m, auto& ext, auto&) { AddNamed(m, "../ESCAPE." + ext); }, {}, 4, kFlattened, "ESCAPE"},
-    {"AbsolutePath", [](auto& m, auto& ext, auto& root) { AddNamed(m, root + "/ABSOLUTE." + ext); }, {}, 4, kFlattened,
+    {"AbsolutePath", [](auto& m, auto& ext, auto& root) { AddNamed(m, root + testing_support::OnHost("/ABSOLUTE.") + ext); }, {}, 4, kFlattened,
      "ABSOLUTE"},
     {"DosParentPath", [](auto& m, auto& ext, auto&) { AddNamed(m, "..\\DOSUP." + ext); }, {}, 4, kFlattened, "DOSUP"},
     {"DrivePath", [](auto& m, auto& ext, auto&) { AddNamed(m, "C:\\DRIVE." + ext); }, {}, 4, kFlattened, "DRIVE"},
     {"SymbolicLink",
-     [](auto& m, auto& ext, auto& root) { m.push_back({"LINK." + ext, root + "/dest/TARGET", false, testing_support::kUnixLink | 0777}); },
+     [](auto& m, auto& ext, auto& root) { m.push_back({"LINK." + ext, root + testing_support::OnHost("/dest/TARGET"), false, testing_support::kUnixLink | 0777}); },
      {}, 4, kNotExtracted, ""},
     {"DirectoryMembers",
      [](auto& m, auto& ext, auto&) {

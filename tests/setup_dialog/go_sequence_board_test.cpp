@@ -137,6 +137,9 @@ TEST_F(GoSequenceTest, AnUnfinishedNewInstallationIsNoBoardToUpgrade) {
 }
 
 TEST_F(GoBoardTest, WhatWouldStopTheRunHalfWayIsFoundBeforeAnythingIsTouched) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links take a privilege on Windows, and wine makes none that std::filesystem can";
+#else
   const std::string upgrade_refusal = "The upgrade cannot go on: what is in its way must be moved first. Nothing was changed.\n";
   struct Case {
     std::string name;
@@ -188,6 +191,7 @@ TEST_F(GoBoardTest, WhatWouldStopTheRunHalfWayIsFoundBeforeAnythingIsTouched) {
     EXPECT_EQ(ListTree(tmp_.Sub("dest")), before);
     EXPECT_EQ(testing_support::ReadFile(tmp_.Sub("elsewhere")), "kept elsewhere");
   }
+#endif
 }
 
 }  // namespace

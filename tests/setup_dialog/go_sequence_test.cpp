@@ -85,7 +85,7 @@ TEST_F(GoSequenceTest, OneTrailingDelimiterIsDropped) {
     SCOPED_TRACE(c.typed);
     choices_.inst_to = c.typed;
     EXPECT_EQ(Go(), GoOutcome::kReady);
-    EXPECT_EQ(state_.DestDir, c.stored);
+    EXPECT_EQ(state_.DestDir, testing_support::OnHost(c.stored));
   }
 }
 

@@ -81,7 +81,7 @@ TEST_F(FileUtilsTest, IsDirectoryNeverMovesTheCurrentDirectory) {
   } cases[] = {
       {"SUBDIR", true}, {"subdir", true}, {"SUBDIR/", true}, {"", false}, {"/", true},
       {"kbase.zip", false}, {"kbase.zip/", false}, {"missing", false}, {"missing/", false},
-      {".", true}, {dir_.path(), true}, {dir_.path() + "/", true},
+      {".", true}, {dir_.path(), true}, {dir_.path() + testing_support::OnHost("/"), true},
   };
   const std::string before = fs_layer::CurrentDirectory();
   for (const Case& c : cases) {

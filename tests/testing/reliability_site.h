@@ -80,7 +80,7 @@ inline Distribution Release(const std::string& version, int areas = 40) {
 
 inline void WriteDistribution(const std::string& directory, const Distribution& distribution) {
   testing_support::MakeDirs(directory);
-  for (const auto& [archive, members] : distribution) testing_support::WriteArchive(directory + "/" + archive, members);
+  for (const auto& [archive, members] : distribution) testing_support::WriteArchive(directory + testing_support::OnHost("/" + std::string(archive)), members);
 }
 
 /// The files of Directory (not below it) whose names end in ".CTL" in any case, with contents.
@@ -110,7 +110,7 @@ inline std::vector<std::string> StrayEntries(const std::string& destination) {
   for (const std::string& path : testing_support::InstalledTree(destination)) {
     const bool is_directory = path.ends_with("/");
     const std::string parent =
-        std::filesystem::path(is_directory ? path.substr(0, path.size() - 1) : path).parent_path().string();
+        std::filesystem::path(is_directory ? path.substr(0, path.size() - 1) : path).parent_path().generic_string();
     const std::string where = parent.empty() ? "" : parent + "/";
     bool known = false;
     for (const std::string& directory : kInstalledDirectories)

@@ -27,7 +27,7 @@ inline std::string SampleUpdateScript() {
 
 /// Writes KBASE.ZIP, KMISC.ZIP, KUTIL.ZIP, KDOC.ZIP and KCTL.ZIP (release 1.61) into Directory.
 inline void WriteSampleDistribution(const std::string& directory) {
-  WriteArchive(directory + "/KBASE.ZIP",
+  WriteArchive(directory + testing_support::OnHost("/KBASE.ZIP"),
                {{"MAIN.EXE", "main 1.61"},
                 {"USERS.DAT", "users 1.61"},
                 {"ENGLISH.LNG", "en"},
@@ -38,7 +38,7 @@ inline void WriteSampleDistribution(const std::string& directory) {
                 {"KELVANE.GER", MessageFile("1.61beta4", "german messages")},
                 {"AREAS.KEL", "areas"},
                 {"KELVANE.UPD", SampleUpdateScript()}});
-  WriteArchive(directory + "/KMISC.ZIP",
+  WriteArchive(directory + testing_support::OnHost("/KMISC.ZIP"),
                {{"MAIN.MN0", "menu ru"},
                 {"MAIN.MN1", "menu en"},
                 {"MAIN.MN2", "menu de"},
@@ -50,10 +50,10 @@ inline void WriteSampleDistribution(const std::string& directory) {
                 {"BULLET.TR2", "bullet de"},
                 {"LOGO.ANS", "logo"},
                 {"LOGO.TXT", "not installed"}});
-  WriteArchive(directory + "/KUTIL.ZIP", {{"TOOL.EXE", "tool"}});
-  WriteArchive(directory + "/KDOC.ZIP",
+  WriteArchive(directory + testing_support::OnHost("/KUTIL.ZIP"), {{"TOOL.EXE", "tool"}});
+  WriteArchive(directory + testing_support::OnHost("/KDOC.ZIP"),
                {{"GUIDE.DO0", "guide ru"}, {"GUIDE.DO1", "guide en"}, {"GUIDE.DO2", "guide de"}, {"README.TXT", "x"}});
-  WriteArchive(directory + "/KCTL.ZIP", {{"KELVANE.CT0", SampleControlFile("russian")},
+  WriteArchive(directory + testing_support::OnHost("/KCTL.ZIP"), {{"KELVANE.CT0", SampleControlFile("russian")},
                                          {"KELVANE.CT1", SampleControlFile("english")},
                                          {"KELVANE.CT2", SampleControlFile("german")}});
 }

@@ -29,9 +29,27 @@ ScopedTempDir::~ScopedTempDir() {
 }
 
 std::string ScopedTempDir::Sub(std::string_view relative) const {
-  std::string host_relative(relative);
-  std::replace(host_relative.begin(), host_relative.end(), '/', host::kDelimiter);
-  return host::Join(path_, host_relative);
+  return host::Join(path_, OnHost(relative));
+}
+
+std::string OnHost(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '/', host::kDelimiter);
+  return out;
+}
+
+std::string WithRoot(std::string_view text, const std::string& root) {
+  constexpr std::string_view kPlaceholder = "{root}";
+  std::string out;
+  for (std::size_t at; (at = text.find(kPlaceholder)) != std::string_view::npos;) {
+    out.append(text.substr(0, at));
+    text.remove_prefix(at + kPlaceholder.size());
+    const std::size_t end = std::min(text.find_first_of(" :\n"), text.size());
+    out += root + OnHost(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  out.append(text);
+  return out;
 }
 
 void WriteFile(const std::string& path, std::string_view contents) {

@@ -28,6 +28,13 @@ class ScopedTempDir {
   std::string saved_cwd_;
 };
 
+/// Path with each "/" replaced by the host's delimiter (the tests write paths with "/").
+std::string OnHost(std::string_view path);
+
+/// Text with each "{root}" replaced by Root, and the "/" of the path that follows it (up to a space,
+/// a colon or a line end) by the host's delimiter.
+std::string WithRoot(std::string_view text, const std::string& root);
+
 void WriteFile(const std::string& path, std::string_view contents);
 std::optional<std::string> ReadFile(const std::string& path);
 void MakeDirs(const std::string& path);

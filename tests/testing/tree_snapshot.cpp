@@ -13,7 +13,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root, SnapshotDir
   if (!std::filesystem::exists(root)) return files;
   for (const std::string& path : InstalledTree(root)) {
     if (!path.ends_with("/")) {
-      files[path] = ReadFile(root + "/" + path).value_or("");
+      files[path] = ReadFile(root + testing_support::OnHost("/" + std::string(path))).value_or("");
     } else if (directories == SnapshotDirectories::kListed) {
       files[path] = std::string();
     }

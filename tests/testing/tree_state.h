@@ -35,10 +35,10 @@ inline std::map<std::string, std::string> TreeState(const std::string& root, con
     const std::string first = path.substr(0, path.find('/'));
     if (excluded.count(first) != 0) continue;
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(root + "/" + path, error);
+    const std::filesystem::file_status status = std::filesystem::symlink_status(root + testing_support::OnHost("/" + std::string(path)), error);
     if (error || !std::filesystem::exists(status)) continue;
     std::string entry = std::to_string(static_cast<unsigned>(status.permissions() & std::filesystem::perms::mask));
-    if (!path.ends_with("/")) entry += ":" + ReadFile(root + "/" + path).value_or("<unreadable>");
+    if (!path.ends_with("/")) entry += ":" + ReadFile(root + testing_support::OnHost("/" + std::string(path))).value_or("<unreadable>");
     state[path] = entry;
   }
   return state;

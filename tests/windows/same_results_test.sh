@@ -75,7 +75,7 @@ for host in ("linux", "win"):
         out.write("\n".join(lines))
 PYTHON
 
-grep -q '^=== ./board/KELVANE.CTL$' "$work/linux.listing" || { echo "the Linux run installed no KELVANE.CTL" >&2; exit 1; }
+grep -q '^=== board/KELVANE.CTL$' "$work/linux.listing" || { echo "the Linux run installed no KELVANE.CTL" >&2; exit 1; }
 if ! diff -u "$work/linux.listing" "$work/win.listing" >"$work/differences"; then
   echo "The Windows programs' results differ from the Linux build's:" >&2
   head -80 "$work/differences" >&2

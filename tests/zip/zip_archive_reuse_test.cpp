@@ -57,12 +57,15 @@ TEST_F(ZipArchiveReuseTest, AnArchiveRewrittenRightAfterItWasReadIsReadAgain) {
   EXPECT_EQ(ExtractInto(out_, {"*.mn1"}), Strings{"MAIN.MN1"});
   RewriteInPlace("two");
   EXPECT_EQ(ExtractInto(out_, {"*.mn1"}), Strings{"MAIN.MN1"});
-  EXPECT_EQ(ReadFile(out_ + "/MAIN.MN1"), "two");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/MAIN.MN1")), "two");
   EXPECT_TRUE(messages_.empty());
 }
 
 // The one test that waits (about two seconds) for the archive's last change to lie in the past.
 TEST_F(ZipArchiveReuseTest, AnArchiveThatStaysAsItWasServesEveryStageAndAChangeIsSeen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the test rewrites an archive that the component still holds open, which Windows does not allow";
+#else
   WriteArchive(archive_, {{"MAIN.MN1", "one"}, {"MAIN.MN0", "ru"}});
   const std::optional<host::FileStatus> info = host::StatusOf(archive_);
   ASSERT_TRUE(info);
@@ -73,15 +76,19 @@ TEST_F(ZipArchiveReuseTest, AnArchiveThatStaysAsItWasServesEveryStageAndAChangeI
   EXPECT_EQ(ReadFile(dir_.Sub("TMP2/MAIN.MN0")), "ru");
   RewriteInPlace("two");
   EXPECT_EQ(ExtractInto(out_, {"*.mn1"}), Strings{"MAIN.MN1"});
-  EXPECT_EQ(ReadFile(out_ + "/MAIN.MN1"), "two");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/MAIN.MN1")), "two");
   std::filesystem::remove(archive_);
   zipper_.FSpecArgs() = {"*.*"};
   zipper_.SetZipFilename(archive_);
   zipper_.Extract();
   EXPECT_EQ(messages_, Strings{std::string(kNoZipFileSpecified) + "\n" + archive_ + " was not found."});
+#endif
 }
 
 TEST_F(ZipArchiveReuseTest, AnArchiveReplacedAfterItWasOpenedIsExtractedAsItWasOpened) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the test rewrites an archive that the component still holds open, which Windows does not allow";
+#else
   WriteArchive(archive_, {{"MAIN.MN1", "one"}, {"MAIN.MN0", "ru"}});
   zipper_.FSpecArgs() = {"*.*"};
   zipper_.SetZipFilename(archive_);
@@ -91,7 +98,8 @@ TEST_F(ZipArchiveReuseTest, AnArchiveReplacedAfterItWasOpenedIsExtractedAsItWasO
   zipper_.SetExtrBaseDir(out_);
   zipper_.Extract();
   EXPECT_EQ(ListTree(out_), (Strings{"MAIN.MN0", "MAIN.MN1"}));
-  EXPECT_EQ(ReadFile(out_ + "/MAIN.MN1"), "one");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/MAIN.MN1")), "one");
+#endif
 }
 
 // Members are written side by side; a damaged one still ends the extraction where it lies: the
@@ -124,7 +132,7 @@ TEST_F(ZipArchiveReuseTest, ADamagedMemberEndsTheExtractionWhereItLies) {
   Strings written;
   for (int i = 0; i < 20; ++i) written.push_back("A" + std::to_string(10 + i) + ".DAT");
   EXPECT_EQ(ListTree(out_), written);
-  EXPECT_EQ(ReadFile(out_ + "/A29.DAT"), data);
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/A29.DAT")), data);
   EXPECT_TRUE(log.empty());
 }
 

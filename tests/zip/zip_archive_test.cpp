@@ -80,7 +80,7 @@ TEST_F(ZipComponentTest, ExtractsMembersMatchingAnySpecificationIgnoringCase) {
     EXPECT_EQ(ListTree(out_), c.extracted);
     EXPECT_TRUE(zipper_.FSpecArgs().empty());
   }
-  EXPECT_EQ(ReadFile(out_ + "/logo.ans"), "logo");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/logo.ans")), "logo");
   EXPECT_GE(pumps_, static_cast<int>(members.size()));
   EXPECT_TRUE(messages_.empty());
   EXPECT_TRUE(log_.empty());
@@ -108,20 +108,41 @@ TEST_F(ZipComponentTest, WritesOnlyRegularMembersUnderTheirBaseNamesInsideTheBas
                                             "TMP1/dos_up.txt", "TMP1/drive.txt",
                                             "TMP1/nested.txt", "TMP1/up.txt"}))
       << "nothing but regular files directly inside the base directory";
-  EXPECT_EQ(ReadFile(out_ + "/READ.ME"), "first");
-  EXPECT_EQ(ReadFile(out_ + "/dos_up.txt"), "3");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/READ.ME")), "first");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/dos_up.txt")), "3");
   EXPECT_EQ(log_, (Strings{"Skipped DOCS/: directory", "Skipped WIN\\: directory", "Skipped a/..: not a file name",
                            "Skipped ./.: not a file name", "Skipped LINK.TXT: link",
                            "Skipped FIFO.TXT: not a regular file", "Skipped SECRET.TXT: encrypted",
                            "Skipped other/read.me: read.me exists"}));
 }
 
+// Names Windows keeps for devices, or reads as a drive or a file's stream, or cuts short, would
+// open a device or another file there: they are passed over on Windows, and are plain names elsewhere.
+TEST_F(ZipComponentTest, NamesTheHostTreatsSpeciallyArePassedOver) {
+  const Strings special = {"CON", "nul.txt", "Com1.Dat", "LPT9", "AUX .TXT", "A:B.TXT", "NAME.", "NAME "};
+  std::vector<ZipMember> members;
+  for (const std::string& name : special) members.push_back({name, "device"});
+  members.push_back({"CONSOLE.TXT", "plain"});
+  WriteArchive(archive_, members);
+  Extract({"*"});
+#ifdef _WIN32
+  Strings skipped;
+  for (const std::string& name : special) skipped.push_back("Skipped " + name + ": not a file name");
+  EXPECT_EQ(log_, skipped);
+  EXPECT_EQ(ListTree(out_), Strings{"CONSOLE.TXT"});
+#else
+  EXPECT_EQ(log_, Strings{});
+  EXPECT_EQ(ListTree(out_).size(), special.size() + 1);
+#endif
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/CONSOLE.TXT")), "plain");
+}
+
 TEST_F(ZipComponentTest, NeverOverwritesAFileOfTheSameNameInAnyCase) {
-  WriteFile(out_ + "/Keep.Txt", "old");
+  WriteFile(out_ + testing_support::OnHost("/Keep.Txt"), "old");
   WriteArchive(archive_, {{"KEEP.TXT", "new"}});
   Extract({"*.*"});
   EXPECT_EQ(ListTree(out_), Strings{"Keep.Txt"});
-  EXPECT_EQ(ReadFile(out_ + "/Keep.Txt"), "old");
+  EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/Keep.Txt")), "old");
   EXPECT_EQ(log_, Strings{"Skipped KEEP.TXT: KEEP.TXT exists"});
 }
 
@@ -156,6 +177,9 @@ TEST_F(ZipComponentTest, FindsTheArchiveIgnoringCase) {
 }
 
 TEST_F(ZipComponentTest, RaisesForDamagedArchivesAndLeavesNothingBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the test rewrites an archive that the component still holds open, which Windows does not allow";
+#else
   const std::string data(100000, 'a');
   struct Case {
     const char* what;
@@ -211,6 +235,7 @@ TEST_F(ZipComponentTest, RaisesForDamagedArchivesAndLeavesNothingBehind) {
     EXPECT_TRUE(ListTree(out_).empty());
     EXPECT_TRUE(messages_.empty());
   }
+#endif
 }
 
 // Members up to a size are inflated in one piece, larger ones streamed; stored and deflated ones,
@@ -233,7 +258,7 @@ TEST_F(ZipComponentTest, WritesEveryMemberByteForByteWhateverItsSizeAndMethod) {
                                           {"EXACT.TXT", text.substr(0, 1 << 20)}};
   WriteArchive(archive_, members);
   Extract({"*.*"});
-  for (const ZipMember& member : members) EXPECT_TRUE(ReadFile(out_ + "/" + member.name) == member.contents) << member.name;
+  for (const ZipMember& member : members) EXPECT_TRUE(ReadFile(out_ + testing_support::OnHost("/" + std::string(member.name))) == member.contents) << member.name;
   EXPECT_TRUE(log_.empty());
 }
 
@@ -262,7 +287,7 @@ TEST_F(ZipComponentTest, AFailedWriteEndsTheExtractionAndRemovesThePartialFile) 
   limit.Restore();
   EXPECT_EQ(error, kFatalDllError);
   EXPECT_TRUE(ListTree(out_).empty());
-  EXPECT_EQ(log_, Strings{"Cannot write " + out_ + "/BIG.DAT: File too large"});
+  EXPECT_EQ(log_, Strings{"Cannot write " + out_ + testing_support::OnHost("/BIG.DAT: File too large")});
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "installation/languages.h"
 #include "installation/user_languages.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
@@ -53,6 +54,14 @@ void UnboldChildren(QGroupBox* box) {
 }
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The names of the languages a list offers, in its order.
+template <std::size_t N>
+QStringList LanguageItems(const std::array<Language, N>& languages) {
+  QStringList items;
+  for (const Language language : languages) items.append(FromUtf8(NamesOf(language).name));
+  return items;
+}
 
 // A board that a run or a rollback left half-changed is refused by Go; its rollback is offered.
 void OfferRollback(const std::string& dest_dir, DestinationLock& lock) {
@@ -109,13 +118,13 @@ void TForm1::BuildControls() {
 
   QGroupBox* language = PlaceGroupBox(this, "GroupBox1", " Language ", 95, 56, 250, 97);
   PlaceLabel(language, "Label1", "Documentation", 8, 22);
-  lang_doc_ = PlaceList(language, "langDoc", 90, 17, {"English", "Russian"});
+  lang_doc_ = PlaceList(language, "langDoc", 90, 17, LanguageItems(kDocLanguages));
   PlaceLabel(language, "Label2", "Program msgs", 8, 46);
-  lang_prog_ = PlaceList(language, "langProg", 90, 41, {"English", "Russian", "German"});
+  lang_prog_ = PlaceList(language, "langProg", 90, 41, LanguageItems(kMsgLanguages));
   label3_ = PlaceLabel(language, "Label3", "User languages", 8, 70);
   QStringList user_language_sets;
   for (const UserLanguageSet& set : kUserLanguageSets)
-    user_language_sets.append(QString::fromUtf8(set.name.data(), static_cast<qsizetype>(set.name.size())));
+    user_language_sets.append(FromUtf8(set.name));
   lang_user_ = PlaceList(language, "langUser", 90, 65, user_language_sets);
   UnboldChildren(language);
   for (QComboBox* list : {lang_doc_, lang_prog_, lang_user_}) FitListItems(list);
@@ -180,11 +189,11 @@ void TForm1::Button1Click() {
   choices.lang_prog_index = lang_prog_->currentIndex();
   choices.lang_user_index = lang_user_->currentIndex();
   choices.upgrade_list = upgrade_list_;
+  const auto show_message = [](std::string_view text) { ShowMessageBox(FromUtf8(text)); };
   const GoOutcome outcome = RunGoSequence(
-      choices, state_, active_messages_, lock_,
-      [](std::string_view text) { ShowMessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))); },
+      choices, state_, active_messages_, lock_, show_message,
       [](std::string_view text) {
-        return AskYesNoQuestion(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        return AskYesNoQuestion(FromUtf8(text));
       });
   if (outcome != GoOutcome::kReady) {
     if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_);
@@ -192,10 +201,7 @@ void TForm1::Button1Click() {
   }
 
   hide();
-  if (go_->exec() != QDialog::Accepted) {
-    ShowMessageBox(QStringLiteral("Installation aborted."));
-    ClearTempDir(state_);
-  }
+  if (go_->exec() != QDialog::Accepted) AbortInstallation(state_, show_message);
   lock_.Release();
   done(QDialog::Accepted);
 }

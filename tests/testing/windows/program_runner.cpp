@@ -32,11 +32,20 @@ class InheritedHandle {
 
 SECURITY_ATTRIBUTES Inheritable() { return SECURITY_ATTRIBUTES{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE}; }
 
+// The temporary directory as the test program started: tests give the programs they run others.
+const std::wstring& CaptureDirectory() {
+  static const std::wstring directory = [] {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    return std::wstring(buffer, length > MAX_PATH ? 0 : length);
+  }();
+  return directory;
+}
+const std::wstring& kCaptureDirectoryAtStart = CaptureDirectory();
+
 HANDLE CaptureFile() {
-  wchar_t directory[MAX_PATH + 1];
   wchar_t name[MAX_PATH + 1];
-  if (!GetTempPathW(MAX_PATH + 1, directory) || !GetTempFileNameW(directory, L"out", 0, name))
-    return INVALID_HANDLE_VALUE;
+  if (!GetTempFileNameW(CaptureDirectory().c_str(), L"out", 0, name)) return INVALID_HANDLE_VALUE;
   SECURITY_ATTRIBUTES inherit = Inheritable();
   return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);

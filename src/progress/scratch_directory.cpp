@@ -1,0 +1,62 @@
+#include "progress/scratch_directory.h"
+
+#include <filesystem>
+
+#include "host/file_system.h"
+#include "host/host_path.h"
+#include "host/replacement_file.h"
+#include "progress/temp_dir.h"
+#include "support/file_utils.h"
+
+namespace {
+
+// The marker goes last, so a removal that is itself interrupted is finished by the next run.
+void RemoveTree(const std::string& path) {
+  std::error_code ignored;
+  for (std::filesystem::directory_iterator entry(path, ignored), end; !ignored && entry != end; entry.increment(ignored))
+    if (entry->path().filename() != kTempDirMarker) std::filesystem::remove_all(entry->path(), ignored);
+  std::filesystem::remove_all(path, ignored);
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory(std::string_view parent, std::string_view prefix) {
+  const std::optional<std::string> made = fs_layer::MakeUniqueDirectory(std::string(parent), prefix);
+  if (!made) return;
+  // Marked before anything is copied in, so that what a kill leaves is never more than an empty directory.
+  ReplacementFile marker(host::Join(*made, kTempDirMarker), std::string(kTempDirMarker) + ".new");
+  if (!marker.Write(OwnerMarkerText()) || !marker.Commit()) {
+    RemoveTree(*made);
+    return;
+  }
+  path_ = *made;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  if (path_.empty()) return;
+  // A scratch run leaves its source current, and Windows removes no directory that is current.
+  const std::string current = fs_layer::CurrentDirectory();
+  if (current == path_ || current.starts_with(host::Join(path_, ""))) fs_layer::ChangeDirectory(host::DirectoryOf(path_));
+  RemoveTree(path_);
+}
+
+std::string ScratchDirectory::LinkDistribution(const std::string& source, std::string_view name) const {
+  const std::string directory = host::Join(path_, name);
+  // The links point at the files as they are named on disk, which a source typed in another case is not.
+  const std::string found = fs_layer::ResolvePath(source);
+  if (path_.empty() || !IsDirectory(found) || !fs_layer::MakeDirectory(directory)) return {};
+  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(found, "*"), fs_layer::ListDirectories::kExclude)) {
+    if (!fs_layer::MakeReadingLink(host::Join(found, entry.name), host::Join(directory, entry.name))) return {};
+  }
+  return directory;
+}
+
+void RemoveAbandonedScratchDirectories(std::string_view parent, std::string_view prefix) {
+  for (const fs_layer::DirEntry& entry :
+       fs_layer::ListMatching(host::Join(parent, std::string(prefix) + "*"), fs_layer::ListDirectories::kInclude)) {
+    if (!entry.is_directory) continue;
+    const std::string directory = host::Join(parent, entry.name);
+    const auto marker = fs_layer::ReadFile(host::Join(directory, kTempDirMarker));
+    if (marker && MarkerOwnerIsGone(*marker)) RemoveTree(directory);
+  }
+}
