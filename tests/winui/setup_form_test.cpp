@@ -364,13 +364,17 @@ TEST_F(SetupFormTest, NewInstallationOverABoardAsksWithNoAsTheDefault) {
   EXPECT_EQ(entries, std::vector<std::string>{"kelvane.msg"});
 }
 
-TEST_F(SetupFormTest, QuitAndEscCloseTheDialog) {
-  for (bool by_escape : {false, true}) {
+// Quit, its accelerator letter (Alt+Q) and Esc close the dialog.
+TEST_F(SetupFormTest, QuitItsLetterAndEscCloseTheDialog) {
+  for (const char* way : {"Quit", "Alt+Q", "Esc"}) {
+    SCOPED_TRACE(way);
     form_ = std::make_unique<TForm1>(state_, kStandardUpgradeList);
     WindowDriver driver;
-    driver.Then([] { return true; }, [&, by_escape] {
-      if (by_escape)
+    driver.Then([] { return true; }, [&, way] {
+      if (std::string(way) == "Esc")
         winui_testing::PressKey(*form_, VK_ESCAPE);
+      else if (std::string(way) == "Alt+Q")
+        PostMessageW(GetFocus(), WM_SYSCHAR, L'q', 1 << 29);
       else
         Click(Named(*form_, "Button2"));
     });
