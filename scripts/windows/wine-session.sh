@@ -23,6 +23,15 @@ trap 'exit 143' TERM
   wineserver -p
   # No offers to install Mono or Gecko while the prefix is made.
   WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" wine wineboot -i </dev/null >/dev/null 2>&1
+  # Without a display, windows are made by wine's null graphics driver, so the dialogs' tests run
+  # headless. The desktop keeps the driver it started with (during wineboot, none without a
+  # display): wine starts again with the setting.
+  if [ -z "${DISPLAY:-}" ]; then
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+    wineserver -k
+    wineserver -w
+    wineserver -p
+  fi
   # The first program started in the prefix starts wine's background services, which inherit
   # its standard streams and outlive it. Started by a program whose output someone reads (ctest
   # reading a test's stderr), they would hold that pipe open and the reader would wait for ever.

@@ -1,0 +1,89 @@
+#pragma once
+// A control of a form: one window of the system, placed in pixels in its parent's client area,
+// under the name its dialog gives it. The window goes with the object.
+
+#include <string>
+#include <string_view>
+
+struct HWND__;
+struct HDC__;
+struct HBRUSH__;
+struct HFONT__;
+
+namespace winforms {
+
+using WindowHandle = HWND__*;
+using ContextHandle = HDC__*;
+using BrushHandle = HBRUSH__*;
+using FontHandle = HFONT__*;
+
+/// Left and top in the parent's client area, width and height of the whole window, in pixels.
+struct Bounds {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+class Form;
+
+class Control {
+ public:
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+  virtual ~Control();
+
+  WindowHandle Handle() const { return handle_; }
+  const std::string& Name() const { return name_; }
+  int Id() const { return id_; }
+
+  /// The place as the window system reports it.
+  Bounds Place() const;
+  void SetPlace(const Bounds& bounds);
+  void MoveTo(int left, int top);
+  void SetWidth(int width);
+
+  std::string Text() const;
+  void SetText(std::string_view text);
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  void SetFont(FontHandle font);
+  FontHandle Font() const { return font_; }
+  void Focus();
+  bool HasFocus() const;
+
+  /// A notification code (BN_CLICKED, EN_CHANGE, CBN_SELCHANGE) the window sent to its parent.
+  virtual void Notified(int /*code*/) {}
+  /// The brush for the window's background when it asks its parent (WM_CTLCOLOR...), having set
+  /// Context's colours; null for the system's default.
+  virtual BrushHandle Colours(ContextHandle /*context*/) { return nullptr; }
+
+  /// The control of a window made by this library; null for any other window.
+  static Control* FromHandle(WindowHandle window);
+
+ protected:
+  struct Creation {
+    const wchar_t* window_class;
+    std::string_view text;
+    unsigned long style;
+    unsigned long ex_style;
+    Bounds bounds;
+  };
+  /// A child window of Parent, in Parent's form, with the form's font.
+  Control(Control& parent, std::string name, const Creation& creation);
+  /// A top-level window, which the derived class makes and attaches.
+  explicit Control(std::string name);
+  void Attach(WindowHandle window, Form* form);
+
+  Form* OwningForm() const { return form_; }
+
+ private:
+  WindowHandle handle_ = nullptr;
+  std::string name_;
+  Form* form_ = nullptr;
+  int id_ = 0;
+  FontHandle font_ = nullptr;
+};
+
+}  // namespace winforms

@@ -1,0 +1,22 @@
+#include "winforms/message_box.h"
+
+#include <windows.h>
+
+#include "winforms/wide_text.h"
+
+namespace winforms {
+
+namespace {
+
+// The box belongs to the form that is active, which waits until it is closed.
+int Show(std::string_view text, UINT buttons) {
+  return MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(kApplicationTitle).c_str(), buttons | MB_SETFOREGROUND);
+}
+
+}  // namespace
+
+void ShowMessageBox(std::string_view text) { Show(text, MB_OK); }
+
+bool AskYesNoQuestion(std::string_view text) { return Show(text, MB_YESNO | MB_DEFBUTTON2) == IDYES; }
+
+}  // namespace winforms
