@@ -64,3 +64,8 @@ RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::functio
 
 /// The command that restores an installation as it was before its last upgrade.
 std::string RollbackCommand(const std::string& dest_dir);
+
+/// The rollback that the progress dialog offers after a failed upgrade: RollBackAndRecord with its
+/// lines in View's log; a refusal, a rollback that did not complete (with the command that goes
+/// on) and files kept aside are shown too.
+void RollBackFailedUpgrade(const std::string& dest_dir, RunView& view);

@@ -200,18 +200,7 @@ void TGo::FinishRecord(bool completed) {
 void TGo::OfferRollback() {
   if (!record_ || !record_->CanRollBack()) return;
   if (!AskYesNoQuestion(QStringLiteral("Restore the installation as it was before this upgrade?"))) return;
-  const RollbackResult result =
-      RollBackAndRecord(state_.DestDir.str(), [this](std::string_view line) { AddLogLine(line); });
-  if (result.outcome == RollbackOutcome::kNothing) {
-    AddLogLine(result.refusal);
-    ShowMessage(result.refusal);
-  } else if (result.outcome == RollbackOutcome::kFailed) {
-    ShowMessage(result.failure + "\nThe rollback did not complete; run " + RollbackCommand(state_.DestDir.str()) +
-                " to go on.");
-  } else if (!result.kept_aside.empty()) {
-    AddLogLine(KeptAsideText(result));
-    ShowMessage(KeptAsideText(result));
-  }
+  RollBackFailedUpgrade(state_.DestDir.str(), *this);
 }
 
 void TGo::reject() {

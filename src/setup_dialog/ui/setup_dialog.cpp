@@ -21,11 +21,10 @@
 #include "widgets/message_box.h"
 #include "widgets/text_fit.h"
 #include "board/recorded_choices.h"
-#include "board/recorded_run.h"
-#include "board/unfinished_run.h"
 #include "progress/temp_dir.h"
 #include "progress/ui/progress_dialog.h"
 #include "setup_dialog/go_sequence.h"
+#include "setup_dialog/rollback_offer.h"
 
 namespace {
 
@@ -61,19 +60,6 @@ QStringList LanguageItems(const std::array<Language, N>& languages) {
   QStringList items;
   for (const Language language : languages) items.append(FromUtf8(NamesOf(language).name));
   return items;
-}
-
-// A board that a run or a rollback left half-changed is refused by Go; its rollback is offered.
-void OfferRollback(const std::string& dest_dir, DestinationLock& lock) {
-  if (!UnfinishedRunRefusal(dest_dir) || !AskYesNoQuestion(QStringLiteral("Restore the installation now?"))) return;
-  if (lock.Acquire(dest_dir) != DestinationLock::Result::kHeld) {
-    ShowMessageBox(FromUtf8(DestinationBusyText(dest_dir)));
-    return;
-  }
-  std::string last_line;
-  const RollbackResult result = RollBackAndRecord(dest_dir, [&last_line](std::string_view line) { last_line = line; });
-  lock.Release();
-  ShowMessageBox(FromUtf8(RollbackSummary(result, last_line)));
 }
 
 QString FromHostPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
@@ -190,13 +176,10 @@ void TForm1::Button1Click() {
   choices.lang_user_index = lang_user_->currentIndex();
   choices.upgrade_list = upgrade_list_;
   const auto show_message = [](std::string_view text) { ShowMessageBox(FromUtf8(text)); };
-  const GoOutcome outcome = RunGoSequence(
-      choices, state_, active_messages_, lock_, show_message,
-      [](std::string_view text) {
-        return AskYesNoQuestion(FromUtf8(text));
-      });
+  const auto ask_question = [](std::string_view text) { return AskYesNoQuestion(FromUtf8(text)); };
+  const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, lock_, show_message, ask_question);
   if (outcome != GoOutcome::kReady) {
-    if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_);
+    if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_, ask_question, show_message);
     return;
   }
 

@@ -1,17 +1,18 @@
 #include "setup_dialog/win32/setup_form.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "board/recorded_choices.h"
-#include "board/recorded_run.h"
-#include "board/unfinished_run.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
+#include "installation/languages.h"
 #include "installation/user_languages.h"
 #include "progress/temp_dir.h"
 #include "progress/win32/design_font.h"
 #include "setup_dialog/go_sequence.h"
+#include "setup_dialog/rollback_offer.h"
 #include "winforms/message_box.h"
 
 namespace {
@@ -21,23 +22,17 @@ constexpr unsigned long kBlue = 0xFF0000;  // 0x00BBGGRR
 constexpr int kLanguageRoom = 90 - 8 - 2;
 constexpr int kPathRoom = 72 - 9 - 2;
 
+template <std::size_t N>
+std::vector<std::string> LanguageItems(const std::array<Language, N>& languages) {
+  std::vector<std::string> items;
+  for (const Language language : languages) items.emplace_back(NamesOf(language).name);
+  return items;
+}
+
 std::vector<std::string> UserLanguageSetNames() {
   std::vector<std::string> names;
   for (const UserLanguageSet& set : kUserLanguageSets) names.emplace_back(set.name);
   return names;
-}
-
-// A board that a run or a rollback left half-changed is refused by Go; its rollback is offered.
-void OfferRollback(const std::string& dest_dir, DestinationLock& lock) {
-  if (!UnfinishedRunRefusal(dest_dir) || !winforms::AskYesNoQuestion("Restore the installation now?")) return;
-  if (lock.Acquire(dest_dir) != DestinationLock::Result::kHeld) {
-    winforms::ShowMessageBox(DestinationBusyText(dest_dir));
-    return;
-  }
-  std::string last_line;
-  const RollbackResult result = RollBackAndRecord(dest_dir, [&last_line](std::string_view line) { last_line = line; });
-  lock.Release();
-  winforms::ShowMessageBox(RollbackSummary(result, last_line));
 }
 
 }  // namespace
@@ -51,9 +46,9 @@ TForm1::TForm1(InstallState& state, UpgradeList upgrade_list)
       upgrade_(group_box3_, "Upgrade", "Upgrade", {5, 43, 60, 17}, /*first_of_group=*/false),
       group_box1_(*this, "GroupBox1", " Language ", {95, 56, 250, 97}, DesignFont(winforms::Weight::kBold)),
       label1_(group_box1_, "Label1", "Documentation", 8, 22, kLanguageRoom),
-      lang_doc_(group_box1_, "langDoc", {90, 17, 152, 21}, {"English", "Russian"}),
+      lang_doc_(group_box1_, "langDoc", {90, 17, 152, 21}, LanguageItems(kDocLanguages)),
       label2_(group_box1_, "Label2", "Program msgs", 8, 46, kLanguageRoom),
-      lang_prog_(group_box1_, "langProg", {90, 41, 152, 21}, {"English", "Russian", "German"}),
+      lang_prog_(group_box1_, "langProg", {90, 41, 152, 21}, LanguageItems(kMsgLanguages)),
       label3_(group_box1_, "Label3", "User languages", 8, 70, kLanguageRoom),
       lang_user_(group_box1_, "langUser", {90, 65, 152, 21}, UserLanguageSetNames()),
       group_box2_(*this, "GroupBox2", " Pathnames ", {6, 156, 339, 71}, DesignFont(winforms::Weight::kBold)),
@@ -113,19 +108,16 @@ void TForm1::Button1Click() {
   choices.lang_prog_index = lang_prog_.SelectedIndex();
   choices.lang_user_index = lang_user_.SelectedIndex();
   choices.upgrade_list = upgrade_list_;
-  const GoOutcome outcome = RunGoSequence(
-      choices, state_, active_messages_, lock_, [](std::string_view text) { winforms::ShowMessageBox(text); },
-      [](std::string_view text) { return winforms::AskYesNoQuestion(text); });
+  const auto show_message = [](std::string_view text) { winforms::ShowMessageBox(text); };
+  const auto ask_question = [](std::string_view text) { return winforms::AskYesNoQuestion(text); };
+  const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, lock_, show_message, ask_question);
   if (outcome != GoOutcome::kReady) {
-    if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_);
+    if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_, ask_question, show_message);
     return;
   }
 
   Hide();
-  if (go_.ShowModal() != winforms::ModalResult::kOk) {
-    winforms::ShowMessageBox("Installation aborted.");
-    ClearTempDir(state_);
-  }
+  if (go_.ShowModal() != winforms::ModalResult::kOk) AbortInstallation(state_, show_message);
   lock_.Release();
   Done(winforms::ModalResult::kOk);
 }

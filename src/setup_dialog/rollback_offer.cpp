@@ -1,0 +1,20 @@
+#include "setup_dialog/rollback_offer.h"
+
+#include "board/recorded_run.h"
+#include "board/rollback.h"
+#include "board/unfinished_run.h"
+#include "setup_dialog/go_sequence.h"
+
+void OfferRollback(const std::string& dest_dir, DestinationLock& lock,
+                   const std::function<bool(std::string_view)>& ask,
+                   const std::function<void(std::string_view)>& show) {
+  if (!UnfinishedRunRefusal(dest_dir) || !ask("Restore the installation now?")) return;
+  if (lock.Acquire(dest_dir) != DestinationLock::Result::kHeld) {
+    show(DestinationBusyText(dest_dir));
+    return;
+  }
+  std::string last_line;
+  const RollbackResult result = RollBackAndRecord(dest_dir, [&last_line](std::string_view line) { last_line = line; });
+  lock.Release();
+  show(RollbackSummary(result, last_line));
+}
