@@ -215,6 +215,8 @@ TEST_F(SetupFormTest, UpgradeGreysTheUserLanguagesAndInstallNewEnablesThem) {
     enabled.push_back(List("langUser").Enabled());
   };
   driver.Then([] { return true; }, [&] {
+    // A destination without a record, so that choosing Upgrade preselects nothing.
+    Directory("InstTo").SetDirectory(tmp_.Sub("new"));
     List("langUser").Select(5);
     Click(Named(*form_, "Upgrade"));
   });
