@@ -1,7 +1,6 @@
 # Fails when a file of the program outside src/host includes a header of the operating system:
-# every call to the host goes through src/host, so that a port has one folder to write. The one
-# other folder is src/winforms, the Windows dialogs' form library over the window system's API;
-# its own headers for the dialogs include none of the system's.
+# every call to the host goes through src/host (the Windows dialogs' form library over the window
+# system's API too, in src/host/winforms), so that a port has one folder to write.
 # Run as: cmake -DROOT=<source tree> -P system_headers_test.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT (the source tree to check) is not set")
@@ -18,7 +17,7 @@ file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${ROOT}
   ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/src/*.inc ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
 set(found "")
 foreach(source ${sources})
-  if(source MATCHES "^src/(host|winforms)/")
+  if(source MATCHES "^src/host/")
     continue()
   endif()
   file(STRINGS ${ROOT}/${source} lines REGEX "${include_pattern}")
@@ -29,7 +28,7 @@ foreach(source ${sources})
 endforeach()
 
 if(found)
-  message(FATAL_ERROR "System headers outside src/host and src/winforms (call the host through src/host, the window system through src/winforms):${found}")
+  message(FATAL_ERROR "System headers outside src/host (call the host through src/host):${found}")
 endif()
 list(LENGTH sources checked)
-message(STATUS "${checked} files outside src/host and src/winforms include no system header")
+message(STATUS "${checked} files outside src/host include no system header")

@@ -10,11 +10,11 @@
 #include "host/file_system.h"
 #include "host/text_encoding.h"
 #include "setup_dialog/win32/setup_form.h"
-#include "winforms/application.h"
-#include "winforms/combo_box.h"
-#include "winforms/directory_edit.h"
-#include "winforms/edit.h"
-#include "winforms/wide_text.h"
+#include "host/winforms/application.h"
+#include "host/winforms/combo_box.h"
+#include "host/winforms/directory_edit.h"
+#include "host/winforms/edit.h"
+#include "host/winforms/wide_text.h"
 #include "winui/window_driver.h"
 
 using Phase = TGo::Phase;

@@ -14,11 +14,11 @@
 #include "progress/win32/progress_form.h"
 #include "setup_dialog/go_sequence.h"
 #include "testing/message_file.h"
-#include "winforms/application.h"
-#include "winforms/combo_box.h"
-#include "winforms/edit.h"
-#include "winforms/gauge.h"
-#include "winforms/wide_text.h"
+#include "host/winforms/application.h"
+#include "host/winforms/combo_box.h"
+#include "host/winforms/edit.h"
+#include "host/winforms/gauge.h"
+#include "host/winforms/wide_text.h"
 #include "winui/window_driver.h"
 
 using Phase = TGo::Phase;

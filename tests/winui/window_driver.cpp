@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "winforms/wide_text.h"
+#include "host/winforms/wide_text.h"
 
 namespace winui_testing {
 

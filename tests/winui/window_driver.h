@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "winforms/control.h"
-#include "winforms/form.h"
+#include "host/winforms/control.h"
+#include "host/winforms/form.h"
 
 namespace winui_testing {
 

@@ -7,8 +7,8 @@
 #include "installation/settings_defaults.h"
 #include "progress/run_sequence.h"
 #include "progress/win32/design_font.h"
-#include "winforms/event_pump.h"
-#include "winforms/message_box.h"
+#include "host/winforms/event_pump.h"
+#include "host/winforms/message_box.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "installation/install_state.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
-#include "winforms/button.h"
-#include "winforms/combo_box.h"
-#include "winforms/container.h"
-#include "winforms/edit.h"
-#include "winforms/form.h"
-#include "winforms/gauge.h"
-#include "winforms/label.h"
+#include "host/winforms/button.h"
+#include "host/winforms/combo_box.h"
+#include "host/winforms/container.h"
+#include "host/winforms/edit.h"
+#include "host/winforms/form.h"
+#include "host/winforms/gauge.h"
+#include "host/winforms/label.h"
 
 class TGo : public winforms::Form, public RunView {
  public:

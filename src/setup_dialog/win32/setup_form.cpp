@@ -13,7 +13,7 @@
 #include "progress/win32/design_font.h"
 #include "setup_dialog/go_sequence.h"
 #include "setup_dialog/rollback_offer.h"
-#include "winforms/message_box.h"
+#include "host/winforms/message_box.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "progress/upgrade_list.h"
 #include "progress/win32/progress_form.h"
 #include "setup_dialog/message_table.h"
-#include "winforms/button.h"
-#include "winforms/combo_box.h"
-#include "winforms/container.h"
-#include "winforms/directory_edit.h"
-#include "winforms/form.h"
-#include "winforms/label.h"
+#include "host/winforms/button.h"
+#include "host/winforms/combo_box.h"
+#include "host/winforms/container.h"
+#include "host/winforms/directory_edit.h"
+#include "host/winforms/form.h"
+#include "host/winforms/label.h"
 
 class TForm1 : public winforms::Form {
  public:

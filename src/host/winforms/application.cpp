@@ -1,4 +1,4 @@
-#include "winforms/application.h"
+#include "host/winforms/application.h"
 
 #include <windows.h>
 #include <commctrl.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "winforms/control.h"
+#include "host/winforms/control.h"
 
 namespace winforms {
 

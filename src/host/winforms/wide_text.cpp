@@ -1,4 +1,4 @@
-#include "winforms/wide_text.h"
+#include "host/winforms/wide_text.h"
 
 #include <windows.h>
 

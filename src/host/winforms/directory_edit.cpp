@@ -1,6 +1,6 @@
-#include "winforms/directory_edit.h"
+#include "host/winforms/directory_edit.h"
 
-#include "winforms/folder_browser.h"
+#include "host/winforms/folder_browser.h"
 
 namespace winforms {
 

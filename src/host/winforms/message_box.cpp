@@ -1,8 +1,8 @@
-#include "winforms/message_box.h"
+#include "host/winforms/message_box.h"
 
 #include <windows.h>
 
-#include "winforms/wide_text.h"
+#include "host/winforms/wide_text.h"
 
 namespace winforms {
 

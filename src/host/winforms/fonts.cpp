@@ -1,4 +1,4 @@
-#include "winforms/fonts.h"
+#include "host/winforms/fonts.h"
 
 #include <windows.h>
 

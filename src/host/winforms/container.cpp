@@ -1,7 +1,7 @@
-#include "winforms/container.h"
+#include "host/winforms/container.h"
 
-#include "winforms/wide_text.h"
-#include "winforms/window_procedure.h"
+#include "host/winforms/wide_text.h"
+#include "host/winforms/window_procedure.h"
 
 namespace winforms {
 

@@ -1,10 +1,10 @@
-#include "winforms/form.h"
+#include "host/winforms/form.h"
 
 #include <algorithm>
 
-#include "winforms/message_dispatch.h"
-#include "winforms/wide_text.h"
-#include "winforms/window_procedure.h"
+#include "host/winforms/message_dispatch.h"
+#include "host/winforms/wide_text.h"
+#include "host/winforms/window_procedure.h"
 
 namespace winforms {
 

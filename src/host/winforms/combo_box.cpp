@@ -1,9 +1,9 @@
-#include "winforms/combo_box.h"
+#include "host/winforms/combo_box.h"
 
 #include <windows.h>
 
-#include "winforms/fonts.h"
-#include "winforms/wide_text.h"
+#include "host/winforms/fonts.h"
+#include "host/winforms/wide_text.h"
 
 namespace winforms {
 

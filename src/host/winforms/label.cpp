@@ -1,12 +1,12 @@
-#include "winforms/label.h"
+#include "host/winforms/label.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "winforms/fonts.h"
-#include "winforms/wide_text.h"
+#include "host/winforms/fonts.h"
+#include "host/winforms/wide_text.h"
 
 namespace winforms {
 

@@ -1,4 +1,4 @@
-#include "winforms/gauge.h"
+#include "host/winforms/gauge.h"
 
 #include <windows.h>
 #include <commctrl.h>

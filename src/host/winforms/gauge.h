@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "winforms/control.h"
+#include "host/winforms/control.h"
 
 namespace winforms {
 

@@ -1,6 +1,6 @@
-#include "winforms/event_pump.h"
+#include "host/winforms/event_pump.h"
 
-#include "winforms/message_dispatch.h"
+#include "host/winforms/message_dispatch.h"
 
 namespace winforms {
 

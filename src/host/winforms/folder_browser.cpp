@@ -1,9 +1,9 @@
-#include "winforms/folder_browser.h"
+#include "host/winforms/folder_browser.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
-#include "winforms/wide_text.h"
+#include "host/winforms/wide_text.h"
 
 namespace winforms {
 

@@ -1,7 +1,7 @@
-#include "winforms/window_procedure.h"
+#include "host/winforms/window_procedure.h"
 
-#include "winforms/container.h"
-#include "winforms/form.h"
+#include "host/winforms/container.h"
+#include "host/winforms/form.h"
 
 namespace winforms {
 

@@ -1,4 +1,4 @@
-#include "winforms/button.h"
+#include "host/winforms/button.h"
 
 #include <windows.h>
 

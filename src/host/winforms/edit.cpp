@@ -1,9 +1,9 @@
-#include "winforms/edit.h"
+#include "host/winforms/edit.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include "winforms/wide_text.h"
+#include "host/winforms/wide_text.h"
 
 namespace winforms {
 

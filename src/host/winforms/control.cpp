@@ -1,9 +1,9 @@
-#include "winforms/control.h"
+#include "host/winforms/control.h"
 
 #include <windows.h>
 
-#include "winforms/form.h"
-#include "winforms/wide_text.h"
+#include "host/winforms/form.h"
+#include "host/winforms/wide_text.h"
 
 namespace winforms {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "winforms/button.h"
-#include "winforms/container.h"
-#include "winforms/edit.h"
+#include "host/winforms/button.h"
+#include "host/winforms/container.h"
+#include "host/winforms/edit.h"
 
 namespace winforms {
 

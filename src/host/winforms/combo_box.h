@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "winforms/control.h"
+#include "host/winforms/control.h"
 
 namespace winforms {
 
