@@ -46,6 +46,11 @@ std::optional<std::wstring> DosFileName(const std::string& unix_path) {
   return dos_name;
 }
 
+// Runs "$@" and leaves its error output, or nothing when it succeeded, in "$0".
+constexpr wchar_t kAnswerScript[] =
+    L"\"$@\" 2>\"$0.part\" && : >\"$0.part\" || echo \"$1 ended with status $?\" >>\"$0.part\"; "
+    L"mv \"$0.part\" \"$0\"";
+
 // Runs the Unix Command through the shell and returns its error output, empty when it succeeded.
 // Wine gives no handle to a Unix process it starts, so the shell leaves its answer in Answer (a
 // Windows path, with AnswerUnix its Unix name), renamed into place once whole.
@@ -53,10 +58,7 @@ std::string RunUnixCommand(const std::vector<std::string>& command, const std::s
                            const std::string& answer_unix) {
   const std::optional<std::wstring> shell = DosFileName("/bin/sh");
   if (!shell) return "wine does not reach /bin/sh";
-  std::wstring command_line = Quoted(*shell) + L" -c " +
-                              Quoted(L"\"$@\" 2>\"$0.part\" && : >\"$0.part\" || echo \"$1 ended with status $?\" >>\"$0.part\"; "
-                                     L"mv \"$0.part\" \"$0\"") + L" " +
-                              Quoted(Wide(answer_unix));
+  std::wstring command_line = Quoted(*shell) + L" -c " + Quoted(kAnswerScript) + L" " + Quoted(Wide(answer_unix));
   for (const std::string& arg : command) command_line += L" " + Quoted(Wide(arg));
   DeleteFileW(Wide(answer).c_str());
   STARTUPINFOW startup{};
