@@ -1,15 +1,11 @@
 // Installations and an upgrade on file systems that fill up during the run (a small tmpfs the
-// test mounts; skipped where it cannot mount). The run ends with a message saying what did not
-// fit, no control file is left half-written, no temporary file stays, and every file of the
-// destination is either as it was before or as a run with room would have made it.
+// test mounts, under wine for the Windows build; skipped where it cannot mount). The run ends with
+// a message saying what did not fit, no control file is left half-written, no temporary file
+// stays, and every file of the destination is either as it was before or as a run with room would
+// have made it.
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/mount.h>
-#endif
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -17,51 +13,26 @@
 #include <vector>
 
 #include "testing/reliability_site.h"
+#include "testing/small_file_system.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using reliability::Site;
 using testing_support::ProgramResult;
+using testing_support::SmallFileSystem;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
-// A tmpfs of a given size mounted on a directory for the life of the object.
-class SmallFileSystem {
- public:
-  SmallFileSystem(const std::string& directory, std::uint64_t bytes) : directory_(directory) {
-    testing_support::MakeDirs(directory);
-#ifdef _WIN32
-    (void)bytes;
-    error_ = "a Windows program cannot mount a file system";
-#else
-    const std::string options = "size=" + std::to_string(bytes);
-    if (mount("tmpfs", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) {
-      mounted_ = true;
-    } else {
-      error_ = std::strerror(errno);
-    }
-#endif
-  }
-  ~SmallFileSystem() {
-#ifndef _WIN32
-    if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
-#endif
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::string directory_;
-  bool mounted_ = false;
-  std::string error_;
-};
-
 #define MOUNT_OR_SKIP(small)                                                      \
   if (!(small).mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << (small).error()
+
+// The run's temporary directory, in the separators of the host the program runs on.
+#ifdef _WIN32
+constexpr char kTemporaryDirectoryPattern[] = R"(\S+\\TMP\d+)";
+#else
+constexpr char kTemporaryDirectoryPattern[] = R"(\S+/TMP\d+)";
+#endif
 
 // Lines of about 48 bytes, so that Bytes of them make a control file of that size.
 int AreasFor(std::uint64_t bytes) { return static_cast<int>(bytes / 48); }
@@ -176,8 +147,9 @@ TEST(FullDiskTest, ExtractionRefusesAMemberLargerThanTheFreeSpace) {
   const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("small/dist", "dest", false));
 
   EXPECT_EQ(result.exit_status, 3);
-  const std::regex expected(R"(Cannot extract GUIDE\.DO1: \d+ bytes needed, \d+ bytes free in \S+/TMP\d+\n)"
-                            R"(Fatal DLL Error: abort exception\nInstallation aborted\.\n)");
+  const std::regex expected(R"(Cannot extract GUIDE\.DO1: \d+ bytes needed, \d+ bytes free in )" +
+                            std::string(kTemporaryDirectoryPattern) +
+                            R"(\nFatal DLL Error: abort exception\nInstallation aborted\.\n)");
   EXPECT_TRUE(std::regex_match(result.err, expected)) << result.err;
   EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("small/dist")), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(site.Sub("dest/DOC/GUIDE.DOC")));

@@ -8,6 +8,7 @@
 
 #include "host/windows/win32.h"
 #include "testing/program_runner.h"
+#include "testing/windows/command_line.h"
 
 namespace testing_support {
 
@@ -60,25 +61,6 @@ std::string ReadAll(HANDLE file) {
   return text;
 }
 
-// One argument as the C runtime's parser of a command line reads it back.
-std::wstring Quoted(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-    else out.append(backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
-
 // The variables Windows itself needs, HOME and LANG, sorted as CreateProcessW expects them.
 std::wstring CleanEnvironment(const std::string& home) {
   std::vector<std::wstring> variables = {L"HOME=" + Wide(home), L"LANG=C.UTF-8"};
@@ -97,6 +79,24 @@ std::wstring CleanEnvironment(const std::string& home) {
 }
 
 }  // namespace
+
+std::wstring Quoted(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
+    else out.append(backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& directory, const std::string& home, ProgramOutput output) {
