@@ -126,10 +126,18 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   startup.hStdOutput = out.get();
   startup.hStdError = err.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(Wide(program).c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), Wide(directory).c_str(),
-                      &startup, &process))
-    throw std::runtime_error("cannot start " + program + ": error " + std::to_string(GetLastError()));
+  // Under wine, with many tests starting programs at once, a start now and then fails with
+  // ERROR_INTERNAL_ERROR before the program runs; it is tried again a few times.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(Wide(program).c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), Wide(directory).c_str(),
+                       &startup, &process))
+      break;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 5)
+      throw std::runtime_error("cannot start " + program + ": error " + std::to_string(error));
+    Sleep(200);
+  }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exit_code = 0;
