@@ -24,6 +24,10 @@ set(KELVANE_WINDOWS_PREFIX ${KELVANE_WINDOWS_PREFIX} CACHE PATH "Where the Windo
 # try_compile projects read this file again; they get the prefix too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELVANE_WINDOWS_PREFIX)
 
+# nlohmann-json3-dev is header only and the same for every target: CMakeLists.txt links this
+# directory alone into the build tree, since the rest of /usr/include belongs to the host.
+set(KELVANE_JSON_HEADERS /usr/include/nlohmann CACHE PATH "The headers of nlohmann-json3-dev")
+
 set(CMAKE_FIND_ROOT_PATH /usr/${KELVANE_WINDOWS_TRIPLET} ${KELVANE_WINDOWS_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -4,6 +4,7 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config qt6-base-dev libzip-dev libdeflate-dev libgtest-dev libgmock-dev
+  nlohmann-json3-dev        # the --json reports
   help2man python3          # the manual page and the bash completion, made at build time
   clang libclang-rt-14-dev  # the fuzzing run
   fonts-liberation          # the metrics of Arial and Times New Roman, which the dialog tests measure

@@ -19,6 +19,7 @@
 #include "host/file_system.h"
 #include "host/process.h"
 #include "host/host_path.h"
+#include "app/json_reports.h"
 #include "board/backup_usage.h"
 #include "board/run_history.h"
 #include "support/ascii.h"
@@ -49,13 +50,15 @@ std::FILE* OpenLogFile(const std::string& path) {
   return file.IsOpen() ? host::StreamOf(file) : nullptr;
 }
 
-int PrintHistory(const std::string& dest_dir) {
+int PrintHistory(const std::string& dest_dir, bool json) {
   const auto entries = ReadHistory(dest_dir);
+  if (json) std::fputs(HistoryJson(dest_dir, entries, BackupSpaces(dest_dir)).c_str(), stdout);
   if (!entries) {
     std::fputs(("There is no history of runs in " + dest_dir + ".\n").c_str(), stderr);
     return kExitRefused;
   }
-  std::fputs((HistoryTable(*entries) + BackupListing(dest_dir, UnattendedOptions{}.keep_backups)).c_str(), stdout);
+  std::fputs((HistoryTable(*entries) + BackupListing(dest_dir, UnattendedOptions{}.keep_backups)).c_str(),
+             json ? stderr : stdout);
   return kExitCompleted;
 }
 
@@ -97,13 +100,15 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
       // Both make scratch boards with the real run, which a signal stops at its safe points.
       host::IgnoreBrokenPipe();
       WatchInterruptions();
-      if (command.action == CommandAction::kCheck)
+      if (command.action == CommandAction::kCheck) {
+        if (command.options.json) return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, stderr, stdout);
         return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, stdout);
+      }
       return RunUpdateScriptDraft(command.options.previous, command.options.from, upgrade_list, stdout, stderr);
     case CommandAction::kUsageError:
       return UsageError(program, command.error);
     case CommandAction::kHistory:
-      return PrintHistory(command.options.to);
+      return PrintHistory(command.options.to, command.options.json);
     case CommandAction::kUnattended:
     case CommandAction::kRollback:
       break;
@@ -120,7 +125,9 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   WatchInterruptions();
   ExitStatus status;
   {
-    ConsoleRunView view(stdout, stderr, log, host::IsTerminal(stderr), command.options.log_file);
+    // With --json standard output holds the report alone: the log and the text go to standard error.
+    std::FILE* const out = command.options.json ? stderr : stdout;
+    ConsoleRunView view(out, stderr, log, host::IsTerminal(stderr), command.options.log_file);
     const bool rollback = command.action == CommandAction::kRollback;
     std::string mode = rollback ? "rollback" : command.options.upgrade ? "upgrade" : "new installation";
     if (command.options.dry_run) mode = "dry run of the " + mode;
@@ -131,9 +138,9 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
       view.ShowMessage(warning);
     }
     if (rollback) {
-      status = RunUnattendedRollback(command.options, view, stdout);
+      status = RunUnattendedRollback(command.options, view, out, command.options.json ? stdout : nullptr);
     } else if (command.options.dry_run) {
-      status = RunUnattendedDryRun(command.options, upgrade_list, view, stdout);
+      status = RunUnattendedDryRun(command.options, upgrade_list, view, out, command.options.json ? stdout : nullptr);
     } else {
       status = RunUnattendedInstallation(command.options, upgrade_list, view);
     }

@@ -15,7 +15,7 @@ namespace {
 enum class OptionId {
   kUnattended, kHelp, kVersion, kCheck, kFrom, kTo, kUpgrade, kOverwriteInstallation, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
-  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory, kPrevious, kDraftUpdateScript,
+  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory, kPrevious, kDraftUpdateScript, kJson,
 };
 
 struct OptionSpec {
@@ -39,6 +39,7 @@ constexpr OptionSpec kOptions[] = {
     {"--no-backup", OptionId::kNoBackup, false},    {"--keep-backups", OptionId::kKeepBackups, true},
     {"--history", OptionId::kHistory, false},       {"--previous", OptionId::kPrevious, true},
     {"--draft-update-script", OptionId::kDraftUpdateScript, true},
+    {"--json", OptionId::kJson, false},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -128,6 +129,7 @@ class Parser {
         if (spec->id == OptionId::kUnattended) unattended = true;
         if (spec->id == OptionId::kUpgrade) result_.options.upgrade = true;
         if (spec->id == OptionId::kDryRun) result_.options.dry_run = true;
+        if (spec->id == OptionId::kJson) result_.options.json = true;
         if (spec->id == OptionId::kNoBackup) result_.options.keep_backup = false;
         if (spec->id == OptionId::kOverwriteInstallation) result_.options.overwrite_installation = true;
         continue;
@@ -149,8 +151,12 @@ class Parser {
         result_.options.from = AbsolutePath(newer);
       }
     }
+    if (seen_.contains(OptionId::kJson) && !seen_.contains(OptionId::kCheck) && !seen_.contains(OptionId::kHistory) &&
+        !seen_.contains(OptionId::kDryRun))
+      return Fail("option --json works only with --check, --history and --dry-run");
     if (seen_.contains(OptionId::kCheck)) {
-      if (!OnlyWith(OptionId::kCheck, {OptionId::kPrevious})) return Fail("option --check takes no other option but --previous");
+      if (!OnlyWith(OptionId::kCheck, {OptionId::kPrevious, OptionId::kJson}))
+        return Fail("option --check takes no other option but --previous and --json");
       return Done(CommandAction::kCheck);
     }
     if (seen_.contains(OptionId::kPrevious)) return Fail("option --previous works only with --check");
@@ -159,13 +165,13 @@ class Parser {
       return Done(CommandAction::kDraftUpdateScript);
     }
     if (seen_.count(OptionId::kHistory) != 0) {
-      if (!OnlyWith(OptionId::kHistory, {OptionId::kTo})) return Fail("--history takes only --to");
+      if (!OnlyWith(OptionId::kHistory, {OptionId::kTo, OptionId::kJson})) return Fail("--history takes only --to and --json");
       return Done(CommandAction::kHistory);
     }
     if (!unattended) return Fail("the options work only with --unattended");
     if (seen_.count(OptionId::kRollback) != 0) {
-      if (!OnlyWith(OptionId::kRollback, {OptionId::kUnattended, OptionId::kTo, OptionId::kLog, OptionId::kDryRun}))
-        return Fail("--rollback takes only --to, --log and --dry-run");
+      if (!OnlyWith(OptionId::kRollback, {OptionId::kUnattended, OptionId::kTo, OptionId::kLog, OptionId::kDryRun, OptionId::kJson}))
+        return Fail("--rollback takes only --to, --log, --dry-run and --json");
       return Done(CommandAction::kRollback);
     }
     if (result_.options.upgrade && result_.options.overwrite_installation)
@@ -302,9 +308,9 @@ std::string ShortUsage(std::string_view program) {
   const std::string p(program);
   return "Usage: " + p + " --unattended [OPTIONS]\n"
          "  or:  " + p + "\n"
-         "  or:  " + p + " --unattended --rollback [--to DIR] [--log FILE] [--dry-run]\n"
-         "  or:  " + p + " --history [--to DIR]\n"
-         "  or:  " + p + " --check DIR [--previous OLD]\n"
+         "  or:  " + p + " --unattended --rollback [--to DIR] [--log FILE] [--dry-run [--json]]\n"
+         "  or:  " + p + " --history [--to DIR] [--json]\n"
+         "  or:  " + p + " --check DIR [--previous OLD] [--json]\n"
          "  or:  " + p + " --draft-update-script OLD NEW\n"
          "  or:  " + p + " -h | --help | --version\n"
          "Without options it shows the setup dialog; --unattended installs without windows.\n";

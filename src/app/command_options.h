@@ -33,6 +33,7 @@ struct UnattendedOptions {
   bool keep_backup = true;  ///< off: --no-backup
   int keep_backups = 3;
   std::string previous;  ///< --check's --previous: the distribution of the release before
+  bool json = false;  ///< --json: the report as one JSON document on standard output
 };
 
 enum class CommandAction { kUnattended, kRollback, kHistory, kHelp, kVersion, kCheck, kDraftUpdateScript, kUsageError };
@@ -53,7 +54,7 @@ struct ParsedCommand {
 /// Previous and NEW into From; "--" ends the options. Any unknown
 /// option, missing or invalid value, repeated option, stray argument, or option given without
 /// --unattended is a usage error. --rollback (with --unattended) and --history take only --to (and
-/// --rollback also --log and --dry-run).
+/// --rollback also --log and --dry-run). --json goes with --check, --history and --dry-run only.
 ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::string_view current_directory,
                                std::string_view default_destination);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/json_reports.h"
 #include "app/scratch_installation.h"
 #include "distribution_check/distribution_check.h"
 #include "distribution_check/distribution_draft.h"
@@ -16,7 +17,7 @@ std::string Counted(int count, std::string_view one) {
 }  // namespace
 
 ExitStatus RunDistributionCheck(std::string_view directory, std::string_view previous, UpgradeList upgrade_list,
-                                std::FILE* out) {
+                                std::FILE* out, std::FILE* json) {
   DistributionCheck check = CheckDistribution(directory);
   if (!previous.empty() && !check.missing_directory) {
     UpgradePathCheck path = CheckUpgradePath(directory, previous, UnattendedScratchRun(upgrade_list));
@@ -32,6 +33,10 @@ ExitStatus RunDistributionCheck(std::string_view directory, std::string_view pre
   text += Counted(counts.errors, "error") + ", " + Counted(counts.warnings, "warning") + "\n";
   std::fputs(text.c_str(), out);
   std::fflush(out);
+  if (json) {
+    std::fputs(CheckJson(directory, check.findings, check.summary).c_str(), json);
+    std::fflush(json);
+  }
   if (counts.errors > 0) return kExitRunFailed;
   return counts.warnings > 0 ? kExitWarnings : kExitCompleted;
 }

@@ -10,10 +10,11 @@
 /// Checks the distribution in Directory and, when Previous is not empty, the upgrade path from the
 /// distribution in Previous (see CheckUpgradePath, with the real run and Upgrade_list), and prints
 /// to Out one line per finding ("FILE:LINE: warning|error|note: text", FILE relative to its
-/// distribution), then the summary. Returns kExitCompleted when nothing but notes was found,
-/// kExitWarnings for warnings only, kExitRunFailed for errors, 128 + the signal when one stopped it.
+/// distribution), then the summary; when Json is not null, the same report as one JSON document
+/// to it (see CheckJson). Returns kExitCompleted when nothing but notes was found, kExitWarnings
+/// for warnings only, kExitRunFailed for errors, 128 + the signal when one stopped it.
 ExitStatus RunDistributionCheck(std::string_view directory, std::string_view previous, UpgradeList upgrade_list,
-                                std::FILE* out);
+                                std::FILE* out, std::FILE* json = nullptr);
 
 /// Prints to Out the draft of the update script from the distribution in Old to the one in New
 /// (see DraftFromDistributions, with the real run and Upgrade_list). Returns kExitCompleted, or

@@ -1,6 +1,7 @@
 #include "app/dry_run.h"
 
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -35,6 +36,12 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// A path of the destination as a person reads it: the member's DOS name converted from CP866.
+std::string ShownPath(const std::string& path) {
+  const std::size_t name = path.find_last_of(host::kDelimiters) + 1;
+  return path.substr(0, name) + Cp866ToUtf8(std::string_view(path).substr(name));
+}
+
 // Watches the scratch run and views it: what it places, passes over and changes, and what it
 // would show, with the scratch paths given back their real names.
 class PreviewRecorder : public RunView, public InstallationWatcher {
@@ -62,6 +69,7 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
     if (placed_set_.insert(real).second) {
       const bool replaces = fs_layer::Exists(fs_layer::ResolvePath(real));
       placed.push_back((replaces ? "  replaces  " : "  new       ") + real);
+      files.push_back({ShownPath(real), replaces ? RunFileOutcome::kPlacedOver : RunFileOutcome::kPlacedNew});
     }
     return true;
   }
@@ -79,6 +87,7 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
   void ScriptVersionLine(std::string_view version) override { version_lines.push_back(Cp866ToUtf8(version)); }
 
   std::vector<std::string> messages, placed, passed_over, not_applied, version_lines, rewritten;
+  std::vector<PreviewedFile> files;
   bool script_found = false;
 
  private:
@@ -198,6 +207,12 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
       const std::string name = path.substr(path.find_last_of(host::kDelimiters) + 1);
       const auto old_text = before.find(name);
       const std::string after = fs_layer::ReadFile(path).value_or("");
+      const std::string shown = ShownPath(recorder.Real(path));
+      const bool same = old_text != before.end() && old_text->second == after;
+      auto listed = std::find_if(recorder.files.begin(), recorder.files.end(),
+                                 [&](const PreviewedFile& file) { return file.path == shown; });
+      if (listed == recorder.files.end())
+        recorder.files.push_back({shown, same ? RunFileOutcome::kLeftAsItWas : RunFileOutcome::kRewritten});
       diffs += UnifiedDiff(DisplayLines(old_text == before.end() ? std::string() : old_text->second), DisplayLines(after),
                            Cp866ToUtf8(name) + " (installed)", Cp866ToUtf8(name) + " (after the upgrade)");
     }
@@ -210,6 +225,13 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   Section(report, "Messages the run would show:", recorder.messages);
   if (outcome == RunOutcome::kUnpacked) result.outcome = DryRunOutcome::kWouldComplete;
   result.warnings = state.Warnings;
+  result.destination = real.DestDir.str();
+  result.distribution = real.SourceDir.str();
+  if (real.Upgrade) result.installed_release = Cp866ToUtf8(real.PrevVersion.str());
+  if (distribution.readable) result.distribution_release = Cp866ToUtf8(distribution.version);
+  result.room = room;
+  result.files = std::move(recorder.files);
+  result.messages = std::move(recorder.messages);
   report += outcome == RunOutcome::kUnpacked ? "\nThe run would complete.\n" : "\nThe run would end with an error.\n";
   return result;
 }

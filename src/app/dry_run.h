@@ -5,9 +5,12 @@
 // the distribution directory changes.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/file_action.h"
 #include "progress/run_sequence.h"
 #include "progress/upgrade_list.h"
 #include "setup_dialog/go_sequence.h"
@@ -17,6 +20,12 @@ enum class DryRunOutcome {
   kRefused,        ///< a check refused, with its message
   kWouldFail,      ///< the run would end with an error (its messages are in the report)
   kInterrupted,    ///< a watched signal stopped the preview; its scratch copy is removed, no report
+};
+
+/// One file of the destination and what the run would do to it.
+struct PreviewedFile {
+  std::string path;  ///< the host path in the destination, UTF-8
+  RunFileOutcome outcome = RunFileOutcome::kPlacedNew;
 };
 
 struct DryRunResult {
@@ -29,6 +38,13 @@ struct DryRunResult {
   int warnings = 0;
   /// The signal that stopped the preview (kInterrupted).
   int signal_number = 0;
+  /// What the report says, for a program to read; filled once the checks passed.
+  std::string destination, distribution;             ///< host paths
+  std::string installed_release;                     ///< an upgrade's, UTF-8
+  std::optional<std::string> distribution_release;   ///< UTF-8; nullopt when it cannot be read
+  RoomCheck room;
+  std::vector<PreviewedFile> files;  ///< in the order the run comes to them
+  std::vector<std::string> messages;  ///< the messages the run would show
 };
 
 /// The report names the room the check found needed and the free space it compared. Settings

@@ -71,6 +71,9 @@ std::vector<OptionHelp> OptionHelpTable() {
       {other, {"--draft-update-script"}, "OLD NEW", C::kDirectory, {},
        "print the instructions that carry OLD's control files\nto NEW's and the version line of NEW, to review and append\n"
        "to kelvane.upd (exit status 0, 3 when a board cannot be made)"},
+      {other, {"--json"}, "", C::kNothing, {},
+       "with --check, --history or --dry-run: the report as one JSON\ndocument on standard output, the text on standard error,\n"
+       "the same exit status (the keys: README, \"For scripts\")"},
       {other, {"-h", "--help"}, "", C::kNothing, {}, "show this help"},
       {other, {"--version"}, "", C::kNothing, {}, "show the version and what an upgrade replaces"},
   };

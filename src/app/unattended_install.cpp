@@ -6,6 +6,7 @@
 #include "installation/settings_defaults.h"
 #include "host/text_encoding.h"
 #include "app/dry_run.h"
+#include "app/json_reports.h"
 #include "board/recorded_run.h"
 #include "board/rollback.h"
 #include "progress/run_messages.h"
@@ -104,13 +105,18 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
   }
 }
 
-ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out) {
+ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out,
+                               std::FILE* json) {
+  std::vector<std::string> refusal;
+  const auto show = [&](std::string_view message) {
+    refusal.emplace_back(message);
+    view.ShowMessage(message);
+  };
   const DryRunResult result = RunDryRun(
-      ToSetupChoices(options, upgrade_list), ToSettingsChoices(options), upgrade_list,
-      [&view](std::string_view message) { view.ShowMessage(message); },
+      ToSetupChoices(options, upgrade_list), ToSettingsChoices(options), upgrade_list, show,
       [&](std::string_view) {
         if (options.overwrite_installation) return true;
-        view.ShowMessage(ReplaceInstallationRefusal(options.to, InstalledReleaseText(FindInstalledBoard(options.to))));
+        show(ReplaceInstallationRefusal(options.to, InstalledReleaseText(FindInstalledBoard(options.to))));
         return false;
       });
   if (result.outcome == DryRunOutcome::kInterrupted) {
@@ -119,6 +125,10 @@ ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upg
   }
   std::fputs(result.report.c_str(), out);
   std::fflush(out);
+  if (json) {
+    std::fputs(DryRunJson(options.upgrade, result, refusal).c_str(), json);
+    std::fflush(json);
+  }
   switch (result.outcome) {
     case DryRunOutcome::kWouldComplete: return result.warnings > 0 ? kExitWarnings : kExitCompleted;
     case DryRunOutcome::kRefused: return kExitRefused;
@@ -128,13 +138,17 @@ ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upg
   return kExitRunFailed;
 }
 
-ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view, std::FILE* out) {
+ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view, std::FILE* out, std::FILE* json) {
   int ending_messages = 0;
   RunMessages logged(view, ending_messages);
   RollbackResult result;
   if (options.dry_run) {
     std::fputs(RollbackPreview(options.to, result).c_str(), out);
     std::fflush(out);
+    if (json) {
+      std::fputs(RollbackPreviewJson(options.to, result).c_str(), json);
+      std::fflush(json);
+    }
   } else {
     // A rollback rewrites the installation as an upgrade does: never beside another run.
     DestinationLock lock;

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "board/backup_manifest.h"
 #include "host/file.h"
 #include "host/host_path.h"
 
@@ -38,12 +37,6 @@ std::vector<FileId> FilesBelow(const std::string& directory, std::map<FileId, Fi
   return ids;
 }
 
-struct Listed {
-  std::string name;
-  std::string what;
-  std::vector<FileId> files;
-};
-
 }  // namespace
 
 std::string SizeText(unsigned long long bytes) {
@@ -54,44 +47,51 @@ std::string SizeText(unsigned long long bytes) {
   return text;
 }
 
-std::string BackupListing(const std::string& dest_dir, int default_keep) {
+std::vector<BackupSpace> BackupSpaces(const std::string& dest_dir) {
   std::map<FileId, FileUse> files;
-  std::vector<Listed> listed;
-  const std::string root = BackupRoot(dest_dir);
+  std::vector<BackupSpace> spaces;
+  std::vector<std::vector<FileId>> ids;
   for (const std::string& backup : ListBackups(dest_dir)) {
-    const auto manifest = ReadBackupManifest(backup);
-    std::string what = "(no record)";
-    if (manifest) {
-      what = manifest->date + "  " + BackupRunText(*manifest) +
-             (manifest->completed ? "" : manifest->failed ? ", failed" : ", did not end") +
-             (manifest->superseded ? ", no longer fits the installation" : "");
-    }
-    listed.push_back({backup, what, FilesBelow(backup, files)});
+    spaces.push_back({backup, ReadBackupManifest(backup), false, 0});
+    ids.push_back(FilesBelow(backup, files));
   }
-  const std::string kept_root = host::Join(root, std::string(kKeptAsideDirectoryName));
+  const std::string kept_root = host::Join(BackupRoot(dest_dir), std::string(kKeptAsideDirectoryName));
   std::error_code ignored;
   std::vector<std::string> kept;
   for (const auto& entry : std::filesystem::directory_iterator(kept_root, ignored))
     if (entry.is_directory(ignored)) kept.push_back(entry.path().string());
   std::sort(kept.begin(), kept.end());
-  for (const std::string& directory : kept)
-    listed.push_back({directory, "kept aside by a rollback", FilesBelow(directory, files)});
-
-  std::string text = "\nBackups in " + root + " (a completed run leaves the newest " + std::to_string(default_keep) +
-                     " unless --keep-backups says otherwise):\n";
-  if (listed.empty()) return text + "  none\n";
-  unsigned long long total = 0;
-  for (const Listed& entry : listed) {
-    unsigned long long bytes = 0;
-    for (const FileId& id : entry.files) {
+  for (const std::string& directory : kept) {
+    spaces.push_back({directory, std::nullopt, true, 0});
+    ids.push_back(FilesBelow(directory, files));
+  }
+  for (std::size_t i = 0; i < spaces.size(); ++i) {
+    for (const FileId& id : ids[i]) {
       FileUse& use = files[id];
       // A name the installation still uses costs the backup nothing; the others count once.
       if (use.links > use.seen || use.bytes == 0) continue;
-      bytes += use.bytes;
+      spaces[i].bytes += use.bytes;
       use.bytes = 0;
     }
-    total += bytes;
-    text += "  " + entry.name + "  " + entry.what + "  " + SizeText(bytes) + "\n";
+  }
+  return spaces;
+}
+
+std::string BackupListing(const std::string& dest_dir, int default_keep) {
+  const std::vector<BackupSpace> spaces = BackupSpaces(dest_dir);
+  std::string text = "\nBackups in " + BackupRoot(dest_dir) + " (a completed run leaves the newest " +
+                     std::to_string(default_keep) + " unless --keep-backups says otherwise):\n";
+  if (spaces.empty()) return text + "  none\n";
+  unsigned long long total = 0;
+  for (const BackupSpace& space : spaces) {
+    std::string what = space.kept_aside ? "kept aside by a rollback" : "(no record)";
+    if (const auto& manifest = space.manifest) {
+      what = manifest->date + "  " + BackupRunText(*manifest) +
+             (manifest->completed ? "" : manifest->failed ? ", failed" : ", did not end") +
+             (manifest->superseded ? ", no longer fits the installation" : "");
+    }
+    total += space.bytes;
+    text += "  " + space.path + "  " + what + "  " + SizeText(space.bytes) + "\n";
   }
   return text + "  Disk space used by all of them: " + SizeText(total) + "\n";
 }

@@ -200,6 +200,7 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
   }
   const RollbackPlan& plan = planned.plan;
   FillResult(dest_dir, plan, result);
+  result.backup = plan.backup;
   const std::string dest_real = fs_layer::RealPath(dest_dir);
   auto full = [&](const std::string& name) { return fs_layer::ResolvePath(PathBelow(dest_real, name)); };
   std::string report = "Dry run: nothing was changed.\nRollback of " + dest_dir + " with the backup " + plan.backup +
@@ -214,13 +215,23 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
     for (const KeptAsideEntry& entry : plan.keep_aside) {
       report += "  " + full(entry.name) + ": " + entry.reason + "\n";
       result.kept_aside.push_back(full(entry.name));
+      result.kept_aside_reasons.push_back(entry.reason);
     }
   }
   if (!plan.remove.empty()) report += "\nFiles it would remove:\n";
-  for (const std::string& name : plan.remove) report += "  " + full(name) + "\n";
+  for (const std::string& name : plan.remove) {
+    report += "  " + full(name) + "\n";
+    result.removed.push_back(full(name));
+  }
   if (!plan.restore.empty()) report += "\nFiles it would restore:\n";
-  for (const std::string& name : plan.restore) report += "  " + full(name) + "\n";
-  if (plan.manifest.choices != KeptChoices::kUnknown) report += "  " + full("setup.sel") + " (the recorded languages)\n";
+  for (const std::string& name : plan.restore) {
+    report += "  " + full(name) + "\n";
+    result.restored.push_back(full(name));
+  }
+  if (plan.manifest.choices != KeptChoices::kUnknown) {
+    report += "  " + full("setup.sel") + " (the recorded languages)\n";
+    result.restored.push_back(full("setup.sel"));
+  }
   if (!plan.directories.empty()) report += "\nDirectories it would remove once they are empty:\n";
   for (const std::string& name : plan.directories) report += "  " + PathBelow(dest_real, name) + "\n";
   result.files = static_cast<int>(plan.remove.size() + plan.restore.size());

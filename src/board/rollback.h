@@ -23,6 +23,9 @@ struct RollbackResult {
   std::string failure;  ///< kFailed: what failed (also logged)
   std::string kept_aside_directory;  ///< where kept-aside files went
   std::vector<std::string> kept_aside;  ///< the paths in the destination that were kept aside
+  std::vector<std::string> kept_aside_reasons;  ///< RollbackPreview: why each of Kept_aside is kept aside
+  std::vector<std::string> restored, removed;   ///< RollbackPreview: the paths it would restore and remove
+  std::string backup;                           ///< RollbackPreview: the backup directory it would use
   int signal = 0;  ///< kFailed: the watched signal that stopped it between two files, else 0
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "host/clock.h"
 #include "host/file_system.h"
@@ -83,6 +84,12 @@ void NoteInterruptedRun(const std::string& dest_dir) {
 
 std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir) {
   std::vector<HistoryEntry> entries = ReadAllEntries(dest_dir);
+  // A run's end follows its start line; an interrupted run's entry is written by the next run.
+  std::string started;
+  for (HistoryEntry& entry : entries) {
+    if (entry.result == kStarted) started = entry.when;
+    else entry.started = std::exchange(started, std::string());
+  }
   std::erase_if(entries, [](const HistoryEntry& entry) { return entry.result == kStarted; });
   if (entries.empty()) return std::nullopt;
   return entries;

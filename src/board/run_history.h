@@ -21,6 +21,7 @@ struct HistoryEntry {
   int files = 0;         ///< files placed (a rollback: restored or removed)
   int instructions = 0;  ///< update-script instructions carried out
   int warnings = 0;
+  std::string started = {};  ///< ReadHistory: the time of the run's start line; empty when there is none
 };
 
 /// The local date and time as the history writes it.
@@ -33,8 +34,9 @@ bool AppendHistory(const std::string& dest_dir, const HistoryEntry& entry);
 /// interrupted: it is recorded so. Called by each run before it records its own start.
 void NoteInterruptedRun(const std::string& dest_dir);
 
-/// The entries of DestDir's history, oldest first, without the start lines; nullopt when it has
-/// none or cannot be read. Lines that are not entries are passed over.
+/// The entries of DestDir's history, oldest first, without the start lines (each entry takes the
+/// time of its own start line as Started); nullopt when it has none or cannot be read. Lines that
+/// are not entries are passed over.
 std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir);
 
 /// The entries as a table with a heading line, columns aligned.

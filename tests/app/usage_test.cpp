@@ -56,7 +56,7 @@ const UsageCase kUsageCases[] = {
      {"--unattended", "--to", "dest", "--log", "missing/run.log"},
      "cannot write the log file {root}/missing/run.log: No such file or directory"},
     {"ArgumentAfterTheEndOfOptions", {"--unattended", "--to", "dest", "--", "--upgrade"}, "unexpected argument '--upgrade'"},
-    {"CheckWithOtherOptions", {"--check", "dist", "--to", "dest"}, "option --check takes no other option but --previous"},
+    {"CheckWithOtherOptions", {"--check", "dist", "--to", "dest"}, "option --check takes no other option but --previous and --json"},
     {"PreviousWithoutCheck", {"--previous", "dist"}, "option --previous works only with --check"},
     {"DraftWithoutNew", {"--draft-update-script", "dist"}, "option --draft-update-script needs OLD and NEW"},
     {"DraftWithOtherOptions", {"--draft-update-script", "old", "dist", "--to", "dest"},
@@ -66,9 +66,14 @@ const UsageCase kUsageCases[] = {
     {"KeepBackupsNotANumber",
      {"--unattended", "--upgrade", "--to", "dest", "--keep-backups", "all"},
      "invalid value 'all' for --keep-backups (a number from 0 to 999)"},
-    {"RollbackWithUpgrade", {"--unattended", "--rollback", "--upgrade", "--to", "dest"}, "--rollback takes only --to, --log and --dry-run"},
+    {"RollbackWithUpgrade", {"--unattended", "--rollback", "--upgrade", "--to", "dest"}, "--rollback takes only --to, --log, --dry-run and --json"},
     {"RollbackWithoutUnattended", {"--rollback", "--to", "dest"}, "the options work only with --unattended"},
-    {"HistoryWithOtherOptions", {"--history", "--to", "dest", "--upgrade"}, "--history takes only --to"},
+    {"HistoryWithOtherOptions", {"--history", "--to", "dest", "--upgrade"}, "--history takes only --to and --json"},
+    {"JsonOfARealRun", {"--unattended", "--to", "dest", "--json"}, "option --json works only with --check, --history and --dry-run"},
+    {"JsonOfARollback", {"--unattended", "--rollback", "--to", "dest", "--json"},
+     "option --json works only with --check, --history and --dry-run"},
+    {"JsonOfADraft", {"--draft-update-script", "old", "dist", "--json"},
+     "option --json works only with --check, --history and --dry-run"},
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual page and the bash completion made at build time: the page renders without a warning,
-# its synopsis names every form of the command and its exit statuses include 128+signal; the
-# completion offers every option `setup --help` lists and completes their fixed values.
+# its synopsis names every form of the command, its exit statuses include 128+signal, it documents
+# --json; the completion offers every option `setup --help` lists and completes their fixed values.
 #   manual_and_completion_test.sh SETUP MANUAL COMPLETION
 set -euo pipefail
 setup=$1 manual=$2 completion=$3
@@ -23,6 +23,7 @@ for form in "setup --unattended --rollback" "setup --history" "setup --check DIR
   grep -q "^ *$form" <<<"$synopsis" || fail "the synopsis has no line of its own for '$form'"
 done
 grep -q "128 + N" <<<"$page" || fail "the exit statuses leave out 128 + the signal"
+grep -A2 -- "--json" <<<"$page" | grep -q "JSON" || fail "the manual page does not document --json"
 grep -A2 "setup.sel" <<<"$page" | grep -q "languages" || fail "setup.sel is not said to hold the languages"
 grep -A2 "SETUPBAK" <<<"$page" | grep -q "per upgrade" || fail "the backups are not said to be per upgrade"
 
