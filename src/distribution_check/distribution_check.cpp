@@ -1,5 +1,6 @@
 #include "distribution_check/distribution_check.h"
 
+#include <algorithm>
 #include <map>
 
 #include "controlfiles/dos_text.h"
@@ -28,6 +29,7 @@ struct LanguageStage {
   std::string_view archive;
   InstallStage stage;
   std::vector<int> languages;  ///< those the dialogs offer for this stage
+  std::vector<int> unoffered = {};  ///< those a distribution may ship for it anyway (the update script carries them too)
 };
 
 // The stages whose members are chosen by language, and the languages the dialogs let a sysop
@@ -36,8 +38,8 @@ struct LanguageStage {
 const LanguageStage kLanguageStages[] = {
     {"menus", kMiscArchive, stMenus, {kEnglish, kRussian, kGerman}},
     {"texts", kMiscArchive, stLangText, {kEnglish, kRussian, kGerman}},
-    {"documents", kDocArchive, stDoc, {kEnglish, kRussian}},
-    {"control files", kControlArchive, stControl, {kEnglish, kRussian}},
+    {"documents", kDocArchive, stDoc, {kEnglish, kRussian}, {kGerman}},
+    {"control files", kControlArchive, stControl, {kEnglish, kRussian}, {kGerman}},
 };
 
 bool SameName(std::string_view a, std::string_view b) { return UpperStr(a) == UpperStr(b); }
@@ -188,7 +190,9 @@ class Checker {
     const auto archive = archives_.find(std::string(stage.archive));
     if (archive == archives_.end() || archive->second.missing || !archive->second.error.empty()) return;
     std::string carried;
-    for (int language : stage.languages) {
+    std::vector<int> languages = stage.languages;
+    languages.insert(languages.end(), stage.unoffered.begin(), stage.unoffered.end());
+    for (int language : languages) {
       InstallState state;
       state.Stage = stage.stage;
       state.StageLanguage = language;
@@ -203,7 +207,7 @@ class Checker {
       }
       if (kept > 0) {
         carried += (carried.empty() ? "" : ", ") + std::string(NamesOf(language).word);
-      } else {
+      } else if (std::find(stage.languages.begin(), stage.languages.end(), language) != stage.languages.end()) {
         std::string patterns;
         for (const std::string& specification : specifications) patterns += (patterns.empty() ? "" : " ") + specification;
         Add(std::string(stage.archive), CheckFinding::kWarning,
@@ -231,6 +235,12 @@ class Checker {
               "no version header (\"alpha\", \"beta\" or \"gamma\"); a board installed with " +
                   std::string(NamesOf(message_file.language).name) +
                   " program messages shows no release and cannot be upgraded");
+        else if (member->data_error.empty() && !release_.empty() && version.version != release_)
+          Add("KBASE.ZIP/" + member->base_name, CheckFinding::kError,
+              "its version header reads as release " + Cp866ToUtf8(version.version) + ", kelvane.msg's as " +
+                  Cp866ToUtf8(release_) + "; a board installed with " + std::string(NamesOf(message_file.language).name) +
+                  " program messages reads as " + Cp866ToUtf8(version.version) +
+                  ", and its next upgrade carries out the script from that release's version line");
         carried += (carried.empty() ? "" : ", ") + std::string(NamesOf(message_file.language).word);
       } else {
         Add("KBASE.ZIP", CheckFinding::kWarning,

@@ -1,6 +1,8 @@
 #include "distribution_check/update_script_draft.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "controlfiles/dos_text.h"
@@ -50,9 +52,31 @@ std::vector<std::string> KeysOf(const ControlFileOutline& outline, std::string_v
   return keys;
 }
 
+// The key line's words before its comment: what a board's sysop may have set.
+std::vector<std::string> ValueWords(const std::vector<std::string>& key_lines) {
+  std::vector<std::string> words;
+  if (key_lines.empty()) return words;
+  const std::string line = key_lines.front().substr(0, key_lines.front().find(';'));
+  for (int i = 1; !GetWord(i, line, kSpaceOnly).empty(); ++i) words.push_back(GetWord(i, line, kSpaceOnly));
+  return words;
+}
+
+std::string KeyList(const std::vector<std::string>& keys) {
+  std::string list;
+  for (const std::string& key : keys) list += (list.empty() ? "" : ", ") + Cp866ToUtf8(key);
+  return list;
+}
+
 class Drafter {
  public:
-  void File(const BoardControlFile& old_file, const BoardControlFile& new_file) {
+  Drafter() = default;
+  /// A pass for one more language: adds of sections and keys only, no line replaced; what
+  /// Language's variant drops is said in a remark, since a delete reaches every language's boards.
+  explicit Drafter(std::string language) : language_(std::move(language)) {}
+
+  /// Original: the older release's file before the draft so far (a language pass only).
+  void File(const BoardControlFile& old_file, const BoardControlFile& new_file, const BoardControlFile* original = nullptr) {
+    original_ = original ? OutlineOf(original->bytes) : ControlFileOutline{};
     file_ = Lower(new_file.name);
     shown_file_ = Cp866ToUtf8(new_file.name);
     old_sections_ = SectionsOf(old_file.bytes);
@@ -64,9 +88,13 @@ class Drafter {
         Remark(shown_file_ + ": the name is longer than 12 characters; no instruction can name it");
       return;
     }
-    if (KeysOf(old_, "") != KeysOf(new_, ""))
+    if (language_.empty() && KeysOf(old_, "") != KeysOf(new_, ""))
       Remark(shown_file_ + ": the lines before the first section differ; no instruction can name them");
-    for (const std::string& header : old_.sections) OldSection(header);
+    renamed_.clear();
+    for (const std::string& header : old_.sections)
+      if (!new_.HasSection(header)) FindRename(header);
+    for (const std::string& header : old_.sections)
+      if (!renamed_.contains(header)) OldSection(header);
     for (const std::string& header : new_.sections)
       if (!old_.HasSection(header)) NewSection(header);
   }
@@ -74,6 +102,8 @@ class Drafter {
   void Remark(const std::string& text) { remarks_ += DosLine(Utf8ToCp866("; " + text)); }
 
   std::string Text() const { return remarks_ + instructions_; }
+  const std::string& Remarks() const { return remarks_; }
+  const std::string& Instructions() const { return instructions_; }
 
  private:
   // The section as an instruction names it; empty when none can.
@@ -95,6 +125,30 @@ class Drafter {
     for (const std::string& line : block) instructions_ += DosLine(line);
   }
 
+  // A section of the older file that the newer one lacks and that another new section holds the
+  // most of the keys of, at least half: renamed. No instruction renames a header, and deleting its
+  // keys would drop what the board set in them, so they stay and the remark says what to carry.
+  void FindRename(const std::string& header) {
+    const std::vector<std::string> old_keys = KeysOf(old_, header);
+    std::string best;
+    std::vector<std::string> best_shared;
+    for (const std::string& candidate : new_.sections) {
+      if (old_.HasSection(candidate)) continue;
+      std::vector<std::string> shared;
+      for (const std::string& key : old_keys)
+        if (new_.HasKey(candidate, key)) shared.push_back(key);
+      if (shared.size() > best_shared.size()) {
+        best = candidate;
+        best_shared = shared;
+      }
+    }
+    if (best_shared.empty() || best_shared.size() * 2 < old_keys.size()) return;
+    renamed_.insert(header);
+    Remark(shown_file_ + ": " + Cp866ToUtf8(header) + " is renamed " + Cp866ToUtf8(best) +
+           "; no instruction renames a section, so the draft adds " + Cp866ToUtf8(best) + " with the new release's values and leaves " +
+           Cp866ToUtf8(header) + " with the board's: carry " + KeyList(best_shared) + " over by hand");
+  }
+
   void OldSection(const std::string& header) {
     const std::string shown = Cp866ToUtf8(header);
     const std::string section = Addressable(header);
@@ -102,15 +156,28 @@ class Drafter {
     std::vector<std::string> deleted, replaced, added;
     for (const std::string& key : KeysOf(old_, header))
       if (!new_.HasKey(header, key)) deleted.push_back(key);
+    std::vector<std::string> recommented;
     if (kept) {
       for (const std::string& key : KeysOf(new_, header)) {
         if (!old_.HasKey(header, key)) {
           added.push_back(key);
-        } else if (!IsSettingsFormKey(key) &&
-                   KeyLines(old_sections_, header, key) != KeyLines(new_sections_, header, key)) {
-          replaced.push_back(key);
+        } else if (const auto old_lines = KeyLines(old_sections_, header, key), new_lines = KeyLines(new_sections_, header, key);
+                   language_.empty() && !IsSettingsFormKey(key) && old_lines != new_lines) {
+          // A replace puts the new release's value in place of the board's own.
+          (ValueWords(old_lines) == ValueWords(new_lines) ? recommented : replaced).push_back(key);
         }
       }
+    }
+    for (const std::string& key : recommented)
+      Remark(shown_file_ + ": the comment of " + Cp866ToUtf8(key) + " in " + shown +
+             " changed; an instruction that changes it would reset the board's value, so it is left as it is");
+    if (!language_.empty()) {
+      const std::string drops = "only the " + language_ + " variant drops it; a delete would reach every language's boards, so it is left to you";
+      if (!kept && original_.HasSection(header)) Remark(shown_file_ + ": " + shown + ": " + drops);
+      for (const std::string& key : deleted)
+        if (original_.HasKey(header, key)) Remark(shown_file_ + ": " + shown + " " + Cp866ToUtf8(key) + ": " + drops);
+      deleted.clear();
+      if (!kept) return;
     }
     if (deleted.empty() && replaced.empty() && added.empty() && kept) return;
     if (section.empty()) {
@@ -148,22 +215,28 @@ class Drafter {
   }
 
   // A section the older file lacks goes in as the block of an add at the end of the file's last
-  // section; its own header is the key, which no section holds.
+  // section. The block starts with a marker line, ";" and the header, which stays at the end of
+  // that section and is the add's key: applied again, the add finds it and changes nothing.
   void NewSection(const std::string& header) {
     const std::string shown = Cp866ToUtf8(header);
     const std::string target = old_sections_.empty() ? std::string() : Addressable(old_sections_.back().header);
-    if (target.empty() || header.size() > kWordCapacity) {
+    if (target.empty() || header.size() + 1 > kWordCapacity) {
       Remark(shown_file_ + ": " + shown + " is new; no instruction can place it");
       return;
     }
     std::vector<std::string> block;
     for (const SectionText& text : new_sections_)
       if (text.header == header) block.insert(block.end(), text.lines.begin(), text.lines.end());
+    const std::string marker = ";" + GetWord(1, block.front(), kSpaceOnly);
+    block.insert(block.begin(), marker);
     if (!Carriable(block, "the new section " + shown)) return;
-    Instruction("+", target, header,
-                "adds the section " + shown + " after " + Cp866ToUtf8(old_sections_.back().header), block);
+    Instruction("+", target, marker,
+                "adds the section " + shown + " after " + Cp866ToUtf8(old_sections_.back().header) + ", once", block);
   }
 
+  std::string language_;         ///< the language of a pass for one more language; empty for the first
+  ControlFileOutline original_;  ///< a language pass: the older file before the draft so far
+  std::set<std::string> renamed_;
   std::string file_, shown_file_;
   std::vector<SectionText> old_sections_, new_sections_;
   ControlFileOutline old_, new_;
@@ -191,4 +264,26 @@ std::string DraftUpdateScript(std::string_view old_release, std::string_view new
     if (!new_files.contains(key))
       drafter.Remark(Cp866ToUtf8(file.name) + ": " + new_shown + " ships none; no instruction deletes a file");
   return drafter.Text() + DosLine("V " + std::string(new_release));
+}
+
+DraftPart DraftLanguageAdditions(std::string_view language, std::string_view digit, std::string_view new_release,
+                                 const BoardControlFiles& original_files, const BoardControlFiles& old_files,
+                                 const BoardControlFiles& new_files) {
+  Drafter drafter{std::string(language)};
+  for (const auto& [key, file] : new_files) {
+    const auto old_file = old_files.find(key);
+    if (old_file == old_files.end()) continue;
+    const auto original = original_files.find(key);
+    drafter.File(old_file->second, file, original == original_files.end() ? nullptr : &original->second);
+  }
+  if (drafter.Instructions().empty() && drafter.Remarks().empty()) return {};
+  DraftPart part;
+  if (!drafter.Instructions().empty())
+    part.remarks = DosLine(Utf8ToCp866("; The instructions after those of the first language carry what only the " +
+                                       std::string(language) + " control files (*.CT" + std::string(digit) + ") of " +
+                                       Cp866ToUtf8(new_release) + " add;")) +
+                   DosLine(Utf8ToCp866("; the script names one file for every language, so boards of every language receive them."));
+  part.remarks += drafter.Remarks();
+  part.instructions = drafter.Instructions();
+  return part;
 }

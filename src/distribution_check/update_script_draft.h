@@ -16,3 +16,20 @@
 /// line of the older release, it gives a board of that release New's sections and keys.
 std::string DraftUpdateScript(std::string_view old_release, std::string_view new_release, const BoardControlFiles& old_files,
                               const BoardControlFiles& new_files);
+
+/// A part of a draft: its remark lines, which go at the top (after a block they would be block
+/// text), and its instructions.
+struct DraftPart {
+  std::string remarks;
+  std::string instructions;
+};
+
+/// What one language's control files need beyond the draft already carried out on Old (Original,
+/// the older release's variants of Language, upgraded by it): the adds of the sections and keys of
+/// New, the same language's variants of NewRelease, blocks taken from New. No line is replaced,
+/// since the script carries one text of each line for all languages, and nothing is deleted, since
+/// a delete reaches the boards of every language: a section or key of Original that New drops is
+/// named in a remark. The remarks name the language and its digit; empty when nothing is needed.
+DraftPart DraftLanguageAdditions(std::string_view language, std::string_view digit, std::string_view new_release,
+                                 const BoardControlFiles& original_files, const BoardControlFiles& old_files,
+                                 const BoardControlFiles& new_files);

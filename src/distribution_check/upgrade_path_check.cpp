@@ -8,10 +8,12 @@
 #include "distribution_check/board_control_files.h"
 #include "distribution_check/control_file_outline.h"
 #include "distribution_check/instruction_replay.h"
+#include "distribution_check/language_variants.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/text_encoding.h"
 #include "installation/distribution_archives.h"
+#include "installation/languages.h"
 #include "zip/zip_inspection.h"
 #include "progress/interruption.h"
 #include "progress/scratch_directory.h"
@@ -85,6 +87,7 @@ class PathChecker {
         !Install(new_source_, fresh, false, "a new installation from " + new_dir_))
       return std::move(result_);
     Compare(old_files, ReadBoardControlFiles(upgraded), ReadBoardControlFiles(fresh), release);
+    CompareLanguageVariants(old_release);
     if (const int signal = PendingInterruption()) result_.stopped_by = 128 + signal;
     return std::move(result_);
   }
@@ -111,6 +114,7 @@ class PathChecker {
     const std::optional<std::string> script =
         ReadArchiveMember(host::Join(new_dir_, kBaseArchive), "kelvane.upd", kMaxScriptSize);
     if (!script) return true;  // the check of the distribution itself says so
+    script_ = *script;
     const std::string release = Shown(old_release.version);
     if (!old_release.readable || old_release.version.empty()) {
       Add(std::string(kScriptFile), 0, CheckFinding::kError,
@@ -184,6 +188,42 @@ class PathChecker {
     result_.summary.push_back("control files compared: " + std::to_string(fresh.size()));
   }
 
+  // The boards have the English control files; the script carries the other languages' variants
+  // too. What differs for one of them alone is reported at its member of KCTL.ZIP.
+  void CompareLanguageVariants(const InstalledVersion& old_release) {
+    if (script_.empty() || result_.stopped_by) return;
+    const std::string release = Shown(old_release.version);
+    std::set<OutlineDifference> english;
+    for (const int language : {kEnglish, kRussian, kGerman}) {
+      const BoardControlFiles fresh = ShippedControlFiles(new_dir_, language);
+      const auto upgraded =
+          UpgradedByScript(ShippedControlFiles(old_dir_, language), script_, old_release.version, old_release.is_alpha,
+                           host::Join(scratch_.Path(), "variant-" + std::string(1, kLanguageDigits[language])));
+      if (!upgraded) continue;
+      const std::string name(NamesOf(language).name);
+      for (const OutlineDifference& difference : OutlineDifferences(*upgraded, fresh)) {
+        if (language == kEnglish) {
+          english.insert(difference);
+          continue;
+        }
+        if (english.contains(difference)) continue;
+        const std::string file = "KCTL.ZIP/" + Shown(VariantName(fresh.at(difference.file).name, language));
+        const std::string what = difference.key.empty() ? Shown(difference.section)
+                                                        : Shown(ShownSection(difference.section)) + " " + Shown(difference.key);
+        const std::string thing = difference.key.empty() ? "section" : "key";
+        const std::string upgraded_variant = "the " + name + " variant of " + release + " upgraded by the script";
+        const std::string new_variant = "the " + name + " variant of the new release";
+        if (difference.kind == OutlineDifference::kMissingSection || difference.kind == OutlineDifference::kMissingKey)
+          Add(file, 0, CheckFinding::kError,
+              what + ": " + new_variant + " has this " + thing + ", " + upgraded_variant +
+                  " lacks it; the update script misses an add");
+        else
+          Add(file, 0, CheckFinding::kWarning,
+              what + ": left behind: " + upgraded_variant + " keeps this " + thing + ", " + new_variant + " has none");
+      }
+    }
+  }
+
   void CompareOutlines(const std::string& file, const ControlFileOutline& upgraded, const ControlFileOutline& fresh,
                        const std::string& upgraded_board) {
     for (const std::string& section : fresh.sections)
@@ -210,6 +250,7 @@ class PathChecker {
   std::string new_dir_;
   std::string old_dir_;
   std::string new_source_, old_source_;  ///< the links to them in the scratch directory
+  std::string script_;  ///< the newer release's update script
   const ScratchRun& run_;
   ScratchDirectory scratch_{host::SystemTempDirectory(), kCheckScratchPrefix};
   UpgradePathCheck result_;

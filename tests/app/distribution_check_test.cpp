@@ -105,6 +105,11 @@ const DistributionCase kDistributionCases[] = {
      [](Archives& a) { ReplaceMember(a, "KBASE.ZIP", "kelvane.rus", std::string("\x07") + "Kelvane messages"); }, {},
      "KBASE.ZIP/kelvane.rus", CheckFinding::kError,
      "no version header (\"alpha\", \"beta\" or \"gamma\"); a board installed with Russian program messages"},
+    {"GermanMessagesOfAnOlderRelease",
+     [](Archives& a) { ReplaceMember(a, "KBASE.ZIP", "kelvane.ger", std::string("\x08") + "1.60beta Meldungen"); }, {},
+     "KBASE.ZIP/kelvane.ger", CheckFinding::kError,
+     "its version header reads as release 1.60, kelvane.msg's as 1.61; a board installed with German program messages "
+     "reads as 1.60, and its next upgrade carries out the script from that release's version line"},
     {"LongMemberName", [](Archives& a) { Members(a, "KUTIL.ZIP").push_back({"KPACKER.HELP", "help"}); }, {},
      "KUTIL.ZIP", CheckFinding::kWarning, "KPACKER.HELP: not an 8.3 name"},
 };
@@ -162,8 +167,8 @@ TEST(DistributionCheckTest, TheDemoDistributionChecksClean) {
       "release: 1.61",
       "menus (KMISC.ZIP): english, russian, german",
       "texts (KMISC.ZIP): english, russian, german",
-      "documents (KDOC.ZIP): english, russian",
-      "control files (KCTL.ZIP): english, russian",
+      "documents (KDOC.ZIP): english, russian, german",
+      "control files (KCTL.ZIP): english, russian, german",
       "program messages (KBASE.ZIP): english, russian, german",
   };
   for (const std::string& line : expected_summary_lines)

@@ -120,6 +120,13 @@ const PathCase kPathCases[] = {
      [](Archives& a) { Replace(Member(a, "KCTL.ZIP", "KELVANE.CT1"), "[Modem]", "MAXNODES     4\r\n[Modem]"); },
      "KELVANE.CTL", "", CheckFinding::kError,
      "[SYSTEM] MAXNODES: a new installation has this key, a board upgraded from 1.50 lacks it; the update script misses an add"},
+    {"KeyOnlyInTheRussianVariant", "1.50",
+     [](Archives& a) { Replace(Member(a, "KCTL.ZIP", "KELVANE.CT0"), "[Modem]", "MAXNODES     4\r\n[Modem]"); },
+     "KCTL.ZIP/KELVANE.CT0", "", CheckFinding::kError,
+     "[SYSTEM] MAXNODES: the Russian variant of the new release has this key, the Russian variant of 1.50 upgraded by "
+     "the script lacks it; the update script misses an add"},
+    {"SectionOnlyInTheGermanVariant", "1.55", [](Archives& a) { Member(a, "KCTL.ZIP", "AREAS.CT2") += "[Gruppe]\r\nNAME x\r\n"; },
+     "KCTL.ZIP/AREAS.CT2", "", CheckFinding::kError, "[GRUPPE]: the German variant of the new release has this section"},
     {"SectionWithoutAdd", "1.50", [](Archives& a) { Member(a, "KCTL.ZIP", "KELVANE.CT1") += "[Events]\r\nPACK 03:00\r\n"; },
      "KELVANE.CTL", "", CheckFinding::kError, "[EVENTS]: a new installation has this section"},
     {"KeyLeftBehind", "1.50", [](Archives& a) { Replace(Member(a, "KBASE.ZIP", "kelvane.upd"), "! kelvane.ctl System NODES\r\n", ""); },
