@@ -104,7 +104,7 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
         if (command.options.json) return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, stderr, stdout);
         return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, stdout);
       }
-      return RunUpdateScriptDraft(command.options.previous, command.options.from, upgrade_list, stdout, stderr);
+      return RunUpdateScriptDraft(command.options.previous.front(), command.options.from, upgrade_list, stdout, stderr);
     case CommandAction::kUsageError:
       return UsageError(program, command.error);
     case CommandAction::kHistory:

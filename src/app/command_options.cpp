@@ -122,7 +122,8 @@ class Parser {
                                                   : "unexpected argument '" + std::string(arg) + "'");
       if (spec->id == OptionId::kHelp) return Done(CommandAction::kHelp);
       if (spec->id == OptionId::kVersion) return Done(CommandAction::kVersion);
-      if (!seen_.insert(spec->id).second) return Fail("option " + std::string(spec->name) + " given twice");
+      if (!seen_.insert(spec->id).second && spec->id != OptionId::kPrevious)
+        return Fail("option " + std::string(spec->name) + " given twice");
       result_.given.emplace_back(spec->name);
       if (!spec->takes_value) {
         if (inline_value) return Fail("option " + std::string(spec->name) + " takes no value");
@@ -215,7 +216,7 @@ class Parser {
       case OptionId::kPrevious:
       case OptionId::kDraftUpdateScript:
         if (value.empty()) return Invalid(spec, value, "a directory");
-        o.previous = AbsolutePath(value);
+        o.previous.push_back(AbsolutePath(value));
         return true;
       case OptionId::kFrom:
       case OptionId::kCheck:
@@ -310,7 +311,7 @@ std::string ShortUsage(std::string_view program) {
          "  or:  " + p + "\n"
          "  or:  " + p + " --unattended --rollback [--to DIR] [--log FILE] [--dry-run [--json]]\n"
          "  or:  " + p + " --history [--to DIR] [--json]\n"
-         "  or:  " + p + " --check DIR [--previous OLD] [--json]\n"
+         "  or:  " + p + " --check DIR [--previous OLD]... [--json]\n"
          "  or:  " + p + " --draft-update-script OLD NEW\n"
          "  or:  " + p + " -h | --help | --version\n"
          "Without options it shows the setup dialog; --unattended installs without windows.\n";

@@ -32,7 +32,9 @@ struct UnattendedOptions {
   bool dry_run = false;   ///< check and show what the run would do; change nothing
   bool keep_backup = true;  ///< off: --no-backup
   int keep_backups = 3;
-  std::string previous;  ///< --check's --previous: the distribution of the release before
+  /// --check's --previous (any number of times): the distributions of earlier releases; the
+  /// older distribution of --draft-update-script.
+  std::vector<std::string> previous;
   bool json = false;  ///< --json: the report as one JSON document on standard output
 };
 
@@ -49,8 +51,8 @@ struct ParsedCommand {
 /// against CurrentDirectory (".." and "." read as a shell's cd reads them), since the run changes
 /// the current directory; --from defaults to CurrentDirectory and --to to DefaultDestination. The
 /// first --help (or -h) or --version ends parsing with that action; "--check DIR", given alone,
-/// checks the distribution DIR (made absolute into From), with "--previous OLD" (into Previous)
-/// also the upgrade path from OLD; "--draft-update-script OLD NEW", given alone, takes OLD into
+/// checks the distribution DIR (made absolute into From), with "--previous OLD" (into Previous;
+/// it may be given several times) also the upgrade path from each OLD; "--draft-update-script OLD NEW", given alone, takes OLD into
 /// Previous and NEW into From; "--" ends the options. Any unknown
 /// option, missing or invalid value, repeated option, stray argument, or option given without
 /// --unattended is a usage error. --rollback (with --unattended) and --history take only --to (and

@@ -6,6 +6,7 @@
 #include "app/scratch_installation.h"
 #include "distribution_check/distribution_check.h"
 #include "distribution_check/distribution_draft.h"
+#include "distribution_check/earlier_releases.h"
 #include "distribution_check/upgrade_path_check.h"
 
 namespace {
@@ -16,14 +17,23 @@ std::string Counted(int count, std::string_view one) {
 
 }  // namespace
 
-ExitStatus RunDistributionCheck(std::string_view directory, std::string_view previous, UpgradeList upgrade_list,
+ExitStatus RunDistributionCheck(std::string_view directory, const std::vector<std::string>& previous, UpgradeList upgrade_list,
                                 std::FILE* out, std::FILE* json) {
   DistributionCheck check = CheckDistribution(directory);
-  if (!previous.empty() && !check.missing_directory) {
-    UpgradePathCheck path = CheckUpgradePath(directory, previous, UnattendedScratchRun(upgrade_list));
-    if (path.stopped_by) return static_cast<ExitStatus>(path.stopped_by);
-    check.findings.insert(check.findings.end(), path.findings.begin(), path.findings.end());
-    check.summary.insert(check.summary.end(), path.summary.begin(), path.summary.end());
+  std::vector<std::string> origins(check.findings.size());
+  std::vector<CheckPath> paths;
+  if (!check.missing_directory) {
+    for (const std::string& earlier : EarlierReleases(previous)) {
+      UpgradePathCheck path = CheckUpgradePath(directory, earlier, UnattendedScratchRun(upgrade_list));
+      if (path.stopped_by) return static_cast<ExitStatus>(path.stopped_by);
+      const FindingCounts counts = CountFindings(path.findings);
+      paths.push_back({earlier, counts});
+      check.findings.insert(check.findings.end(), path.findings.begin(), path.findings.end());
+      origins.resize(check.findings.size(), earlier);
+      check.summary.insert(check.summary.end(), path.summary.begin(), path.summary.end());
+      check.summary.push_back("path from " + earlier + ": " + Counted(counts.errors, "error") + ", " +
+                              Counted(counts.warnings, "warning"));
+    }
   }
   const FindingCounts counts = CountFindings(check.findings);
   std::string text;
@@ -34,7 +44,7 @@ ExitStatus RunDistributionCheck(std::string_view directory, std::string_view pre
   std::fputs(text.c_str(), out);
   std::fflush(out);
   if (json) {
-    std::fputs(CheckJson(directory, check.findings, check.summary).c_str(), json);
+    std::fputs(CheckJson(directory, check.findings, origins, check.summary, paths).c_str(), json);
     std::fflush(json);
   }
   if (counts.errors > 0) return kExitRunFailed;

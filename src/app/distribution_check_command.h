@@ -3,17 +3,20 @@
 // and their exit status.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/unattended_install.h"
 
-/// Checks the distribution in Directory and, when Previous is not empty, the upgrade path from the
-/// distribution in Previous (see CheckUpgradePath, with the real run and Upgrade_list), and prints
+/// Checks the distribution in Directory and the upgrade path from each distribution of Previous
+/// (see EarlierReleases and CheckUpgradePath, with the real run and Upgrade_list), and prints
 /// to Out one line per finding ("FILE:LINE: warning|error|note: text", FILE relative to its
-/// distribution), then the summary; when Json is not null, the same report as one JSON document
+/// distribution), then the summary, with a line per earlier release saying what breaks on its
+/// path; when Json is not null, the same report as one JSON document
 /// to it (see CheckJson). Returns kExitCompleted when nothing but notes was found, kExitWarnings
 /// for warnings only, kExitRunFailed for errors, 128 + the signal when one stopped it.
-ExitStatus RunDistributionCheck(std::string_view directory, std::string_view previous, UpgradeList upgrade_list,
+ExitStatus RunDistributionCheck(std::string_view directory, const std::vector<std::string>& previous, UpgradeList upgrade_list,
                                 std::FILE* out, std::FILE* json = nullptr);
 
 /// Prints to Out the draft of the update script from the distribution in Old to the one in New

@@ -27,18 +27,25 @@ Json FileEntry(const std::string& path, FileAction action) {
 
 }  // namespace
 
-std::string CheckJson(std::string_view directory, const CheckFindings& findings, const std::vector<std::string>& summary) {
+std::string CheckJson(std::string_view directory, const CheckFindings& findings, const std::vector<std::string>& origins,
+                      const std::vector<std::string>& summary, const std::vector<CheckPath>& paths) {
   Json list = Json::array();
-  for (const CheckFinding& finding : findings) {
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const CheckFinding& finding = findings[i];
     list.push_back({{"file", finding.file},
                     {"line", finding.line > 0 ? Json(finding.line) : Json(nullptr)},
                     {"severity", SeverityName(finding.severity)},
-                    {"text", finding.text}});
+                    {"text", finding.text},
+                    {"previous", OrNull(i < origins.size() ? origins[i] : std::string())}});
   }
+  Json checked = Json::array();
+  for (const CheckPath& path : paths)
+    checked.push_back({{"previous", path.previous}, {"errors", path.counts.errors}, {"warnings", path.counts.warnings}});
   const FindingCounts counts = CountFindings(findings);
   return Document({{"directory", directory},
                    {"findings", list},
                    {"summary", summary},
+                   {"paths", checked},
                    {"errors", counts.errors},
                    {"warnings", counts.warnings}});
 }

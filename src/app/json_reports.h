@@ -14,9 +14,17 @@
 #include "board/run_history.h"
 #include "controlfiles/check_finding.h"
 
-/// --check: the directory, every finding (file, line or null, severity, text), the summary lines,
-/// and the counts of errors and warnings.
-std::string CheckJson(std::string_view directory, const CheckFindings& findings, const std::vector<std::string>& summary);
+/// One upgrade path --check looked at: the earlier release's distribution and what its findings count.
+struct CheckPath {
+  std::string previous;
+  FindingCounts counts;
+};
+
+/// --check: the directory, every finding (file, line or null, severity, text, and the earlier
+/// release's distribution whose path it is about, Origins' entry, or null), the summary lines,
+/// every path with its counts, and the counts of errors and warnings.
+std::string CheckJson(std::string_view directory, const CheckFindings& findings, const std::vector<std::string>& origins,
+                      const std::vector<std::string>& summary, const std::vector<CheckPath>& paths);
 
 /// --history: every run (kind, from, to, started, ended, outcome, distribution, files,
 /// instructions, warnings) and every backup (path, its run, size, whether it is the way back

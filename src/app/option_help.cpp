@@ -67,7 +67,8 @@ std::vector<OptionHelp> OptionHelpTable() {
        "FILE:LINE: warning|error|note: text\n(exit status 0 clean, 4 warnings only, 3 errors)"},
       {other, {"--previous"}, "OLD", C::kDirectory, {},
        "with --check: install the distribution OLD of the release\nbefore, upgrade it with DIR, install DIR, and report where\n"
-       "the upgraded board's control files differ from the new one's"},
+       "the upgraded board's control files differ from the new one's;\nany number of times, and OLD may hold the distributions\n"
+       "of several releases (one per subdirectory): each path apart"},
       {other, {"--draft-update-script"}, "OLD NEW", C::kDirectory, {},
        "print the instructions that carry OLD's control files\nto NEW's and the version line of NEW, to review and append\n"
        "to kelvane.upd (exit status 0, 3 when a board cannot be made)"},

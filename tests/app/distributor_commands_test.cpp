@@ -16,7 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app_test_support.h"
+#include "demo/demo_distribution.h"
 #include "testing/zip_fixture.h"
 
 namespace {
@@ -81,6 +84,46 @@ TEST(DistributorCommandsTest, CheckWithPreviousReportsTheUpgradePath) {
   EXPECT_THAT(result.out, StartsWith("KBASE.ZIP/kelvane.upd:21: note: oldmodem.ctl is not on a board upgraded from 1.50"));
   EXPECT_THAT(result.out, HasSubstr("\n  upgrade path from " + site.Sub("old") + " (release 1.50)\n"));
   EXPECT_THAT(result.out, EndsWith("\n0 errors, 0 warnings\n"));
+}
+
+// A release whose script has an edit in its 1.50 block: only the path from 1.50 shows it.
+TEST(DistributorCommandsTest, EveryEarlierReleaseIsCheckedOnItsOwnPath) {
+  DemoSite site;
+  using testing_support::OnHost;
+  for (const char* release : {"1.50", "1.60"}) site.AddDistribution(OnHost("releases/" + std::string(release)), release);
+  site.AddDistribution("old", "1.55");
+  for (DemoArchive archive : DemoDistribution("1.61")) {
+    for (ZipMember& member : archive.members)
+      if (member.name == "kelvane.upd") {
+        const std::size_t at = member.contents.find("! kelvane.ctl System NODES");
+        ASSERT_NE(at, std::string::npos);
+        member.contents.replace(at, 26, "! kelvane.ctl System NODE");
+      }
+    testing_support::WriteArchive(site.Sub(OnHost("dist/" + std::string(archive.name))), archive.members);
+  }
+  const std::vector<std::string> args = {"--check", "dist", "--previous", "releases", "--previous", "old"};
+  const auto text = site.Run(SETUP_BINARY, args);
+  EXPECT_EQ(text.exit_status, 4) << text.out;
+  for (const auto& [path, counts] : {std::pair{"releases/1.50", "2 warnings"}, std::pair{"releases/1.60", "0 warnings"},
+                                     std::pair{"old", "0 warnings"}})
+    EXPECT_THAT(text.out, HasSubstr("\n  path from " + site.Sub(OnHost(path)) + ": 0 errors, " + counts + "\n"));
+
+  std::vector<std::string> with_json = args;
+  with_json.push_back("--json");
+  const auto json_run = site.Run(SETUP_BINARY, with_json);
+  EXPECT_EQ(json_run.exit_status, text.exit_status);
+  const nlohmann::json report = nlohmann::json::parse(json_run.out);
+  ASSERT_EQ(report["paths"].size(), 3u) << report.dump(2);
+  EXPECT_EQ(report["paths"][0], nlohmann::json({{"previous", site.Sub(OnHost("releases/1.50"))}, {"errors", 0}, {"warnings", 2}}));
+  EXPECT_EQ(report["paths"][1]["previous"], site.Sub(OnHost("releases/1.60")));
+  EXPECT_EQ(report["paths"][2]["previous"], site.Sub("old"));
+  int warnings_from_150 = 0;
+  for (const nlohmann::json& finding : report["findings"])
+    if (finding["severity"] == "warning") {
+      EXPECT_EQ(finding["previous"], site.Sub(OnHost("releases/1.50"))) << finding.dump();
+      ++warnings_from_150;
+    }
+  EXPECT_EQ(warnings_from_150, 2);
 }
 
 TEST(DistributorCommandsTest, DraftEndsWithTheNewReleasesVersionLine) {

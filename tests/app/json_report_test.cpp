@@ -59,7 +59,8 @@ TEST(JsonReportTest, CheckGivesEveryFindingAndTheCountsWithTheTextsExitStatus) {
   EXPECT_EQ(report["directory"], site.Sub("dist"));
   ASSERT_EQ(report["findings"].size(), 1u) << report.dump(2);
   EXPECT_EQ(report["findings"][0], json::parse(R"({"file": "KUTIL.ZIP", "line": null, "severity": "warning",
-                                                   "text": "missing; a run installs no utilities"})"));
+                                                   "text": "missing; a run installs no utilities", "previous": null})"));
+  EXPECT_EQ(report["paths"], json::array());
   EXPECT_EQ(report["errors"], 0);
   EXPECT_EQ(report["warnings"], 1);
   EXPECT_THAT(report["summary"].get<std::vector<std::string>>(), testing::Contains("release: 1.61"));
