@@ -117,7 +117,7 @@ std::string DryRunJson(bool upgrade, const DryRunResult& result, const std::vect
   }
   return Document({{"operation", upgrade ? "upgrade" : "new_installation"},
                    {"outcome", outcome},
-                   {"refusal", refusal.empty() ? Json(nullptr) : Json(refusal.back())},
+                   {"refusal", checked || refusal.empty() ? Json(nullptr) : Json(refusal.back())},
                    {"destination", OrNull(result.destination)},
                    {"distribution", OrNull(result.distribution)},
                    {"installed_release", upgrade && checked ? Json(result.installed_release) : Json(nullptr)},

@@ -36,8 +36,9 @@ std::string HistoryJson(std::string_view dest_dir, const std::optional<std::vect
 bool CrossesRelease(const BackupManifest& manifest);
 
 /// A dry run of an upgrade or a new installation: the operation, its outcome, the releases, every
-/// file with its action, the room, the messages, and how many files it would change. Refusal is
-/// the message of a check that refused (then nothing else is known).
+/// file with its action, the room, the messages, and how many files it would change. Refusal holds
+/// the messages the checks showed; the last is the refusal of a check that refused (then nothing
+/// else is known).
 std::string DryRunJson(bool upgrade, const DryRunResult& result, const std::vector<std::string>& refusal);
 
 /// --rollback --dry-run: the backup, the releases, every file with its action, the outcome.

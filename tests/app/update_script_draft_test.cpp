@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/scratch_installation.h"
+#include "controlfiles/dos_text.h"
 #include "controlfiles/update_script.h"
 #include "demo/demo_control_files.h"
 #include "demo/demo_distribution.h"
@@ -148,7 +150,7 @@ const DraftRuleCase kDraftRuleCases[] = {
      "[System]\r\nNODES 2\r\n[Modem]\r\nPORT 2\r\nBAUDRATE 19200\r\nINITSTRING ATZ|\r\n",
      "[System]\r\nNODES 2\r\n[Modems]\r\nPORT 2\r\nBAUDRATE 19200\r\nINITSTRING ATZ|\r\n",
      "[System]\r\nNODES 2\r\n[Modem]\r\nPORT 3\r\nBAUDRATE 38400\r\nINITSTRING ATZ0|\r\n",
-     {"[Modem]", "PORT 3", "BAUDRATE 38400", "INITSTRING ATZ0|"},
+     {"[Modem]", "PORT 3", "BAUDRATE 38400", "INITSTRING ATZ0|", "[Modems]"},
      "kelvane.ctl: [MODEM] is renamed [MODEMS]; no instruction renames a section, so the draft adds [MODEMS] with the new "
      "release's values and leaves [MODEM] with the board's: carry PORT, BAUDRATE, INITSTRING over by hand"},
 };
@@ -167,12 +169,9 @@ TEST_P(DraftRuleTest, TheDraftAppliedTwiceKeepsTheBoardsValues) {
   const std::optional<std::string> twice = testing_support::ReadFile(board.Sub("kelvane.ctl"));
   ASSERT_TRUE(once && twice);
   EXPECT_EQ(*twice, *once) << draft;
-  for (const std::string& line : c.board_lines) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; (at = once->find("\r\n" + line + "\r\n", at == 0 ? 0 : at + 1)) != std::string::npos;) ++count;
-    if (once->starts_with(line + "\r\n")) ++count;
-    EXPECT_EQ(count, 1u) << line << "\n" << *once << "\n" << draft;
-  }
+  const std::vector<std::string> lines = SplitDosLines(*once);
+  for (const std::string& line : c.board_lines)
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << *once << "\n" << draft;
   if (!c.remark.empty()) {
     const std::size_t remark = draft.find("; " + c.remark + "\r\n");
     EXPECT_NE(remark, std::string::npos) << draft;
