@@ -1,5 +1,7 @@
 #include "app/json_reports.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -139,8 +141,13 @@ std::string RollbackPreviewJson(std::string_view dest_dir, const RollbackResult&
     entry["reason"] = i < result.kept_aside_reasons.size() ? result.kept_aside_reasons[i] : std::string();
     files.push_back(entry);
   }
-  for (const std::string& path : result.removed) files.push_back(FileEntry(path, FileAction::kRemove));
-  for (const std::string& path : result.restored) files.push_back(FileEntry(path, FileAction::kRestore));
+  for (const auto& [paths, action] : {std::pair{&result.removed, FileAction::kRemove}, std::pair{&result.restored, FileAction::kRestore}}) {
+    for (const std::string& path : *paths) {
+      Json entry = FileEntry(path, action);
+      entry["reason"] = nullptr;
+      files.push_back(entry);
+    }
+  }
   return Document({{"operation", "rollback"},
                    {"outcome", outcome},
                    {"refusal", OrNull(result.outcome == RollbackOutcome::kNothing ? result.refusal : std::string())},

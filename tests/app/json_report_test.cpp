@@ -187,6 +187,8 @@ TEST(JsonReportTest, RollbackPreviewNamesWhatItWouldRestoreRemoveAndKeepAside) {
   EXPECT_EQ(FileNamed(report, "NETMAIL.CTL")["action"], "remove");
   EXPECT_EQ(FileNamed(report, "KELVANE.EXE")["action"], "restore");
   EXPECT_EQ(FileNamed(report, "UTIL/KPACK.EXE")["action"], "keep_aside");
+  EXPECT_EQ(FileNamed(report, "UTIL/KPACK.EXE")["reason"], "changed since the upgrade");
+  EXPECT_EQ(FileNamed(report, "KELVANE.EXE")["reason"], nullptr);
   EXPECT_EQ(report["warnings"], 1);
 
   const JsonRun nothing = RunWithJson(site, {"--unattended", "--rollback", "--to", "missing", "--dry-run"});
