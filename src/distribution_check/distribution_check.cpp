@@ -249,11 +249,28 @@ class Checker {
       return;
     }
     if (!script->data_error.empty()) return;
-    const UpdateScriptSummary summary =
-        CheckUpdateScript(script->data, "KBASE.ZIP/" + script->base_name, release_, result_.findings);
+    const UpdateScriptSummary summary = CheckUpdateScript(
+        script->data, "KBASE.ZIP/" + script->base_name, release_, result_.findings,
+        [this](std::string_view name) { return WhyNotAControlFile(std::string(name)); });
     result_.summary.push_back("update script (KBASE.ZIP/" + script->base_name + "): " +
                               std::to_string(summary.version_lines) + " version lines, " +
                               std::to_string(summary.instructions) + " instructions");
+  }
+
+  // The update script edits control files: a file the distribution installs from another archive
+  // (the user base, a program) is none, and neither is a control file that is not DOS text.
+  std::string WhyNotAControlFile(const std::string& name) const {
+    for (std::string_view archive : kDistributionArchives) {
+      for (const ZipMemberReading* member : Extractable(archive)) {
+        if (!SameName(member->base_name, name)) continue;
+        if (archive != kControlArchive)
+          return "the distribution installs it from " + std::string(archive) + "; the instruction is not applied";
+        if (member->data_error.empty() && !IsDosText(member->data))
+          return std::string(archive) + "/" + Cp866ToUtf8(member->base_name) +
+                 " is not DOS text (it holds a NUL byte); the instruction is not applied";
+      }
+    }
+    return {};
   }
 
   // Control files and the script are DOS text: a line ends at a carriage return.
