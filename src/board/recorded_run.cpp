@@ -1,6 +1,7 @@
 #include "board/recorded_run.h"
 
 #include "board/backup_pruning.h"
+#include "board/own_names.h"
 #include "board/run_history.h"
 #include "controlfiles/installed_version.h"
 #include "host/console.h"
@@ -9,10 +10,11 @@
 
 namespace {
 
-// Any of the board's own files means a board is there, whatever state its message file is in.
-bool HoldsBoard(const std::string& dest_dir) {
-  for (std::string_view name : {"kelvane.msg", "kelvane.ctl", "users.dat"})
-    if (fs_layer::Exists(fs_layer::ResolvePath(host::Join(dest_dir, name)))) return true;
+// A new installation may replace a sysop's files wherever they are, also in a folder that holds no
+// board: anything there but the program's own files is kept.
+bool HoldsFiles(const std::string& dest_dir) {
+  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(dest_dir, "*"), fs_layer::ListDirectories::kInclude))
+    if (!IsProgramOwnName(entry.name)) return true;
   return false;
 }
 
@@ -26,7 +28,7 @@ RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
   NoteInterruptedRun(dest_dir);
   AppendHistory(dest_dir, {HistoryTimestamp(), state_.Upgrade ? "upgrade" : "new", from_, std::string(),
                            state_.SourceDir.str(), "started", 0, 0, 0});
-  const bool board = state_.Upgrade || HoldsBoard(dest_dir);
+  const bool board = state_.Upgrade || HoldsFiles(dest_dir);
   if (board && options_.keep) {
     const InstalledVersion installed = ReadInstalledVersion(dest_dir);
     backup_ = std::make_unique<BackupWriter>();
