@@ -50,6 +50,8 @@ class BackupWriter {
  private:
   bool Append(const std::string& lines);
   bool Fail(const std::string& text);
+  /// False, with Error, when Path in the backup does not stay inside the destination.
+  bool Inside(const std::string& path);
   std::string RelativeName(const std::string& path, std::string& resolved) const;
   std::string PendingLines();
 

@@ -72,6 +72,11 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   }
   RollbackPlan& plan = planned.plan;
   plan.backup = backups.back();
+  if (!manifest->unsafe_line.empty()) {
+    planned.refusal = "The backup manifest " + host::Join(plan.backup, kManifestName) +
+                      " names an entry outside the board at line " + manifest->unsafe_line + "; nothing was restored.";
+    return planned;
+  }
   const InstalledVersion installed = ReadInstalledVersion(dest_dir);
   plan.installed = installed.readable ? installed.version : std::string();
   if (!manifest->rollback_started && (manifest->superseded || !Fits(*manifest, installed))) {

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,5 +80,118 @@ TEST_F(UntrustedBoardTest, ANewInstallationKeepsTheFilesItReplacesInAFolderWitho
   EXPECT_EQ(rolled_back.exit_status, 0) << rolled_back.err;
   EXPECT_EQ(TreeState(Board(), kOwnRecords), before);
 }
+
+TEST_F(UntrustedBoardTest, AnUpgradeKeepsNothingThroughALinkOutOfTheBoard) {
+  ASSERT_EQ(Setup({"--unattended", "--from", "dist", "--to", "board"}).exit_status, 0);
+  fs::create_directories(site_.Sub("elsewhere/1"));
+  std::error_code error;
+  fs::create_directory_symlink(site_.Sub("elsewhere"), Board("/SETUPBAK"), error);
+  if (error) GTEST_SKIP() << "this host makes no symbolic link without a privilege";
+  site_.AddDistribution("dist161", "1.61");
+  const auto before = TreeState(Board(), kOwnRecords);
+
+  const auto upgraded = Setup({"--unattended", "--upgrade", "--from", "dist161", "--to", "board"});
+  EXPECT_EQ(upgraded.exit_status, 3) << upgraded.err;
+  EXPECT_THAT(upgraded.err, HasSubstr("Cannot keep the installed files before the upgrade: "));
+  EXPECT_THAT(upgraded.err, HasSubstr(" lies outside "));
+  EXPECT_EQ(TreeState(Board(), kOwnRecords), before);
+  EXPECT_EQ(TreeState(site_.Sub("elsewhere")), (std::map<std::string, std::string>{{"1/", TreeState(site_.Sub("elsewhere"))["1/"]}}));
+}
+
+// After an upgrade: lines that a hostile hand adds to the backup's manifest before its "to" line,
+// or links it puts in the board. The rollback refuses before it touches anything, inside the board
+// or out, and says where; its dry run says the same.
+struct HostileCase {
+  std::string name;
+  std::string lines;  // "@" stands for the scratch directory that holds the board
+  std::string refusal;
+  std::function<bool(const std::string& root)> prepare = {};  // false: this host cannot make the case
+};
+
+const std::string kManifest = "The backup manifest @" + OnHost("/board/SETUPBAK/1/manifest.txt") +
+                              " names an entry outside the board at line ";
+
+class HostileManifestTest : public testing::TestWithParam<HostileCase> {
+ protected:
+  DemoSite site_{"1.50"};
+};
+
+std::string Replaced(std::string text, const std::string& root) {
+  for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, root);
+  return text;
+}
+
+TEST_P(HostileManifestTest, TheRollbackRefusesBeforeItTouchesAnything) {
+  const HostileCase& c = GetParam();
+  site_.AddDistribution("dist161", "1.61");
+  ASSERT_EQ(site_.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "board"}).exit_status, 0);
+  ASSERT_EQ(site_.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", "board"}).exit_status, 0);
+  fs::create_directories(site_.Sub("x"));
+  WriteFile(site_.Sub("x/target.txt"), "good");
+  WriteFile(site_.Sub("victim2.txt"), "mine");
+  fs::create_directories(site_.Sub("secret"));
+  WriteFile(site_.Sub("secret/shadow"), "root:x");
+  fs::permissions(site_.Sub("secret/shadow"), fs::perms::owner_read | fs::perms::owner_write);
+  const std::string manifest_path = site_.Sub("board/SETUPBAK/1/manifest.txt");
+  std::string manifest = *ReadFile(manifest_path);
+  const std::size_t to = manifest.find("\nto ");
+  ASSERT_NE(to, std::string::npos);
+  const auto line = std::count(manifest.begin(), manifest.begin() + static_cast<std::ptrdiff_t>(to) + 1, '\n') + 1;
+  const std::string inserted = Replaced(c.lines, site_.root());
+  manifest.insert(to + 1, inserted);
+  WriteFile(manifest_path, manifest);
+  if (c.prepare && !c.prepare(site_.root())) GTEST_SKIP() << "this host makes no symbolic link without a privilege";
+  // A refusal of a manifest names its line, as the manifest holds it.
+  const std::string refusal = Replaced(c.refusal, site_.root()) +
+                              (c.refusal == kManifest ? std::to_string(line) + ": " + inserted.substr(0, inserted.find('\n')) +
+                                                            "; nothing was restored."
+                                                      : std::string());
+  const auto before = TreeState(site_.root());
+
+  for (const std::vector<std::string> extra : {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{}}) {
+    std::vector<std::string> args = {"--unattended", "--rollback", "--to", "board"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto result = site_.Run(SETUP_BINARY, args);
+    EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+    EXPECT_THAT(result.err, HasSubstr(refusal)) << result.out;
+    EXPECT_EQ(TreeState(site_.root()), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileManifestTest,
+    testing::Values(
+        HostileCase{"ReplacedAboveTheBoard", "replaced ../x/target.txt\nleft 4 00000000 ../x/target.txt\n",
+                    kManifest},
+        HostileCase{"AddedBesideTheBoard", "added ../victim2.txt\n", kManifest},
+        HostileCase{"MadeBesideTheBoard", "made ../secret\n", kManifest},
+        HostileCase{"AddedBelowADirectoryBesideIt", "added ../secret/shadow\n", kManifest},
+        HostileCase{"Absolute", "added @/victim2.txt\n", kManifest},
+        HostileCase{"Drive", "added C:/victim2.txt\n", kManifest},
+        HostileCase{"Empty", "added \n", kManifest},
+        HostileCase{"DotComponent", "replaced ./KELVANE.EXE\n", kManifest},
+        HostileCase{"InnerDotDot", "added MENUS/../../victim2.txt\n", kManifest},
+        HostileCase{"Backslash", "added ..\\victim2.txt\n", kManifest},
+        HostileCase{"Nul", "added KEL%00VANE.EXE\n", kManifest},
+        HostileCase{"Device", "added CON\n", kManifest},
+        HostileCase{"LeftLine", "left 4 00000000 ../victim2.txt\n", kManifest},
+        HostileCase{"KeptAsideDirectory", "rollback ../../secret\n", kManifest},
+        HostileCase{"MadeDirectoryNowALink", "made vdir\n",
+                    "would have the rollback reach outside the board: @" + OnHost("/board/vdir/shadow") +
+                        " lies outside it or behind a symbolic link; nothing was restored.",
+                    [](const std::string& root) {
+                      std::error_code error;
+                      fs::create_directory_symlink(root + OnHost("/secret"), root + OnHost("/board/vdir"), error);
+                      return !error;
+                    }},
+        HostileCase{"KeptAsideBehindALink", "",
+                    "would have the rollback reach outside the board: @" + OnHost("/board/SETUPBAK/KEPT/"),
+                    [](const std::string& root) {
+                      std::error_code error;
+                      fs::create_directory_symlink(root + OnHost("/secret"), root + OnHost("/board/SETUPBAK/KEPT"), error);
+                      WriteFile(root + OnHost("/board/KELVANE.CTL"), *ReadFile(root + OnHost("/board/KELVANE.CTL")) + "SYSOP Me\r\n");
+                      return !error;
+                    }}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
