@@ -83,6 +83,9 @@ std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_direc
     else if (key == "from") manifest.from = value;
     else if (key == "to") manifest.to = value;
     else if (key == "source") manifest.source = value;
+    else if (key == "board") {
+      if (manifest.board.empty()) manifest.board = value;
+    }
     else if (key == "replaced") manifest.replaced.push_back(value);
     else if (key == "added") manifest.added.push_back(value);
     else if (key == "dir") manifest.directories.push_back(value);

@@ -31,6 +31,7 @@ struct BackupManifest {
   std::string from;    ///< the installed release before the run
   std::string to;      ///< the release the run installed; empty until it ended
   std::string source;  ///< the distribution directory
+  std::string board;   ///< the identity of the installation that made it; empty for a backup of an earlier version
   std::vector<std::string> replaced;  ///< relative to the destination, '/' between components
   std::vector<std::string> added;
   std::vector<std::string> directories;  ///< the directories below the destination before the run

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/backup_pruning.h"
+#include "board/board_identity.h"
 #include "board/installed_tree.h"
 #include "board/own_names.h"
 #include "host/confined_path.h"
@@ -35,6 +36,7 @@ bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std
   dest_real_ = fs_layer::RealPath(dest_dir);
   if (dest_real_.empty()) return Fail("cannot find " + dest_dir + ": " + std::strerror(errno));
   RemoveUnstartedBackups(dest_dir);
+  const std::string identity = BoardIdentity(dest_dir);
   const std::string root = BackupRoot(dest_dir);
   if (!host::StaysInside(dest_real_, host::Join(root, kManifestName)))
     return Fail(root + " lies outside " + dest_dir + " or behind a symbolic link");
@@ -44,7 +46,7 @@ bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std
   if (!backups.empty()) {
     const auto last = ReadBackupManifest(backups.back());
     if (last && !last->completed && !last->rollback_started && !last->superseded &&
-        last->kind == kind && last->from == from) {
+        last->kind == kind && last->from == from && last->board == identity) {
       directory_ = backups.back();
       if (!Inside(host::Join(directory_, kManifestName))) return false;
       for (const auto* names : {&last->replaced, &last->added})
@@ -64,6 +66,7 @@ bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std
   std::string header = std::string(kManifestHeader) + "\n";
   if (kind == BackupKind::kNewInstallation) header += ManifestLine("kind", "new");
   header += ManifestLine("date", date) + ManifestLine("from", from) + ManifestLine("source", source);
+  if (!identity.empty()) header += ManifestLine("board", identity);
   // The run may make directories of the installed tree; a rollback removes those it made.
   for (const std::string& directory : InstalledDirectories(dest_real_)) {
     header += ManifestLine("dir", directory);

@@ -1,6 +1,7 @@
 #include "board/recorded_run.h"
 
 #include "board/backup_pruning.h"
+#include "board/board_identity.h"
 #include "board/own_names.h"
 #include "board/run_history.h"
 #include "controlfiles/installed_version.h"
@@ -26,6 +27,7 @@ RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
   const std::string dest_dir = state_.DestDir.str();
   from_ = state_.Upgrade ? state_.PrevVersion.str() : std::string();
   NoteInterruptedRun(dest_dir);
+  GiveBoardIdentity(dest_dir);
   AppendHistory(dest_dir, {HistoryTimestamp(), state_.Upgrade ? "upgrade" : "new", from_, std::string(),
                            state_.SourceDir.str(), "started", 0, 0, 0});
   const bool board = state_.Upgrade || HoldsFiles(dest_dir);
@@ -96,6 +98,7 @@ void RecordedRun::Finish(bool completed, RunView& view) {
 
 RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line) {
   NoteInterruptedRun(dest_dir);
+  GiveBoardIdentity(dest_dir);
   const RollbackResult result = RollBackLastRun(dest_dir, log_line, [&dest_dir](const RollbackResult& started) {
     AppendHistory(dest_dir, {HistoryTimestamp(), "rollback", started.from, std::string(), started.source, "started", 0, 0, 0});
   });

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "board/board_identity.h"
 #include "board/installed_tree.h"
 #include "board/own_names.h"
 #include "controlfiles/installed_version.h"
@@ -75,6 +76,12 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   if (!manifest->unsafe_line.empty()) {
     planned.refusal = "The backup manifest " + host::Join(plan.backup, kManifestName) +
                       " names an entry outside the board at line " + manifest->unsafe_line + "; nothing was restored.";
+    return planned;
+  }
+  // A board without an identity yet gets it, and its backups with it, at its next run.
+  if (const std::string identity = BoardIdentity(dest_dir); !identity.empty() && manifest->board != identity) {
+    planned.refusal = "The last backup, " + plan.backup + ", was made by " + BackupRunText(*manifest) +
+                      " of another installation than the one in " + dest_dir + "; nothing was restored.";
     return planned;
   }
   const InstalledVersion installed = ReadInstalledVersion(dest_dir);

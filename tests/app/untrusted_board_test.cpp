@@ -98,6 +98,51 @@ TEST_F(UntrustedBoardTest, AnUpgradeKeepsNothingThroughALinkOutOfTheBoard) {
   EXPECT_EQ(TreeState(site_.Sub("elsewhere")), (std::map<std::string, std::string>{{"1/", TreeState(site_.Sub("elsewhere"))["1/"]}}));
 }
 
+TEST_F(UntrustedBoardTest, ABackupCopiedFromAnotherBoardIsNeverApplied) {
+  site_.AddDistribution("dist161", "1.61");
+  ASSERT_EQ(Setup({"--unattended", "--from", "dist", "--to", "x"}).exit_status, 0);
+  ASSERT_EQ(Setup({"--unattended", "--upgrade", "--from", "dist161", "--to", "x"}).exit_status, 0);
+  ASSERT_EQ(Setup({"--unattended", "--from", "dist161", "--to", "board"}).exit_status, 0);
+  fs::copy(site_.Sub("x/SETUPBAK"), Board("/SETUPBAK"), fs::copy_options::recursive);
+  const auto before = TreeState(site_.root());
+
+  for (const std::vector<std::string> extra : {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{}}) {
+    std::vector<std::string> args = {"--unattended", "--rollback", "--to", "board"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto result = Setup(args);
+    EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+    EXPECT_THAT(result.err, HasSubstr("The last backup, " + Board("/SETUPBAK/1") +
+                                      ", was made by the upgrade from 1.50 to 1.61 of another installation than the one in "));
+    EXPECT_EQ(TreeState(site_.root()), before);
+  }
+}
+
+// A board of an earlier version: its history and its manifests carry no identity.
+TEST_F(UntrustedBoardTest, ABoardOfAnEarlierVersionGetsItsIdentityAndKeepsItsWayBack) {
+  site_.AddDistribution("dist161", "1.61");
+  ASSERT_EQ(Setup({"--unattended", "--from", "dist", "--to", "board"}).exit_status, 0);
+  const auto installed = TreeState(Board(), kOwnRecords);
+  ASSERT_EQ(Setup({"--unattended", "--upgrade", "--from", "dist161", "--to", "board"}).exit_status, 0);
+  const auto without = [](const std::string& text, const std::string& start) {
+    std::string kept;
+    for (const std::string& line : Lines(text))
+      if (!line.empty() && !line.starts_with(start)) kept += line + "\n";
+    return kept;
+  };
+  const std::string history = *ReadFile(Board("/setup.his"));
+  ASSERT_THAT(history, HasSubstr("identity\t"));
+  WriteFile(Board("/setup.his"), without(history, "identity\t"));
+  WriteFile(Board("/SETUPBAK/1/manifest.txt"), without(*ReadFile(Board("/SETUPBAK/1/manifest.txt")), "board "));
+  const auto listed = Setup({"--history", "--to", "board"});
+  EXPECT_EQ(listed.exit_status, 0) << listed.err;
+  EXPECT_THAT(listed.out, HasSubstr("  upgrade  1.50  1.61  completed"));
+
+  const auto rolled_back = Setup({"--unattended", "--rollback", "--to", "board"});
+  EXPECT_EQ(rolled_back.exit_status, 0) << rolled_back.err;
+  EXPECT_EQ(TreeState(Board(), kOwnRecords), installed);
+  EXPECT_THAT(*ReadFile(Board("/setup.his")), HasSubstr("identity\t"));
+}
+
 // After an upgrade: lines that a hostile hand adds to the backup's manifest before its "to" line,
 // or links it puts in the board. The rollback refuses before it touches anything, inside the board
 // or out, and says where; its dry run says the same.
