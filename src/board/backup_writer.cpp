@@ -22,8 +22,8 @@ bool BackupWriter::Fail(const std::string& text) {
 }
 
 bool BackupWriter::Inside(const std::string& path) {
-  return host::StaysInside(dest_real_, path) ||
-         Fail("cannot keep files in " + path + ": it lies outside " + dest_real_ + " or behind a symbolic link");
+  return host::StaysInside(dest_dir_, path) ||
+         Fail("cannot keep files in " + path + ": it lies outside " + dest_dir_ + " or behind a symbolic link");
 }
 
 bool BackupWriter::Append(const std::string& lines) {
@@ -33,12 +33,13 @@ bool BackupWriter::Append(const std::string& lines) {
 
 bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std::string& from,
                          const std::string& source, const std::string& date) {
+  dest_dir_ = dest_dir;
   dest_real_ = fs_layer::RealPath(dest_dir);
   if (dest_real_.empty()) return Fail("cannot find " + dest_dir + ": " + std::strerror(errno));
   RemoveUnstartedBackups(dest_dir);
   const std::string identity = BoardIdentity(dest_dir);
   const std::string root = BackupRoot(dest_dir);
-  if (!host::StaysInside(dest_real_, host::Join(root, kManifestName)))
+  if (!host::StaysInside(dest_dir, host::Join(root, kManifestName)))
     return Fail(root + " lies outside " + dest_dir + " or behind a symbolic link");
   if (!fs_layer::IsEnterableDirectory(root) && !fs_layer::MakeDirectory(root))
     return Fail("cannot make " + root + ": " + std::strerror(errno));

@@ -56,6 +56,7 @@ class BackupWriter {
   std::string RelativeName(const std::string& path, std::string& resolved) const;
   std::string PendingLines();
 
+  std::string dest_dir_;
   std::string dest_real_;
   std::string directory_;
   std::string error_;

@@ -11,6 +11,7 @@
 #include "board/backup_manifest.h"
 #include "board/rollback.h"
 #include "board/run_history.h"
+#include "board/unfinished_run.h"
 #include "board_fixture.h"
 #include "testing/test_support.h"
 
@@ -67,6 +68,15 @@ TEST(BoardIdentityTest, ABackupOfAnotherInstallationIsRefusedWithNothingTouched)
                                 board.dest() + "; nothing was restored.");
   EXPECT_EQ(ReadFile(board.Sub("KELVANE.CTL")), control);
   EXPECT_EQ(ReadFile(board.Sub("SETUPBAK/1/manifest.txt"))->find("\nrollback "), std::string::npos);
+}
+
+TEST(BoardIdentityTest, AnUnfinishedRunOfAnotherInstallationHoldsNoRunBack) {
+  Board board;
+  GiveBoardIdentity(board.dest());
+  board.Upgrade(false);
+  ASSERT_TRUE(UnfinishedRunRefusal(board.dest()).has_value());
+  WriteFile(board.Sub("setup.his"), "identity\t" + NewBoardIdentity() + "\n");
+  EXPECT_FALSE(UnfinishedRunRefusal(board.dest()).has_value());
 }
 
 }  // namespace

@@ -100,6 +100,14 @@ TEST_F(StaysInsideTest, RefusesAWayThroughASymbolicLink) {
   EXPECT_TRUE(host::StaysInside(board_, In("vdir")));
 }
 
+TEST_F(StaysInsideTest, TakesTheRootSpeltThroughALink) {
+  const std::string link = dir_.Sub("board-link");
+  if (!fs_layer::MakeSymbolicLink(board_, link)) GTEST_SKIP() << "this host makes no symbolic link without a privilege";
+  EXPECT_TRUE(host::StaysInside(link, link + OnHost("/MENUS/MAIN.MNU")));
+  EXPECT_TRUE(host::StaysInside(link, fs_layer::RealPath(board_) + OnHost("/MENUS/MAIN.MNU")));
+  EXPECT_FALSE(host::StaysInside(link, dir_.Sub("outside/secret/shadow")));
+}
+
 TEST_F(StaysInsideTest, RefusesAFileInTheWayOfADirectory) {
   WriteFile(In("PLAIN"), "x");
   EXPECT_FALSE(host::StaysInside(board_, In("PLAIN/x")));
