@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,8 @@ struct HostileCase {
 
 const std::string kManifest = "The backup manifest @" + OnHost("/board/SETUPBAK/1/manifest.txt") +
                               " names an entry outside the board at line ";
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileManifestTest : public testing::TestWithParam<HostileCase> {
  protected:

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct TargetCase {
   std::string named;     // as the script names it
   std::string warning;
 };
+
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.file; }
 
 class UpdateScriptTargetsTest : public testing::TestWithParam<TargetCase> {
  protected:

@@ -61,7 +61,13 @@ class StaysInsideTest : public testing::Test {
   }
   std::string In(const std::string& relative) const { return board_ + OnHost("/" + relative); }
   bool Link(const std::string& target, const std::string& relative) {
+#ifdef _WIN32  // symbolic links take a privilege on Windows, and wine's are half made
+    (void)target;
+    (void)relative;
+    return false;
+#else
     return fs_layer::MakeSymbolicLink(target, In(relative));
+#endif
   }
 
   ScopedTempDir dir_;
@@ -93,16 +99,14 @@ TEST_F(StaysInsideTest, RefusesAWayThroughASymbolicLink) {
   EXPECT_FALSE(host::StaysInside(board_, In("vdir/secret/shadow")));
   EXPECT_FALSE(host::StaysInside(board_, In("vdir/secret")));
   EXPECT_FALSE(host::StaysInside(board_, In("vdir/new/deeper/file")));
-#ifndef _WIN32  // Windows judges where a link leads, and this one leads inside
   EXPECT_FALSE(host::StaysInside(board_, In("inner/ENGLISH/MAIN.MNU")));
-#endif
   // The link itself is an entry of the board, renamed or removed as the link it is.
   EXPECT_TRUE(host::StaysInside(board_, In("vdir")));
 }
 
 TEST_F(StaysInsideTest, TakesTheRootSpeltThroughALink) {
   const std::string link = dir_.Sub("board-link");
-  if (!fs_layer::MakeSymbolicLink(board_, link)) GTEST_SKIP() << "this host makes no symbolic link without a privilege";
+  if (!Link(board_, "../board-link")) GTEST_SKIP() << "this host makes no symbolic link without a privilege";
   EXPECT_TRUE(host::StaysInside(link, link + OnHost("/MENUS/MAIN.MNU")));
   EXPECT_TRUE(host::StaysInside(link, fs_layer::RealPath(board_) + OnHost("/MENUS/MAIN.MNU")));
   EXPECT_FALSE(host::StaysInside(link, dir_.Sub("outside/secret/shadow")));
