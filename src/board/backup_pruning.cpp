@@ -1,11 +1,11 @@
 #include "board/backup_pruning.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "board/backup_manifest.h"
 #include "host/confined_path.h"
+#include "host/directory_listing.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/kept_file.h"
@@ -20,6 +20,15 @@ void RemoveEntry(const std::string& dest_dir, const std::string& path) {
   else fs_layer::DeleteExactPath(path);
 }
 
+// Collects the entries below Directory, without following a link.
+void CollectEntries(const std::string& directory, std::vector<std::string>& entries) {
+  host::ForEachEntry(directory, [&](std::string_view name, host::ListedKind) {
+    const std::string path = host::Join(directory, name);
+    entries.push_back(path);
+    if (fs_layer::KindOf(path) == host::EntryKind::kDirectory) CollectEntries(path, entries);
+  });
+}
+
 // Removes a directory of the program's own when it is one and empty; a link of that name stays.
 void RemoveOwnDirectory(const std::string& dest_dir, const std::string& path) {
   if (host::StaysInside(dest_dir, path) && fs_layer::KindOf(path) == host::EntryKind::kDirectory)
@@ -31,12 +40,9 @@ void RemoveOwnDirectory(const std::string& dest_dir, const std::string& path) {
 void RemoveBackupDirectory(const std::string& dest_dir, const std::string& backup) {
   if (!host::StaysInside(dest_dir, backup)) return;
   const std::string manifest = host::Join(backup, kManifestName);
-  std::error_code ignored;
   std::vector<std::string> entries;
-  for (auto it = std::filesystem::recursive_directory_iterator(backup, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->path() != std::filesystem::path(manifest)) entries.push_back(it->path().string());
-  }
+  if (fs_layer::KindOf(backup) == host::EntryKind::kDirectory) CollectEntries(backup, entries);
+  std::erase(entries, manifest);
   // Deepest first, so each directory is empty when its turn comes; the manifest last of all, so
   // that a rollback interrupted here still finds its record.
   std::sort(entries.begin(), entries.end(), std::greater<>());
