@@ -51,6 +51,14 @@ std::size_t BareLineFeeds(std::string_view bytes) {
   return count;
 }
 
+// The name a control file of KCTL.ZIP ("AREAS.CT1", one for each language) is installed under.
+std::string InstalledControlName(std::string_view member) {
+  std::string name(member);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && name.size() - dot == 4 && UpperStr(name.substr(dot + 1, 2)) == "CT") name.back() = 'L';
+  return name;
+}
+
 // A DOS name: one to eight characters, then at most a dot and one to three more; no spaces.
 bool IsDosName(std::string_view name) {
   if (name.find(' ') != std::string_view::npos) return false;
@@ -262,8 +270,9 @@ class Checker {
   std::string WhyNotAControlFile(const std::string& name) const {
     for (std::string_view archive : kDistributionArchives) {
       for (const ZipMemberReading* member : Extractable(archive)) {
-        if (!SameName(member->base_name, name)) continue;
-        if (archive != kControlArchive)
+        const bool control = archive == kControlArchive;
+        if (!SameName(control ? InstalledControlName(member->base_name) : member->base_name, name)) continue;
+        if (!control)
           return "the distribution installs it from " + std::string(archive) + "; the instruction is not applied";
         if (member->data_error.empty() && !IsDosText(member->data))
           return std::string(archive) + "/" + Cp866ToUtf8(member->base_name) +
