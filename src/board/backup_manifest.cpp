@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "board/own_names.h"
+#include "host/confined_path.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "support/line_escape.h"
@@ -34,6 +35,24 @@ void ReadLeft(std::string_view value, BackupManifest& manifest) {
   if (checksum) manifest.left[FoldedName(UnescapeLine(value.substr(second + 1)))] = *checksum;
 }
 
+// The name a line gives that must stay below the destination; nullopt for a line that gives none.
+std::optional<std::string> NameOfLine(std::string_view key, std::string_view raw, const std::string& value) {
+  for (std::string_view named : {"replaced", "added", "dir", "made"})
+    if (key == named) return value;
+  if (key == "left") {
+    const std::size_t first = raw.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : raw.find(' ', first + 1);
+    if (second != std::string_view::npos) return UnescapeLine(raw.substr(second + 1));
+  }
+  return std::nullopt;
+}
+
+bool IsSafeLine(std::string_view key, std::string_view raw, const std::string& value) {
+  if (key == "rollback") return value.empty() || (host::IsRecordedName(value) && value.find('/') == std::string::npos);
+  const std::optional<std::string> name = NameOfLine(key, raw, value);
+  return !name || host::IsRecordedName(*name);
+}
+
 }  // namespace
 
 std::string ManifestLine(std::string_view key, std::string_view value) {
@@ -50,16 +69,23 @@ std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_direc
   const auto text = fs_layer::ReadFile(host::Join(backup_directory, kManifestName));
   if (!text || !text->starts_with(std::string(kManifestHeader) + "\n")) return std::nullopt;
   BackupManifest manifest;
+  int number = 0;
   for (const std::string_view line : CompleteLines(*text)) {
+    ++number;
     const std::size_t space = line.find(' ');
     const std::string_view key = line.substr(0, space);
     const std::string_view raw = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
     const std::string value = UnescapeLine(raw);
+    if (manifest.unsafe_line.empty() && !IsSafeLine(key, raw, value))
+      manifest.unsafe_line = std::to_string(number) + ": " + EscapeForLine(UnescapeLine(line));
     if (key == "kind") manifest.kind = value == "new" ? BackupKind::kNewInstallation : BackupKind::kUpgrade;
     else if (key == "date") manifest.date = value;
     else if (key == "from") manifest.from = value;
     else if (key == "to") manifest.to = value;
     else if (key == "source") manifest.source = value;
+    else if (key == "board") {
+      if (manifest.board.empty()) manifest.board = value;
+    }
     else if (key == "replaced") manifest.replaced.push_back(value);
     else if (key == "added") manifest.added.push_back(value);
     else if (key == "dir") manifest.directories.push_back(value);

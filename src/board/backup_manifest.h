@@ -31,6 +31,7 @@ struct BackupManifest {
   std::string from;    ///< the installed release before the run
   std::string to;      ///< the release the run installed; empty until it ended
   std::string source;  ///< the distribution directory
+  std::string board;   ///< the identity of the installation that made it; empty for a backup of an earlier version
   std::vector<std::string> replaced;  ///< relative to the destination, '/' between components
   std::vector<std::string> added;
   std::vector<std::string> directories;  ///< the directories below the destination before the run
@@ -42,11 +43,15 @@ struct BackupManifest {
   bool superseded = false;  ///< the board changed since without a backup: this one no longer fits
   bool rollback_started = false;
   std::string rollback_date;  ///< names the rollback's directory of what it kept aside
+  /// The first line (its number from 1, a colon, a space and the line) that names an entry
+  /// outside the destination, or a rollback directory that is not one plain name; empty when none.
+  std::string unsafe_line;
 
   bool Ended() const { return completed || failed; }
 };
 
-/// The manifest of a backup directory; nullopt when it is missing or does not start as one.
+/// The manifest of a backup directory; nullopt when it is missing or does not start as one. Its
+/// names are outside input: the first that is not host::IsRecordedName is named in unsafe_line.
 std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_directory);
 
 /// One line of a manifest: the key, a space, and the value made safe for a line.

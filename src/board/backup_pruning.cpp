@@ -1,28 +1,55 @@
 #include "board/backup_pruning.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "board/backup_manifest.h"
+#include "host/confined_path.h"
+#include "host/directory_listing.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/kept_file.h"
 
+namespace {
+
+// Removes one entry of a backup, as the entry it is (a link is never followed), when it stays
+// inside the destination.
+void RemoveEntry(const std::string& dest_dir, const std::string& path) {
+  if (!host::StaysInside(dest_dir, path)) return;
+  if (fs_layer::KindOf(path) == host::EntryKind::kDirectory) fs_layer::RemoveDirectory(path);
+  else fs_layer::DeleteExactPath(path);
+}
+
+// Collects the entries below Directory, without following a link.
+void CollectEntries(const std::string& directory, std::vector<std::string>& entries) {
+  host::ForEachEntry(directory, [&](std::string_view name, host::ListedKind) {
+    const std::string path = host::Join(directory, name);
+    entries.push_back(path);
+    if (fs_layer::KindOf(path) == host::EntryKind::kDirectory) CollectEntries(path, entries);
+  });
+}
+
+// Removes a directory of the program's own when it is one and empty; a link of that name stays.
+void RemoveOwnDirectory(const std::string& dest_dir, const std::string& path) {
+  if (host::StaysInside(dest_dir, path) && fs_layer::KindOf(path) == host::EntryKind::kDirectory)
+    fs_layer::RemoveDirectory(path);
+}
+
+}  // namespace
+
 void RemoveBackupDirectory(const std::string& dest_dir, const std::string& backup) {
-  std::error_code ignored;
-  std::vector<std::filesystem::path> entries;
-  for (auto it = std::filesystem::recursive_directory_iterator(backup, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->path() != std::filesystem::path(backup) / kManifestName) entries.push_back(it->path());
-  }
+  if (!host::StaysInside(dest_dir, backup)) return;
+  const std::string manifest = host::Join(backup, kManifestName);
+  std::vector<std::string> entries;
+  if (fs_layer::KindOf(backup) == host::EntryKind::kDirectory) CollectEntries(backup, entries);
+  std::erase(entries, manifest);
   // Deepest first, so each directory is empty when its turn comes; the manifest last of all, so
   // that a rollback interrupted here still finds its record.
   std::sort(entries.begin(), entries.end(), std::greater<>());
-  for (const auto& entry : entries) std::filesystem::remove(entry, ignored);
-  std::filesystem::remove(std::filesystem::path(backup) / kManifestName, ignored);
-  std::filesystem::remove(backup, ignored);
-  fs_layer::RemoveDirectory(BackupRoot(dest_dir));
+  for (const std::string& entry : entries) RemoveEntry(dest_dir, entry);
+  RemoveEntry(dest_dir, manifest);
+  RemoveOwnDirectory(dest_dir, backup);
+  RemoveOwnDirectory(dest_dir, BackupRoot(dest_dir));
 }
 
 void RemoveUnstartedBackups(const std::string& dest_dir) {
@@ -31,24 +58,21 @@ void RemoveUnstartedBackups(const std::string& dest_dir) {
     RemoveBackupDirectory(dest_dir, backups.back());
     backups.pop_back();
   }
-  fs_layer::RemoveDirectory(BackupRoot(dest_dir));
+  RemoveOwnDirectory(dest_dir, BackupRoot(dest_dir));
 }
 
 void RemoveOlderBackups(const std::string& dest_dir, int keep) {
   const std::vector<std::string> backups = ListBackups(dest_dir);
   const std::size_t kept = static_cast<std::size_t>(std::max(keep, 0));
   if (backups.size() <= kept) return;
-  for (std::size_t i = 0; i < backups.size() - kept; ++i) {
-    std::error_code ignored;
-    std::filesystem::remove_all(backups[i], ignored);
-  }
-  if (kept == 0) fs_layer::RemoveDirectory(BackupRoot(dest_dir));
+  for (std::size_t i = 0; i < backups.size() - kept; ++i) RemoveBackupDirectory(dest_dir, backups[i]);
 }
 
 void SupersedeBackups(const std::string& dest_dir) {
   for (const std::string& backup : ListBackups(dest_dir)) {
     const auto manifest = ReadBackupManifest(backup);
     if (!manifest || manifest->superseded) continue;
-    AppendOnlyFile(host::Join(backup, kManifestName)).Append("superseded\n");
+    if (host::StaysInside(dest_dir, host::Join(backup, kManifestName)))
+      AppendOnlyFile(host::Join(backup, kManifestName)).Append("superseded\n");
   }
 }

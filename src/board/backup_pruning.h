@@ -5,7 +5,8 @@
 #include <string>
 
 /// Removes what the backup directory Backup holds, its manifest last, then the directory and an
-/// empty "SETUPBAK".
+/// empty "SETUPBAK": each entry as the entry it is (a link is removed, never followed), and only
+/// where it stays inside DestDir (host::StaysInside).
 void RemoveBackupDirectory(const std::string& dest_dir, const std::string& backup);
 
 /// Removes the newest backup directories as long as they hold no manifest: a run killed before

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "board/backup_pruning.h"
+#include "board/board_identity.h"
 #include "board/installed_tree.h"
 #include "board/own_names.h"
+#include "host/confined_path.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "support/line_escape.h"
@@ -19,6 +21,11 @@ bool BackupWriter::Fail(const std::string& text) {
   return false;
 }
 
+bool BackupWriter::Inside(const std::string& path) {
+  return host::StaysInside(dest_dir_, path) ||
+         Fail("cannot keep files in " + path + ": it lies outside " + dest_dir_ + " or behind a symbolic link");
+}
+
 bool BackupWriter::Append(const std::string& lines) {
   if (manifest_->Append(lines)) return true;
   return Fail("cannot write " + host::Join(directory_, kManifestName) + ": " + std::strerror(errno));
@@ -26,18 +33,23 @@ bool BackupWriter::Append(const std::string& lines) {
 
 bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std::string& from,
                          const std::string& source, const std::string& date) {
+  dest_dir_ = dest_dir;
   dest_real_ = fs_layer::RealPath(dest_dir);
   if (dest_real_.empty()) return Fail("cannot find " + dest_dir + ": " + std::strerror(errno));
   RemoveUnstartedBackups(dest_dir);
+  const std::string identity = BoardIdentity(dest_dir);
   const std::string root = BackupRoot(dest_dir);
+  if (!host::StaysInside(dest_dir, host::Join(root, kManifestName)))
+    return Fail(root + " lies outside " + dest_dir + " or behind a symbolic link");
   if (!fs_layer::IsEnterableDirectory(root) && !fs_layer::MakeDirectory(root))
     return Fail("cannot make " + root + ": " + std::strerror(errno));
   const std::vector<std::string> backups = ListBackups(dest_dir);
   if (!backups.empty()) {
     const auto last = ReadBackupManifest(backups.back());
     if (last && !last->completed && !last->rollback_started && !last->superseded &&
-        last->kind == kind && last->from == from) {
+        last->kind == kind && last->from == from && last->board == identity) {
       directory_ = backups.back();
+      if (!Inside(host::Join(directory_, kManifestName))) return false;
       for (const auto* names : {&last->replaced, &last->added})
         for (const std::string& name : *names) recorded_.insert(FoldedName(name));
       directories_before_.insert(last->directories.begin(), last->directories.end());
@@ -48,12 +60,14 @@ bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std
   }
   const int number = backups.empty() ? 1 : BackupNumber(BaseNameOf(backups.back())) + 1;
   directory_ = host::Join(root, std::to_string(number));
+  if (!Inside(host::Join(directory_, kManifestName))) return false;
   if (!fs_layer::MakeDirectory(directory_)) return Fail("cannot make " + directory_ + ": " + std::strerror(errno));
   manifest_ = std::make_unique<AppendOnlyFile>(host::Join(directory_, kManifestName));
   if (!manifest_->IsOpen()) return Fail("cannot write " + host::Join(directory_, kManifestName) + ": " + std::strerror(errno));
   std::string header = std::string(kManifestHeader) + "\n";
   if (kind == BackupKind::kNewInstallation) header += ManifestLine("kind", "new");
   header += ManifestLine("date", date) + ManifestLine("from", from) + ManifestLine("source", source);
+  if (!identity.empty()) header += ManifestLine("board", identity);
   // The run may make directories of the installed tree; a rollback removes those it made.
   for (const std::string& directory : InstalledDirectories(dest_real_)) {
     header += ManifestLine("dir", directory);
@@ -64,6 +78,8 @@ bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std
   std::string error;
   if (!fs_layer::Exists(choices)) {
     header += ManifestLine("choices", "none");
+  } else if (!Inside(host::Join(directory_, kKeptChoicesName))) {
+    return false;
   } else if (KeepFileAs(choices, host::Join(directory_, kKeptChoicesName), error)) {
     header += ManifestLine("choices", "kept");
   } else {
@@ -110,6 +126,7 @@ bool BackupWriter::KeepBeforeChange(const std::string& path) {
     const std::optional<host::FileStatus> info = host::LinkStatusOf(resolved);
     if (!info) return Append(lines + ManifestLine("added", relative));
     if (info->kind != host::EntryKind::kRegular) return Fail("cannot keep " + resolved + ": not a regular file");
+    if (!Inside(PathBelow(directory_, relative))) return false;
     if (!MakeParentDirectories(directory_, relative))
       return Fail("cannot make a directory in " + directory_ + ": " + std::strerror(errno));
     std::string error;

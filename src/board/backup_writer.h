@@ -21,8 +21,9 @@ class BackupWriter {
   BackupWriter(const BackupWriter&) = delete;
   BackupWriter& operator=(const BackupWriter&) = delete;
 
-  /// Starts keeping for a run of Kind on DestDir, whose installed release is From. When the
-  /// newest backup belongs to a run of the same kind from the same release that did not complete
+  /// Starts keeping for a run of Kind on DestDir, whose installed release is From; the manifest
+  /// carries the installation's identity (BoardIdentity). When the newest backup belongs to a run
+  /// of this installation, of the same kind, from the same release, that did not complete
   /// (and is now run again), it is continued, so that a rollback still returns to the installation before
   /// the first attempt; otherwise the next "SETUPBAK/<n>" is made, and the record of the
   /// installation's languages is kept in it. False, with Error, when the directory or its
@@ -50,9 +51,12 @@ class BackupWriter {
  private:
   bool Append(const std::string& lines);
   bool Fail(const std::string& text);
+  /// False, with Error, when Path in the backup does not stay inside the destination.
+  bool Inside(const std::string& path);
   std::string RelativeName(const std::string& path, std::string& resolved) const;
   std::string PendingLines();
 
+  std::string dest_dir_;
   std::string dest_real_;
   std::string directory_;
   std::string error_;

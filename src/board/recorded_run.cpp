@@ -1,6 +1,8 @@
 #include "board/recorded_run.h"
 
 #include "board/backup_pruning.h"
+#include "board/board_identity.h"
+#include "board/own_names.h"
 #include "board/run_history.h"
 #include "controlfiles/installed_version.h"
 #include "host/console.h"
@@ -9,10 +11,11 @@
 
 namespace {
 
-// Any of the board's own files means a board is there, whatever state its message file is in.
-bool HoldsBoard(const std::string& dest_dir) {
-  for (std::string_view name : {"kelvane.msg", "kelvane.ctl", "users.dat"})
-    if (fs_layer::Exists(fs_layer::ResolvePath(host::Join(dest_dir, name)))) return true;
+// A new installation may replace a sysop's files wherever they are, also in a folder that holds no
+// board: anything there but the program's own files is kept.
+bool HoldsFiles(const std::string& dest_dir) {
+  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(dest_dir, "*"), fs_layer::ListDirectories::kInclude))
+    if (!IsProgramOwnName(entry.name)) return true;
   return false;
 }
 
@@ -24,9 +27,10 @@ RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
   const std::string dest_dir = state_.DestDir.str();
   from_ = state_.Upgrade ? state_.PrevVersion.str() : std::string();
   NoteInterruptedRun(dest_dir);
+  GiveBoardIdentity(dest_dir);
   AppendHistory(dest_dir, {HistoryTimestamp(), state_.Upgrade ? "upgrade" : "new", from_, std::string(),
                            state_.SourceDir.str(), "started", 0, 0, 0});
-  const bool board = state_.Upgrade || HoldsBoard(dest_dir);
+  const bool board = state_.Upgrade || HoldsFiles(dest_dir);
   if (board && options_.keep) {
     const InstalledVersion installed = ReadInstalledVersion(dest_dir);
     backup_ = std::make_unique<BackupWriter>();
@@ -94,6 +98,7 @@ void RecordedRun::Finish(bool completed, RunView& view) {
 
 RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line) {
   NoteInterruptedRun(dest_dir);
+  GiveBoardIdentity(dest_dir);
   const RollbackResult result = RollBackLastRun(dest_dir, log_line, [&dest_dir](const RollbackResult& started) {
     AppendHistory(dest_dir, {HistoryTimestamp(), "rollback", started.from, std::string(), started.source, "started", 0, 0, 0});
   });

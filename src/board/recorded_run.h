@@ -23,7 +23,8 @@ class RecordedRun : public InstallationWatcher {
   RecordedRun(InstallState& state, BackupOptions options);
 
   /// Records the run's start in the history (and, before it, a run found interrupted). On an
-  /// upgrade, and on a new installation over a board, with backups, starts the backup first: when
+  /// upgrade, and on a new installation into a destination that holds anything but the program's
+  /// own files, with backups, starts the backup first: when
   /// it cannot be started, the reason is logged and shown and the run ends as failed before
   /// anything changed. A run that keeps no backup makes the existing ones useless for this board:
   /// they are marked so. Then RunInstallation.

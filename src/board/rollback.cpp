@@ -11,6 +11,7 @@
 #include "board/run_history.h"
 #include "controlfiles/installed_version.h"
 #include "installation/temporary_names.h"
+#include "host/confined_path.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/kept_file.h"
@@ -48,6 +49,38 @@ std::string CompletedText(const RollbackPlan& plan) {
          (manifest.to.empty() ? std::string("a new release") : manifest.to) + ".";
 }
 
+// Every entry the rollback writes, moves or removes, in the order it does, each as (from, to) with
+// an empty From for a removal.
+std::vector<std::pair<std::string, std::string>> Touched(const std::string& dest_dir, const RollbackPlan& plan,
+                                                         const std::string& kept_aside_directory) {
+  const std::string dest_real = fs_layer::RealPath(dest_dir);
+  auto path = [&](const std::string& name) { return fs_layer::ResolvePath(PathBelow(dest_real, name)); };
+  std::vector<std::pair<std::string, std::string>> touched = {{std::string(), host::Join(plan.backup, kManifestName)}};
+  for (const KeptAsideEntry& entry : plan.keep_aside)
+    touched.emplace_back(path(entry.name), PathBelow(kept_aside_directory, entry.name));
+  for (const std::string& name : plan.remove) touched.emplace_back(std::string(), path(name));
+  for (const std::string& name : plan.restore) touched.emplace_back(PathBelow(plan.backup, name), path(name));
+  touched.emplace_back(host::Join(plan.backup, kKeptChoicesName),
+                       fs_layer::ResolvePath(host::Join(dest_dir, kRecordedChoicesFile)));
+  for (const std::string& directory : plan.directories) touched.emplace_back(std::string(), PathBelow(dest_real, directory));
+  return touched;
+}
+
+// The first entry of the plan that does not stay inside the board, a symbolic link on its way
+// included; empty when every one does.
+std::string FirstOutside(const std::string& dest_dir, const RollbackPlan& plan, const std::string& kept_aside_directory) {
+  for (const auto& [from, to] : Touched(dest_dir, plan, kept_aside_directory)) {
+    if (!from.empty() && !host::StaysInside(dest_dir, from)) return from;
+    if (!host::StaysInside(dest_dir, to)) return to;
+  }
+  return {};
+}
+
+std::string OutsideText(const RollbackPlan& plan, const std::string& path) {
+  return "The backup " + plan.backup + " would have the rollback reach outside the board: " + path +
+         " lies outside it or behind a symbolic link; nothing was restored.";
+}
+
 class RollbackSteps {
  public:
   RollbackSteps(const std::string& dest_dir, const RollbackPlan& plan, RollbackResult& result,
@@ -57,13 +90,14 @@ class RollbackSteps {
   bool Run() {
     for (std::string_view name : kDestinationTempFiles) {
       const std::string path = fs_layer::ResolvePath(host::Join(dest_dir_, name));
-      if (fs_layer::Exists(path) && fs_layer::DeleteFile(path)) Log("Removed " + path);
+      if (fs_layer::Exists(path) && host::StaysInside(dest_dir_, path) && fs_layer::DeleteFile(path)) Log("Removed " + path);
     }
     for (const KeptAsideEntry& entry : plan_.keep_aside)
       if (Interrupted() || !KeepAside(entry)) return false;
     for (const std::string& name : plan_.remove) {
       if (Interrupted()) return false;
       const std::string path = Path(name);
+      if (!Inside(path)) return false;
       if (!fs_layer::DeleteFile(path)) return Fail("Cannot remove " + path + ": " + std::strerror(errno));
       Log("Removed " + path);
       ++result_.files;
@@ -71,6 +105,7 @@ class RollbackSteps {
     for (const std::string& name : plan_.restore) {
       if (Interrupted()) return false;
       const std::string path = Path(name);
+      if (!Inside(PathBelow(plan_.backup, name)) || !Inside(path)) return false;
       if (!fs_layer::RenameFile(PathBelow(plan_.backup, name), path))
         return Fail("Cannot restore " + path + ": " + std::strerror(errno));
       Log("Restored " + path);
@@ -79,7 +114,7 @@ class RollbackSteps {
     if (!RestoreChoices()) return false;
     for (const std::string& directory : plan_.directories) {
       const std::string path = PathBelow(dest_real_, directory);
-      if (fs_layer::RemoveDirectory(path)) Log("Removed " + path);
+      if (host::StaysInside(dest_dir_, path) && fs_layer::RemoveDirectory(path)) Log("Removed " + path);
     }
     fs_layer::SyncFileSystem(dest_dir_);
     return true;
@@ -87,6 +122,11 @@ class RollbackSteps {
 
  private:
   std::string Path(const std::string& name) const { return fs_layer::ResolvePath(PathBelow(dest_real_, name)); }
+  // Checked again as each entry is touched: the board may have changed since the plan was made.
+  bool Inside(const std::string& path) {
+    return host::StaysInside(dest_dir_, path) ||
+           Fail("Cannot touch " + path + ": it lies outside " + dest_dir_ + " or behind a symbolic link");
+  }
   void Log(const std::string& line) const {
     if (log_line_) log_line_(line);
   }
@@ -107,6 +147,7 @@ class RollbackSteps {
     const std::string from = Path(entry.name);
     const std::string to = PathBelow(result_.kept_aside_directory, entry.name);
     const std::string below_root = std::string(kKeptAsideDirectoryName) + "/" + plan_.kept_aside_name + "/" + entry.name;
+    if (!Inside(from) || !Inside(to)) return false;
     if (!MakeParentDirectories(BackupRoot(dest_dir_), below_root) || !fs_layer::RenameFile(from, to))
       return Fail("Cannot keep " + from + " aside in " + result_.kept_aside_directory + ": " + std::strerror(errno));
     SyncDirectoryEntries(host::DirectoryOf(to));
@@ -116,8 +157,9 @@ class RollbackSteps {
   }
 
   bool RestoreChoices() {
-    const std::string path = fs_layer::ResolvePath(host::Join(dest_dir_, "setup.sel"));
+    const std::string path = fs_layer::ResolvePath(host::Join(dest_dir_, kRecordedChoicesFile));
     const std::string kept = host::Join(plan_.backup, kKeptChoicesName);
+    if (!Inside(path) || !Inside(kept)) return false;
     if (plan_.manifest.choices == KeptChoices::kKept && fs_layer::Exists(kept)) {
       if (!fs_layer::RenameFile(kept, path)) return Fail("Cannot restore " + path + ": " + std::strerror(errno));
       Log("Restored " + path);
@@ -163,6 +205,11 @@ RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<
     const InstalledVersion installed = ReadInstalledVersion(dest_dir);
     return installed.readable ? installed.version : std::string();
   };
+  if (const std::string outside = FirstOutside(dest_dir, plan, result.kept_aside_directory); !outside.empty()) {
+    RollbackResult refused;
+    refused.refusal = OutsideText(plan, outside);
+    return refused;
+  }
   if (!plan.missing.empty()) {
     result.failure = MissingText(plan);
     log(result.failure);
@@ -200,6 +247,11 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
   }
   const RollbackPlan& plan = planned.plan;
   FillResult(dest_dir, plan, result);
+  if (const std::string outside = FirstOutside(dest_dir, plan, result.kept_aside_directory); !outside.empty()) {
+    result = RollbackResult();
+    result.refusal = OutsideText(plan, outside);
+    return {};
+  }
   result.backup = plan.backup;
   const std::string dest_real = fs_layer::RealPath(dest_dir);
   auto full = [&](const std::string& name) { return fs_layer::ResolvePath(PathBelow(dest_real, name)); };

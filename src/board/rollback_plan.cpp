@@ -1,12 +1,13 @@
 #include "board/rollback_plan.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 
+#include "board/board_identity.h"
 #include "board/installed_tree.h"
 #include "board/own_names.h"
 #include "controlfiles/installed_version.h"
+#include "host/directory_listing.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 
@@ -72,6 +73,17 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   }
   RollbackPlan& plan = planned.plan;
   plan.backup = backups.back();
+  if (!manifest->unsafe_line.empty()) {
+    planned.refusal = "The backup manifest " + host::Join(plan.backup, kManifestName) +
+                      " names an entry outside the board at line " + manifest->unsafe_line + "; nothing was restored.";
+    return planned;
+  }
+  // A board without an identity yet gets it, and its backups with it, at its next run.
+  if (const std::string identity = BoardIdentity(dest_dir); !identity.empty() && manifest->board != identity) {
+    planned.refusal = "The last backup, " + plan.backup + ", was made by " + BackupRunText(*manifest) +
+                      " of another installation than the one in " + dest_dir + "; nothing was restored.";
+    return planned;
+  }
   const InstalledVersion installed = ReadInstalledVersion(dest_dir);
   plan.installed = installed.readable ? installed.version : std::string();
   if (!manifest->rollback_started && (manifest->superseded || !Fits(*manifest, installed))) {
@@ -115,10 +127,13 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   const std::vector<std::string> made = MadeDirectories(*manifest, dest_real);
   const std::set<std::string> made_set(made.begin(), made.end());
   for (const std::string& directory : made) {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(PathBelow(dest_real, directory), ignored)) {
-      const std::string name = directory + "/" + entry.path().filename().string();
-      const bool is_directory = entry.is_directory(ignored) && !entry.is_symlink(ignored);
+    const std::string path = PathBelow(dest_real, directory);
+    std::vector<std::string> names;
+    host::ForEachEntry(path, [&names](std::string_view name, host::ListedKind) { names.emplace_back(name); });
+    std::sort(names.begin(), names.end());
+    for (const std::string& entry : names) {
+      const std::string name = directory + "/" + entry;
+      const bool is_directory = fs_layer::KindOf(host::Join(path, entry)) == host::EntryKind::kDirectory;
       if (is_directory ? made_set.count(name) != 0 : placed.count(FoldedName(name)) != 0) continue;
       plan.keep_aside.push_back({name, "not placed by " + RunNoun(*manifest)});
     }

@@ -1,6 +1,7 @@
 #include "board/unfinished_run.h"
 
 #include "board/backup_manifest.h"
+#include "board/board_identity.h"
 #include "board/recorded_run.h"
 
 std::optional<std::string> UnfinishedRunRefusal(const std::string& dest_dir) {
@@ -8,6 +9,9 @@ std::optional<std::string> UnfinishedRunRefusal(const std::string& dest_dir) {
   std::optional<BackupManifest> manifest;
   while (!backups.empty() && !(manifest = ReadBackupManifest(backups.back()))) backups.pop_back();
   if (!manifest) return std::nullopt;
+  // A backup of another installation (copied in) says nothing of this one's runs.
+  if (const std::string identity = BoardIdentity(dest_dir); !identity.empty() && manifest->board != identity)
+    return std::nullopt;
   const std::string command = RollbackCommand(dest_dir);
   if (manifest->rollback_started)
     return "A rollback of " + dest_dir + " did not finish: the installation is partly restored.\n"

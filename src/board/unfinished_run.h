@@ -7,5 +7,6 @@
 #include <string>
 
 /// The refusal for any run on DestDir other than a rollback, or nullopt when its newest backup
-/// holds no unfinished rollback and no run that never ended. Reads only.
+/// holds no unfinished rollback and no run that never ended, or belongs to another installation
+/// than DestDir's (BoardIdentity). Reads only.
 std::optional<std::string> UnfinishedRunRefusal(const std::string& dest_dir);

@@ -101,3 +101,14 @@ std::string CutLinesWarning(std::string_view file, std::size_t count) {
          std::to_string(kMaxDosLine) + " characters " + (count == 1 ? "was" : "were") + " cut to " +
          std::to_string(kMaxDosLine);
 }
+
+bool IsDosText(std::string_view bytes) { return bytes.find('\0') == std::string_view::npos; }
+
+bool IsDosTextFile(std::string_view path) {
+  host::File file = host::OpenRegularFileForReading(fs_layer::ResolvePath(path));
+  if (!file.IsOpen()) return true;
+  std::string buffer(kReadBufferSize, '\0');
+  for (std::int64_t got; (got = file.Read(buffer.data(), buffer.size())) > 0;)
+    if (!IsDosText(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return false;
+  return true;
+}

@@ -61,3 +61,11 @@ std::vector<std::string> SplitDosLines(std::string_view bytes);
 
 /// One line as written: its bytes followed by carriage return and line feed.
 std::string DosLine(std::string_view line);
+
+/// True when Bytes can be DOS text: they hold no NUL byte. A file with one (a user base, any
+/// binary file) is never rewritten as lines.
+bool IsDosText(std::string_view bytes);
+
+/// IsDosText of the whole file at Path (looked up ignoring case), read in parts; a file that
+/// cannot be read counts as text, as its reading reports the failure.
+bool IsDosTextFile(std::string_view path);

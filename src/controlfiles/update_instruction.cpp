@@ -1,6 +1,7 @@
 #include "controlfiles/update_instruction.h"
 
 #include "host/host_path.h"
+#include "installation/own_names.h"
 #include "installation/temporary_names.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
@@ -42,4 +43,11 @@ bool IsPlainControlFileName(std::string_view name) {
   if (name.find_first_of("/\\*?") != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
   if (!host::IsOrdinaryFileName(name)) return false;
   return UpperStr(name) != UpperStr(kUpdateTempName);
+}
+
+bool IsSetupOwnFileName(std::string_view name) {
+  const std::string upper = UpperStr(name);
+  for (std::string_view own : kProgramOwnNames)
+    if (UpperStr(own) == upper) return true;
+  return false;
 }

@@ -22,3 +22,8 @@ bool ParseUpdateInstruction(std::string_view line, UpdateInstruction& instructio
 /// delimiter, no wildcard, no NUL byte, a name this host takes as an ordinary file's
 /// (host::IsOrdinaryFileName), and not the temporary file "install.tmp".
 bool IsPlainControlFileName(std::string_view name);
+
+/// True when Name (as a script names a control file) is one of the setup program's own files in
+/// the destination: its history, lock, record of the languages, backups or temporary files. A
+/// script never edits those.
+bool IsSetupOwnFileName(std::string_view name);

@@ -1,6 +1,7 @@
 #include "controlfiles/update_script.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,7 @@ class UpdateRun {
   void ReadBlock();
   void Apply(const UpdateInstruction& instruction);
   void WriteEdits(const FileEdits& file);
+  bool IsText(const std::string& path);
 
   DosTextReader script_;
   std::string pending_;
@@ -122,6 +124,7 @@ class UpdateRun {
   fs_layer::DirectoryIndex directory_{""};
   // The edits of each control file (its path as found), in the order the files were first named.
   std::vector<FileEdits> files_;
+  std::map<std::string, bool> text_files_;  // path as found: whether it is DOS text
 };
 
 // Reads the script up to and including the line of the version.
@@ -181,8 +184,9 @@ void UpdateRun::ReadBlock() {
   }
 }
 
-// A missing file or a name that is not plain (empty, a path, a wildcard) skips the instruction,
-// the latter passed over with a warning (its block stays in the script for the loop to pass over); otherwise the block of an add or replace is read first.
+// A missing file or a name that is not plain (empty, a path, a wildcard) skips the instruction;
+// a name that is not plain, a file of the program's own, or a file that is not DOS text is passed
+// over with a warning (its block stays in the script for the loop to pass over); otherwise the block of an add or replace is read first.
 void UpdateRun::Apply(const UpdateInstruction& instruction) {
   const std::string& name = instruction.file_name;
   if (!IsPlainControlFileName(name)) {
@@ -190,9 +194,20 @@ void UpdateRun::Apply(const UpdateInstruction& instruction) {
     if (watch_ && watch_->not_applied) watch_->not_applied(name, "not a plain file name");
     return;
   }
+  if (IsSetupOwnFileName(name)) {
+    PassOver("\"" + name + "\" is a file of the setup program's own; the instruction is not applied");
+    if (watch_ && watch_->not_applied) watch_->not_applied(name, "a file of the setup program's own");
+    return;
+  }
   const std::string host_name = host::HostNameOfDosName(name);
   if (!directory_.HasVisibleFile(host_name)) {
     if (watch_ && watch_->not_applied) watch_->not_applied(name, "the file is missing");
+    return;
+  }
+  const std::string path = directory_.Resolve(host_name);
+  if (!IsText(path)) {
+    PassOver("\"" + name + "\" is not DOS text (it holds a NUL byte); the instruction is not applied");
+    if (watch_ && watch_->not_applied) watch_->not_applied(name, "not DOS text");
     return;
   }
   KeyEdit edit{instruction, {}};
@@ -201,10 +216,16 @@ void UpdateRun::Apply(const UpdateInstruction& instruction) {
     for (std::int32_t i = 0; i < block_.Count(); ++i) edit.block.emplace_back(block_.At(i));
   }
 
-  const std::string path = directory_.Resolve(host_name);
   auto file = std::find_if(files_.begin(), files_.end(), [&path](const FileEdits& f) { return f.path == path; });
   if (file == files_.end()) file = files_.insert(files_.end(), FileEdits{path, {}});
   file->edits.push_back(std::move(edit));
+}
+
+// Each file is read for a NUL byte once, however many instructions name it.
+bool UpdateRun::IsText(const std::string& path) {
+  const auto [found, inserted] = text_files_.emplace(path, false);
+  if (inserted) found->second = IsDosTextFile(path);
+  return found->second;
 }
 
 void UpdateRun::WriteEdits(const FileEdits& file) {
@@ -317,7 +338,9 @@ std::vector<std::string> ControlFilesChanged(std::string_view script_text, std::
       started = IsStartLine(line, target);
       continue;
     }
-    if (!ParseUpdateInstruction(line, instruction) || !IsPlainControlFileName(instruction.file_name)) continue;
+    if (!ParseUpdateInstruction(line, instruction) || !IsPlainControlFileName(instruction.file_name) ||
+        IsSetupOwnFileName(instruction.file_name))
+      continue;
     const bool listed = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
       return UpperStr(file) == UpperStr(instruction.file_name);
     });

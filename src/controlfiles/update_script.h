@@ -15,8 +15,9 @@
 /// control file are applied together and the file is replaced once, through "install.tmp", after
 /// the script has been read. An empty Version runs the whole script. A missing script does nothing; one that
 /// cannot be read is kept and nothing is changed. An instruction whose control-file name is not a
-/// plain file name (or is empty) is passed over: a line through LogLine and the same text through
-/// Warn (may be empty), and the rest of the script is applied. A control file that cannot be
+/// plain file name (or is empty), names one of the setup program's own files, or names a file that
+/// is not DOS text (a NUL byte in it) is passed over: a line through LogLine and the same text
+/// through Warn (may be empty), and the rest of the script is applied. A control file that cannot be
 /// rewritten stays exactly as it was. Each failure is a line through LogLine (may be empty); the
 /// result is false when any happened. Pump (may be empty) lets pending window events run after
 /// each instruction (with its block) and after each other line of the script that is carried out
@@ -35,7 +36,8 @@ bool UpdateScriptCarries(std::string_view script_text, std::string_view version,
 
 /// The control files (as the script names them, each once ignoring case) that the instructions
 /// RunUpdateScript carries out for an installation of Version would rewrite; instructions whose
-/// file name is not a plain one are left out, as the run passes them over.
+/// file name is not a plain one or names a file of the program's own are left out, as the run
+/// passes them over.
 std::vector<std::string> ControlFilesChanged(std::string_view script_text, std::string_view version,
                                              bool prev_version_is_alpha);
 

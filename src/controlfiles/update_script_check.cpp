@@ -19,8 +19,9 @@ std::string OperatorText(const UpdateInstruction& instruction) {
 
 class ScriptChecker {
  public:
-  ScriptChecker(std::string_view file, std::string_view release, CheckFindings& findings)
-      : file_(file), release_(release), findings_(findings) {}
+  ScriptChecker(std::string_view file, std::string_view release, CheckFindings& findings,
+                const std::function<std::string(std::string_view)>& not_a_control_file)
+      : file_(file), release_(release), findings_(findings), not_a_control_file_(not_a_control_file) {}
 
   void Line(int number, const std::string& line) {
     if (EndsUpdateBlock(line)) {
@@ -64,6 +65,7 @@ class ScriptChecker {
 
  private:
   void Warn(int line, std::string text) { findings_.push_back({file_, line, CheckFinding::kWarning, std::move(text)}); }
+  void Error(int line, std::string text) { findings_.push_back({file_, line, CheckFinding::kError, std::move(text)}); }
 
   void VersionLine(int number, const std::string& line) {
     ++summary_.version_lines;
@@ -91,9 +93,15 @@ class ScriptChecker {
     if (file_word.size() > instruction.file_name.size())
       Warn(number, "file name " + Quoted(file_word) + " is longer than 12 characters; it is read as " +
                        Quoted(instruction.file_name));
-    if (!IsPlainControlFileName(instruction.file_name))
+    if (!IsPlainControlFileName(instruction.file_name)) {
       Warn(number, "the control file name " + Quoted(instruction.file_name) +
                        " is not a plain file name; the instruction is not applied");
+    } else if (IsSetupOwnFileName(instruction.file_name)) {
+      Error(number, Quoted(instruction.file_name) + " is a file of the setup program's own; the instruction is not applied");
+    } else if (const std::string why = not_a_control_file_ ? not_a_control_file_(instruction.file_name) : std::string();
+               !why.empty()) {
+      Error(number, Quoted(instruction.file_name) + " is not a control file: " + why);
+    }
     const struct {
       std::string_view what;
       std::string word;
@@ -129,6 +137,7 @@ class ScriptChecker {
   std::string file_;
   std::string_view release_;
   CheckFindings& findings_;
+  const std::function<std::string(std::string_view)>& not_a_control_file_;
   UpdateScriptSummary summary_;
   std::optional<std::pair<int, std::string>> last_version_;
   int block_of_ = 0;  ///< the line of the add or replace whose block is being read
@@ -157,8 +166,9 @@ bool ReleaseComesBefore(std::string_view a, std::string_view b) {
 }
 
 UpdateScriptSummary CheckUpdateScript(std::string_view script, std::string_view file, std::string_view release,
-                                      CheckFindings& findings) {
-  ScriptChecker checker(file, release, findings);
+                                      CheckFindings& findings,
+                                      const std::function<std::string(std::string_view)>& not_a_control_file) {
+  ScriptChecker checker(file, release, findings, not_a_control_file);
   int number = 0;
   for (const std::string& line : SplitDosLines(script)) checker.Line(++number, line);
   return checker.Finish();

@@ -53,6 +53,14 @@ std::size_t BareLineFeeds(std::string_view bytes) {
   return count;
 }
 
+// The name a control file of KCTL.ZIP ("AREAS.CT1", one for each language) is installed under.
+std::string InstalledControlName(std::string_view member) {
+  std::string name(member);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && name.size() - dot == 4 && UpperStr(name.substr(dot + 1, 2)) == "CT") name.back() = 'L';
+  return name;
+}
+
 // A DOS name: one to eight characters, then at most a dot and one to three more; no spaces.
 bool IsDosName(std::string_view name) {
   if (name.find(' ') != std::string_view::npos) return false;
@@ -259,11 +267,29 @@ class Checker {
       return;
     }
     if (!script->data_error.empty()) return;
-    const UpdateScriptSummary summary =
-        CheckUpdateScript(script->data, "KBASE.ZIP/" + script->base_name, release_, result_.findings);
+    const UpdateScriptSummary summary = CheckUpdateScript(
+        script->data, "KBASE.ZIP/" + script->base_name, release_, result_.findings,
+        [this](std::string_view name) { return WhyNotAControlFile(std::string(name)); });
     result_.summary.push_back("update script (KBASE.ZIP/" + script->base_name + "): " +
                               std::to_string(summary.version_lines) + " version lines, " +
                               std::to_string(summary.instructions) + " instructions");
+  }
+
+  // The update script edits control files: a file the distribution installs from another archive
+  // (the user base, a program) is none, and neither is a control file that is not DOS text.
+  std::string WhyNotAControlFile(const std::string& name) const {
+    for (std::string_view archive : kDistributionArchives) {
+      for (const ZipMemberReading* member : Extractable(archive)) {
+        const bool control = archive == kControlArchive;
+        if (!SameName(control ? InstalledControlName(member->base_name) : member->base_name, name)) continue;
+        if (!control)
+          return "the distribution installs it from " + std::string(archive) + "; the instruction is not applied";
+        if (member->data_error.empty() && !IsDosText(member->data))
+          return std::string(archive) + "/" + Cp866ToUtf8(member->base_name) +
+                 " is not DOS text (it holds a NUL byte); the instruction is not applied";
+      }
+    }
+    return {};
   }
 
   // Control files and the script are DOS text: a line ends at a carriage return.

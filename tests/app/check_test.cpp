@@ -49,6 +49,40 @@ TEST(DistributionCheckCommandTest, WarningsOnlyExitWithFourAndNameTheScriptLine)
   EXPECT_EQ(lines.back(), "0 errors, 2 warnings");
 }
 
+TEST(DistributionCheckCommandTest, AnInstructionOnAFileThatIsNoControlFileIsAnError) {
+  DemoSite site;
+  std::vector<DemoArchive> archives = DemoDistribution("1.61");
+  for (ZipMember& member : archives.front().members)
+    if (member.name == "kelvane.upd") member.contents = "V 1.60\r\n! users.dat X Y\r\n+ setup.his System EVIL\r\nEVIL 1\r\nV 1.61\r\n";
+  testing_support::WriteArchive(site.Sub("dist/KBASE.ZIP"), archives.front().members);
+
+  const auto result = site.Run(SETUP_BINARY, {"--check", "dist"});
+  EXPECT_EQ(result.exit_status, 3) << result.out;
+  EXPECT_THAT(result.out, HasSubstr("KBASE.ZIP/kelvane.upd:2: error: 'users.dat' is not a control file: the "
+                                    "distribution installs it from KBASE.ZIP; the instruction is not applied\n"));
+  EXPECT_THAT(result.out, HasSubstr("KBASE.ZIP/kelvane.upd:3: error: 'setup.his' is a file of the setup program's "
+                                    "own; the instruction is not applied\n"));
+  EXPECT_THAT(result.out, HasSubstr("\n2 errors, 0 warnings\n"));
+}
+
+TEST(DistributionCheckCommandTest, AnInstructionOnAControlFileThatIsNotDosTextIsAnError) {
+  DemoSite site;
+  std::vector<DemoArchive> archives = DemoDistribution("1.61");
+  for (DemoArchive& archive : archives) {
+    for (ZipMember& member : archive.members) {
+      if (member.name == "kelvane.upd") member.contents = "V 1.60\r\n! areas.ctl Area OLDFLAG\r\nV 1.61\r\n";
+      if (member.name == "AREAS.CT1") member.contents += std::string(1, '\0');
+    }
+    testing_support::WriteArchive(site.Sub("dist/" + archive.name), archive.members);
+  }
+
+  const auto result = site.Run(SETUP_BINARY, {"--check", "dist"});
+  EXPECT_EQ(result.exit_status, 3) << result.out;
+  EXPECT_THAT(result.out, HasSubstr("KBASE.ZIP/kelvane.upd:2: error: 'areas.ctl' is not a control file: KCTL.ZIP/AREAS.CT1 "
+                                    "is not DOS text (it holds a NUL byte); the instruction is not applied\n"));
+  EXPECT_THAT(result.out, HasSubstr("\n1 error, 0 warnings\n"));
+}
+
 TEST(DistributionCheckCommandTest, ErrorsExitWithThree) {
   DemoSite site;
   testing_support::WriteFile(site.Sub("dist/KDOC.ZIP"), "PK\x03\x04 but cut short");

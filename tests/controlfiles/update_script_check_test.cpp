@@ -102,6 +102,34 @@ TEST_P(UpdateScriptCheckTest, ReportsEachFindingAtItsLine) {
 INSTANTIATE_TEST_SUITE_P(Scripts, UpdateScriptCheckTest, testing::ValuesIn(kScriptCases),
                          [](const auto& info) { return info.param.name; });
 
+// An instruction on a file the upgrade never edits is an error: the program's own files by their
+// names, other files by what the distribution says of them.
+TEST(UpdateScriptCheckTest, FilesThatAreNoControlFilesAreErrors) {
+  const struct {
+    std::string instruction;
+    std::string text;
+  } cases[] = {
+      {"+ setup.his System EVIL", "'setup.his' is a file of the setup program's own; the instruction is not applied"},
+      {"! SETUP.SEL S K", "'SETUP.SEL' is a file of the setup program's own; the instruction is not applied"},
+      {"% setup.lck S K", "'setup.lck' is a file of the setup program's own; the instruction is not applied"},
+      {"! SetupBak S K", "'SetupBak' is a file of the setup program's own; the instruction is not applied"},
+      {"! users.dat X Y", "'users.dat' is not a control file: installed from KBASE.ZIP"},
+  };
+  const auto not_a_control_file = [](std::string_view name) {
+    return name == "users.dat" ? std::string("installed from KBASE.ZIP") : std::string();
+  };
+  for (const auto& c : cases) {
+    CheckFindings findings;
+    std::vector<std::string> lines = {"V 1.61", c.instruction};
+    if (c.instruction[0] != '!') lines.push_back("EVIL 1");
+    CheckUpdateScript(testing_support::DosLines(lines), "KBASE.ZIP/kelvane.upd", "1.61", findings, not_a_control_file);
+    ASSERT_EQ(findings.size(), 1u) << c.instruction;
+    EXPECT_EQ(findings[0].severity, CheckFinding::kError) << c.instruction;
+    EXPECT_EQ(findings[0].line, 2) << c.instruction;
+    EXPECT_EQ(findings[0].text, c.text);
+  }
+}
+
 TEST(UpdateScriptCheckTest, CountsVersionLinesAndInstructions) {
   CheckFindings findings;
   const UpdateScriptSummary summary = CheckUpdateScript(
