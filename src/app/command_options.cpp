@@ -15,7 +15,7 @@ namespace {
 enum class OptionId {
   kUnattended, kHelp, kVersion, kCheck, kFrom, kTo, kUpgrade, kOverwriteInstallation, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
-  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory, kPrevious, kDraftUpdateScript,
+  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory, kPrevious, kDraftUpdateScript, kText,
 };
 
 struct OptionSpec {
@@ -38,7 +38,7 @@ constexpr OptionSpec kOptions[] = {
     {"--dry-run", OptionId::kDryRun, false},        {"--rollback", OptionId::kRollback, false},
     {"--no-backup", OptionId::kNoBackup, false},    {"--keep-backups", OptionId::kKeepBackups, true},
     {"--history", OptionId::kHistory, false},       {"--previous", OptionId::kPrevious, true},
-    {"--draft-update-script", OptionId::kDraftUpdateScript, true},
+    {"--draft-update-script", OptionId::kDraftUpdateScript, true}, {"--text", OptionId::kText, false},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -149,6 +149,8 @@ class Parser {
         result_.options.from = AbsolutePath(newer);
       }
     }
+    // Alone, --text never reaches the parser: the program shows the terminal's dialogs for it.
+    if (seen_.contains(OptionId::kText)) return Fail("option --text takes no other option");
     if (seen_.contains(OptionId::kCheck)) {
       if (!OnlyWith(OptionId::kCheck, {OptionId::kPrevious})) return Fail("option --check takes no other option but --previous");
       return Done(CommandAction::kCheck);
@@ -301,11 +303,12 @@ std::string ShortUsage(std::string_view program) {
   // "or:" continues the usage, as help2man reads it for the manual's synopsis.
   const std::string p(program);
   return "Usage: " + p + " --unattended [OPTIONS]\n"
-         "  or:  " + p + "\n"
+         "  or:  " + p + " [--text]\n"
          "  or:  " + p + " --unattended --rollback [--to DIR] [--log FILE] [--dry-run]\n"
          "  or:  " + p + " --history [--to DIR]\n"
          "  or:  " + p + " --check DIR [--previous OLD]\n"
          "  or:  " + p + " --draft-update-script OLD NEW\n"
          "  or:  " + p + " -h | --help | --version\n"
-         "Without options it shows the setup dialog; --unattended installs without windows.\n";
+         "Without options it shows the setup dialog (in the terminal with --text, or where no display\n"
+         "is found); --unattended installs without windows.\n";
 }

@@ -2,6 +2,7 @@
 
 #include "host/text_encoding.h"
 #include "installation/settings_defaults.h"
+#include "progress/interruption.h"
 #include "progress/run_sequence.h"
 
 ProgressSequence::ProgressSequence(ProgressWindow& window, InstallState& state, UpgradeList upgrade_list)
@@ -15,7 +16,15 @@ void ProgressSequence::Activated() {
   window_.SetOuterHeight(kRunningHeight, /*recentre=*/false);
   phase_ = Phase::kRunning;
   record_ = std::make_unique<RecordedRun>(state_, BackupOptions{});
-  const RunOutcome outcome = record_->Run(window_, upgrade_list_);
+  RunOutcome outcome = RunOutcome::kFailed;
+  try {
+    outcome = record_->Run(window_, upgrade_list_);
+  } catch (const RunInterrupted&) {
+    // A watched signal stopped the run: recorded as not completed, it ends the dialog's caller.
+    FinishRecord(false);
+    phase_ = Phase::kFailed;
+    throw;
+  }
   if (outcome != RunOutcome::kUnpacked || state_.Upgrade) FinishRecord(outcome == RunOutcome::kUnpacked);
   if (outcome != RunOutcome::kUnpacked) OfferRollback();
   window_.SetButtonEnabled(true);

@@ -33,7 +33,8 @@ class ProgressSequence {
   Phase phase() const { return phase_; }
   bool Busy() const { return phase_ == Phase::kRunning || phase_ == Phase::kWriting || phase_ == Phase::kWaiting; }
 
-  /// The first activation runs the installation; later ones do nothing.
+  /// The first activation runs the installation; later ones do nothing. A watched signal that
+  /// stops the run (see interruption.h) is recorded and passes through as RunInterrupted.
   void Activated();
   /// OK (and Enter): ends a failed or finished dialog, writes the control file from the settings
   /// form; nothing while busy.

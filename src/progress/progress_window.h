@@ -1,6 +1,6 @@
 #pragma once
 // What the progress dialog's sequence asks of its window, whichever toolkit draws it. Texts are
-// UTF-8. Heights and tops are the dialog's design pixels; a window without pixels reads them as
+// UTF-8. Heights and tops are the windowed dialog's pixels; a window without pixels reads them as
 // which of the dialog's layouts to show.
 
 #include <string>
@@ -21,7 +21,7 @@ struct SettingsFields {
 
 class ProgressWindow : public RunView {
  public:
-  /// Makes the dialog Outer design pixels high (outer height, caption and borders included); with
+  /// Makes the dialog Outer pixels high (outer height, caption and borders included); with
   /// Recentre it moves up by half the growth.
   virtual void SetOuterHeight(int outer, bool recentre) = 0;
   /// Puts Button1 at Top, under the gauge, and takes the settings form out of sight.

@@ -1,5 +1,6 @@
 #include "progress/progress_sequence.h"
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "host/file_system.h"
 #include "host/text_encoding.h"
+#include "progress/interruption.h"
 #include "setup_dialog/go_sequence.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
@@ -275,6 +277,33 @@ TEST_F(ProgressSequenceTest, FailedUpgradeOffersToRestore) {
     EXPECT_EQ(Joined(window_.log).find("Rollback completed") != std::string::npos, restore);
     EXPECT_EQ(testing_support::TreeState(tmp_.Sub(dest), {"setup.his", "SETUPBAK"}) == before, restore);
   }
+}
+
+// The windowed dialogs watch no signal; the terminal's do, and the run they stop is recorded.
+TEST_F(ProgressSequenceTest, ASignalThatStopsTheRunIsRecordedAndPassesThrough) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a signal raised inside the process does not reach Windows' console control handler";
+#else
+  WatchInterruptions();
+  Prepare(/*upgrade=*/false);
+  window_.on_archive = [] {
+    if (PendingInterruption() == 0) std::raise(SIGINT);
+  };
+  try {
+    sequence_->Activated();
+    ADD_FAILURE() << "not interrupted";
+  } catch (const RunInterrupted& interrupted) {
+    EXPECT_EQ(interrupted.SignalNumber(), SIGINT);
+  }
+  ClearInterruption();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+  EXPECT_EQ(sequence_->phase(), Phase::kFailed);
+  EXPECT_TRUE(window_.ends.empty());
+  const std::string history = ReadFile(tmp_.Sub("dest/setup.his")).value_or("");
+  EXPECT_NE(history.find("\tfailed\t"), std::string::npos) << history;
+#endif
 }
 
 }  // namespace
