@@ -176,4 +176,31 @@ for signal in INT HUP; do
   tail -1 "$board/setup.his" | grep -q "	failed	" || fail "SIG$signal: the history does not record a failed run"
 done
 
+# Ctrl-C while the run unpacks: output held with Ctrl-S (the terminal's flow control) while
+# KBASE.ZIP, grown by 3000 members, is unpacked, then Ctrl-C, then Ctrl-Q. The run stops at its next
+# safe point as the console's does: status 130, a failed run in the history, no control file.
+cp -a "$scratch/dist" "$scratch/large"
+python3 - "$scratch/large/KBASE.ZIP" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "a", zipfile.ZIP_DEFLATED) as archive:
+    for i in range(3000):
+        archive.writestr("F%04d.DAT" % i, "page %d\r\n" % i)
+PY
+rm -rf "$board"
+start xterm-256color "$scratch/large"
+wait_for "Welcome to the Kelvane"
+keys Enter
+wait_for "Unpacking KBASE.ZIP"
+keys C-s
+sleep 0.3
+keys C-c
+sleep 0.3
+keys C-q
+[ "$(ended)" = 130 ] || fail "Ctrl-C during the run ended with $(cat "$scratch/status" 2>/dev/null), not 130"
+placed=$(find "$board" -name 'F*.DAT' | wc -l)
+[ "$placed" -lt 3000 ] || fail "Ctrl-C during the run: the run went on to its end"
+[ ! -e "$board/KELVANE.CTL" ] || fail "Ctrl-C during the run: KCTL.ZIP was unpacked"
+tail -1 "$board/setup.his" | grep -q "	failed	" || fail "Ctrl-C during the run: the history does not record a failed run"
+[ -z "$(find "$scratch/large" -mindepth 1 -maxdepth 1 -type d)" ] || fail "Ctrl-C during the run left a temporary directory"
+
 exit "$failed"
