@@ -124,13 +124,17 @@ keys Tab Enter
 [ "$(ended)" = 0 ] || fail "Quit after a refused Go ended with another status"
 [ ! -e "$board" ] || fail "a refused Go made the destination"
 
-# An upgrade (TERM=linux, as on the console): Upgrade chosen with the arrows and Space.
-unattended --from "$scratch/old" --to "$board"
+# An upgrade (TERM=linux, as on the console): Upgrade chosen with the arrows and Space takes the
+# languages the installation was made with, as the windowed dialog does.
+unattended --from "$scratch/old" --to "$board" --doc-lang russian --msg-lang german --user-langs en,ru
 cp -a "$board" "$scratch/base150"
 start linux "$scratch/dist"
 wait_for "Welcome to the Kelvane"
 keys BTab BTab BTab BTab BTab BTab Space
 wait_for "(*) Upgrade"
+wait_for "Documentation    Russian"
+wait_for "Program msgs     German"
+wait_for "(kept)           English + Russian "
 keys Enter
 wait_for "<OK>" && save_screen progress-upgrade-finished
 screen | grep -q "Updating CTL files" || fail "the upgrade's memo does not show the script run"
