@@ -145,6 +145,19 @@ cp -a "$scratch/base150" "$board"
 unattended --upgrade --from "$scratch/dist" --to "$board"
 same_board "$scratch/dialog-upgrade" "$board" "upgrade"
 
+# A session closed after the upgrade has finished leaves it finished: it ends as OK does.
+rm -rf "$board"
+cp -a "$scratch/base150" "$board"
+start linux "$scratch/dist"
+wait_for "Welcome to the Kelvane"
+keys BTab BTab BTab BTab BTab BTab Space
+wait_for "(*) Upgrade"
+keys Enter
+wait_for "<OK>"
+kill -HUP "$(cat "$scratch/pid")"
+[ "$(ended)" = 0 ] || fail "SIGHUP after a finished upgrade ended with $(cat "$scratch/status" 2>/dev/null), not 0"
+same_board "$scratch/dialog-upgrade" "$board" "upgrade ended by SIGHUP"
+
 # A failed upgrade: the error, then the restore question; Yes puts the board back as it was.
 rm -rf "$board"
 cp -a "$scratch/base150" "$board"

@@ -74,7 +74,11 @@ bool TextProgressDialog::Exec() {
     ReadFields();
     // A signal first: a closed session also ends the form's wait for keys.
     if (const int signal_number = PendingInterruption(); signal_number != 0) {
-      if (sequence_.CloseRequested()) interruption_ = signal_number;
+      // A finished upgrade has nothing left to stop: it ends as with OK.
+      if (sequence_.phase() == ProgressSequence::Phase::kFinished)
+        sequence_.OkPressed();
+      else if (sequence_.CloseRequested())
+        interruption_ = signal_number;
       continue;
     }
     if (exit.reason == newtExitStruct::NEWT_EXIT_TIMER || exit.reason == newtExitStruct::NEWT_EXIT_ERROR) continue;

@@ -20,7 +20,8 @@ class TextProgressDialog : public ProgressWindow {
 
   /// Runs the dialog to its end: true for the OK result. A signal that stopped the run passes
   /// through as RunInterrupted; one that arrives while the dialog waits for keys ends it as a
-  /// close request does, and Interruption() then gives its number.
+  /// close request does, and Interruption() then gives its number (after a finished upgrade it
+  /// ends it as OK does).
   bool Exec();
   int Interruption() const { return interruption_; }
 
