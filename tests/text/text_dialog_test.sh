@@ -17,10 +17,11 @@ if [ -n "$screens" ]; then
 else
   scratch=$(mktemp -d)
 fi
-# A tmux server of its own for each run: a server that is still going away refuses a new session.
+# A tmux server of its own for each run, its socket in the scratch directory: a server that is
+# still going away refuses a new session.
 runs=0
-socket=kelvane-text-$$-0
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+socket=$scratch/tmux-0
+tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
 trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 "$build/make-demo-dist" "$scratch/dist" >/dev/null
@@ -37,7 +38,7 @@ start() {
   rm -f "$scratch/status" "$scratch/pid"
   tmux_ kill-server 2>/dev/null || true
   runs=$((runs + 1))
-  socket=kelvane-text-$$-$runs
+  socket=$scratch/tmux-$runs
   tmux_ new-session -d -x 80 -y 24 -c "$dir" \
     "env -u DISPLAY -u WAYLAND_DISPLAY TERM=$term LANG=C.UTF-8 HOME='$scratch/home' $extra_env \
      sh -c 'echo \$\$ > \"$scratch/pid\"; exec \"\$0\" \"\$@\"' '$setup' $*; echo \$? > '$scratch/status'; sleep 600"
