@@ -32,6 +32,10 @@ int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
                stderr);
     return kExitUsageError;
 #else
+    if (!host::IsTerminal(stdin) || !host::IsTerminal(stdout)) {
+      std::fputs((ProgramName(argv[0]) + ": --text needs a terminal as standard input and output.\n").c_str(), stderr);
+      return kExitUsageError;
+    }
     return ShowDialog(argc, argv, upgrade_list, true);
 #endif
   }

@@ -77,6 +77,9 @@ err=$(env -u DISPLAY -u WAYLAND_DISPLAY "$setup" </dev/null 2>&1 >/dev/null) || 
 [ "$status" -eq 2 ] || fail "setup without display or terminal ended with $status, not 2"
 grep -q "no display was found" <<<"$err" || fail "setup without display or terminal says: $err"
 status=0
+err=$("$setup" --text </dev/null 2>&1) || status=$?
+[ "$status" -eq 2 ] && grep -q "needs a terminal as standard input and output" <<<"$err" || fail "--text without a terminal: $status $err"
+status=0
 err=$("$setup" --text --unattended 2>&1) || status=$?
 [ "$status" -eq 2 ] && grep -q "option --text takes no other option" <<<"$err" || fail "--text with another option: $status $err"
 
