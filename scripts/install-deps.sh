@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev  # the fuzzing run
   fonts-liberation          # the metrics of Arial and Times New Roman, which the dialog tests measure
   strace                    # the kill-point tests
+  libnewt-dev tmux          # the dialogs in a terminal, and their tests
   groff-base man-db         # the manual page's test renders it
   dpkg-dev file             # `cpack -G DEB` reads the programs' library dependencies with them
 )

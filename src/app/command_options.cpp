@@ -15,7 +15,7 @@ namespace {
 enum class OptionId {
   kUnattended, kHelp, kVersion, kCheck, kFrom, kTo, kUpgrade, kOverwriteInstallation, kDocLang, kMsgLang, kUserLangs,
   kSysop, kBbsName, kLocation, kPort, kBaud, kInitString, kAnswerString, kLog,
-  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory, kPrevious, kDraftUpdateScript, kJson,
+  kDryRun, kRollback, kNoBackup, kKeepBackups, kHistory, kPrevious, kDraftUpdateScript, kJson, kText,
 };
 
 struct OptionSpec {
@@ -39,7 +39,7 @@ constexpr OptionSpec kOptions[] = {
     {"--no-backup", OptionId::kNoBackup, false},    {"--keep-backups", OptionId::kKeepBackups, true},
     {"--history", OptionId::kHistory, false},       {"--previous", OptionId::kPrevious, true},
     {"--draft-update-script", OptionId::kDraftUpdateScript, true},
-    {"--json", OptionId::kJson, false},
+    {"--json", OptionId::kJson, false},             {"--text", OptionId::kText, false},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -152,6 +152,8 @@ class Parser {
         result_.options.from = AbsolutePath(newer);
       }
     }
+    // Alone, --text never reaches the parser: the program shows the terminal's dialogs for it.
+    if (seen_.contains(OptionId::kText)) return Fail("option --text takes no other option");
     if (seen_.contains(OptionId::kJson) && !seen_.contains(OptionId::kCheck) && !seen_.contains(OptionId::kHistory) &&
         !seen_.contains(OptionId::kDryRun))
       return Fail("option --json works only with --check, --history and --dry-run");
@@ -308,11 +310,12 @@ std::string ShortUsage(std::string_view program) {
   // "or:" continues the usage, as help2man reads it for the manual's synopsis.
   const std::string p(program);
   return "Usage: " + p + " --unattended [OPTIONS]\n"
-         "  or:  " + p + "\n"
+         "  or:  " + p + " [--text]\n"
          "  or:  " + p + " --unattended --rollback [--to DIR] [--log FILE] [--dry-run [--json]]\n"
          "  or:  " + p + " --history [--to DIR] [--json]\n"
          "  or:  " + p + " --check DIR [--previous OLD]... [--json]\n"
          "  or:  " + p + " --draft-update-script OLD NEW\n"
          "  or:  " + p + " -h | --help | --version\n"
-         "Without options it shows the setup dialog; --unattended installs without windows.\n";
+         "Without options it shows the setup dialog (in the terminal with --text, or where no display\n"
+         "is found); --unattended installs without windows.\n";
 }

@@ -61,6 +61,8 @@ std::vector<OptionHelp> OptionHelpTable() {
       {{}, {"--keep-backups"}, "N", C::kNothing, {}, "backups left after a completed upgrade (default 3)"},
       {{}, {"--rollback"}, "", C::kNothing, {}, "restore the installation as it was before its last upgrade\n(or new installation); what changed since is kept aside"},
       {other, {"--unattended"}, "", C::kNothing, {}, "install without windows, with the options above"},
+      {other, {"--text"}, "", C::kNothing, {},
+       "show the setup dialog in the terminal (given alone; without\noptions it shows there when no display is found)"},
       {other, {"--history"}, "", C::kNothing, {}, "show what the runs did to the installation in --to, and\nthe backups kept with the disk space they use"},
       {other, {"--check"}, "DIR", C::kDirectory, {},
        "read the distribution in DIR as a run would, touching nothing,\nand print one line per finding: "

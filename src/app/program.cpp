@@ -2,24 +2,53 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/dialog_module.h"
 #include "app/display_check.h"
 #include "app/unattended_install.h"
+#include "host/console.h"
+
+namespace {
+
+int ShowDialog(int argc, char** argv, UpgradeList upgrade_list, bool in_terminal) {
+  const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+  std::string error;
+  const std::optional<int> status = in_terminal ? RunTextDialogModule(argc, argv, upgrade_list, error)
+                                                : RunSetupDialogModule(argc, argv, upgrade_list, error);
+  if (status) return *status;
+  std::fputs((program + ": " + error + "; the setup dialog cannot be shown.\n").c_str(), stderr);
+  return kExitRunFailed;
+}
+
+}  // namespace
 
 int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
+  if (argc == 2 && std::string_view(argv[1]) == "--text") {
+#ifdef _WIN32
+    const std::string program = ProgramName(argv[0]);
+    std::fputs((program + ": the Windows build has no dialogs in the console; see " + program + " --help.\n").c_str(),
+               stderr);
+    return kExitUsageError;
+#else
+    if (!host::IsTerminal(stdin) || !host::IsTerminal(stdout)) {
+      std::fputs((ProgramName(argv[0]) + ": --text needs a terminal as standard input and output.\n").c_str(), stderr);
+      return kExitUsageError;
+    }
+    return ShowDialog(argc, argv, upgrade_list, true);
+#endif
+  }
   if (argc > 1) return RunCommandLine(argc, argv, upgrade_list);
-  const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
 #ifndef _WIN32
-  // A Windows session always has its desktop; elsewhere Qt would abort without a display.
+  // A Windows session always has its desktop; elsewhere Qt would abort without a display. Without
+  // one, a terminal shows the dialogs as text.
   if (const auto reason = MissingDisplayReason([](const char* name) { return std::getenv(name); })) {
+    if (host::IsTerminal(stdin) && host::IsTerminal(stdout)) return ShowDialog(argc, argv, upgrade_list, true);
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
     std::fputs(NoDisplayText(program, *reason).c_str(), stderr);
     return kExitUsageError;
   }
 #endif
-  std::string error;
-  if (const std::optional<int> status = RunSetupDialogModule(argc, argv, upgrade_list, error)) return *status;
-  std::fputs((program + ": " + error + "; the setup dialog cannot be shown.\n").c_str(), stderr);
-  return kExitRunFailed;
+  return ShowDialog(argc, argv, upgrade_list, false);
 }

@@ -13,6 +13,10 @@ bool IsTerminal(std::FILE* stream);
 /// The width of the terminal Stream writes to, in columns; 80 when it is none or does not say.
 int TerminalColumns(std::FILE* stream);
 
+/// Makes Ctrl-C typed at the terminal Stream reads from send the interrupt signal, as a shell
+/// leaves it: full-screen libraries read it as a key.
+void KeepInterruptKey(std::FILE* stream);
+
 /// Text as one word of a command typed into this host's shell: as it is when nothing in it needs
 /// quoting, else quoted as a POSIX shell reads it here, as cmd and PowerShell read it on Windows.
 std::string ShellWord(std::string_view text);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The setup dialog is a module loaded only to show it: the programs themselves need no Qt library,
+# The setup dialog is a module loaded only to show it: the programs themselves need no Qt library
+# (nor newt, which the terminal's dialogs, a module too, need),
 # and they find the module beside them in the build directory and in the installed layout
 # (`cmake --install`); a program without its module says so and ends with status 3.
 #   dialog_module_test.sh BUILD_DIR
@@ -23,8 +24,16 @@ dialog_starts() {
 cmake --install "$build" --prefix "$scratch/usr" >/dev/null
 for program in "$build/setup" "$build/setup-reg" "$scratch/usr/bin/setup" "$scratch/usr/bin/setup-reg"; do
   if ldd "$program" | grep -q 'libQt6'; then fail "$program needs Qt itself"; fi
+  if ldd "$program" | grep -q 'libnewt'; then fail "$program needs newt itself"; fi
   "$program" --version >/dev/null || fail "$program --version"
   dialog_starts "$program"
+done
+
+# The terminal's dialogs are a module too, installed beside the Qt one.
+installed=$(find "$scratch/usr" -name kelvane-text-dialog.so -path '*/kelvane-setup/*')
+[ -n "$installed" ] || fail "kelvane-text-dialog.so is not installed beside kelvane-setup-dialog.so"
+for module in "$build/kelvane-text-dialog.so" $installed; do
+  ldd "$module" | grep -q 'libnewt' || fail "$module does not load newt"
 done
 
 mkdir "$scratch/alone"

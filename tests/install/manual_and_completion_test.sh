@@ -19,7 +19,7 @@ for section in SYNOPSIS DESCRIPTION "EXIT STATUS" FILES EXAMPLES; do
 done
 synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$page")
 for form in "setup --unattended --rollback" "setup --history" "setup --check DIR \[--previous OLD\]" \
-            "setup --draft-update-script OLD NEW" "setup -h"; do
+            "setup --draft-update-script OLD NEW" "setup \[--text\]" "setup -h"; do
   grep -q "^ *$form" <<<"$synopsis" || fail "the synopsis has no line of its own for '$form'"
 done
 grep -q "128 + N" <<<"$page" || fail "the exit statuses leave out 128 + the signal"

@@ -14,20 +14,13 @@
 #include <QTimer>
 
 #include "installation/settings_defaults.h"
-#include "host/text_encoding.h"
 #include "widgets/control_placement.h"
 #include "widgets/design_font.h"
 #include "widgets/gauge.h"
 #include "widgets/message_box.h"
 #include "widgets/text_fit.h"
-#include "progress/run_sequence.h"
 
 namespace {
-
-constexpr int kRunningHeight = 176;
-constexpr int kSettingsHeight = 358;
-constexpr int kUpgradeFinishedHeight = 210;
-constexpr int kUpgradeButtonTop = 152;
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -41,14 +34,11 @@ void SetCaption(QLabel* label, const QString& caption) {
   label->adjustSize();
 }
 
-std::string ToCp866(const QString& text) { return Utf8ToCp866(text.toStdString()); }
-
 }  // namespace
 
 TGo::TGo(InstallState& state, UpgradeList upgrade_list, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      state_(state),
-      upgrade_list_(upgrade_list) {
+      sequence_(*this, state, upgrade_list) {
   setObjectName(QStringLiteral("Go"));
   setWindowTitle(QStringLiteral("Installation progress"));
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -98,7 +88,7 @@ void TGo::BuildControls() {
   QWidget* order[] = {memo_, sysop_, bbs_name_, location_, com_port_, baud_, init_string_, answer_string_, button1_};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-  connect(button1_, &QPushButton::clicked, this, &TGo::Button1Click);
+  connect(button1_, &QPushButton::clicked, this, [this] { sequence_.OkPressed(); });
 }
 
 void TGo::showEvent(QShowEvent* event) {
@@ -110,115 +100,16 @@ void TGo::showEvent(QShowEvent* event) {
     move(centre.x() - width() / 2, centre.y() - (height() + kFrameAllowance) / 2);
   }
   // The run starts once the dialog is on screen and its modal loop waits.
-  QTimer::singleShot(0, this, &TGo::FormShow);
+  QTimer::singleShot(0, this, [this] { sequence_.Activated(); });
 }
 
-void TGo::FormShow() {
-  SetOuterHeight(kRunningHeight, /*recentre=*/false);
-  phase_ = Phase::kRunning;
-  record_ = std::make_unique<RecordedRun>(state_, BackupOptions{});
-  const RunOutcome outcome = record_->Run(*this, upgrade_list_);
-  if (outcome != RunOutcome::kUnpacked || state_.Upgrade) FinishRecord(outcome == RunOutcome::kUnpacked);
-  if (outcome != RunOutcome::kUnpacked) OfferRollback();
-  button1_->setEnabled(true);
-  if (outcome == RunOutcome::kFailed) {
-    // The log ends with the error; OK, now in view, ends the dialog.
-    ShowButtonBelowLog();
-    button1_->setFocus();
-    phase_ = Phase::kFailed;
-    return;
-  }
-  sysop_->setFocus();
-  if (!state_.Upgrade) {
-    com_port_->setCurrentIndex(kDefaultComPort - 1);
-    baud_->setCurrentIndex(static_cast<int>(kDefaultBaudRate));
-    SetOuterHeight(kSettingsHeight, /*recentre=*/true);
-    prog_bar_->SetProgress(0);
-    phase_ = Phase::kSettings;
-  } else {
-    ShowButtonBelowLog();
-    phase_ = Phase::kFinished;
-  }
-}
-
-void TGo::ShowButtonBelowLog() {
-  SetOuterHeight(kUpgradeFinishedHeight, /*recentre=*/true);
-  button1_->move(button1_->x(), kUpgradeButtonTop);
-  group_box1_->resize(0, group_box1_->height());
-  group_box2_->resize(0, group_box2_->height());
-}
-
-void TGo::Button1Click() {
-  switch (phase_) {
-    case Phase::kFailed:
-      done(QDialog::Rejected);
-      return;
-    case Phase::kFinished:
-      accept();
-      return;
-    case Phase::kSettings:
-      break;
-    default:
-      return;
-  }
-  SettingsChoices choices;
-  choices.sysop = ToCp866(sysop_->text());
-  choices.bbs_name = ToCp866(bbs_name_->text());
-  choices.location = ToCp866(location_->text());
-  choices.answer_string = ToCp866(answer_string_->text());
-  choices.init_string = ToCp866(init_string_->text());
-  choices.com_port = ToCp866(com_port_->currentText());
-  choices.baud = ToCp866(baud_->currentText());
-  StoreSettings(choices, state_);
-
-  SetCaption(archive_, QString());
-  SetCaption(file_name_, QString());
-  SetCaption(label2_, QString());
-  SetCaption(label1_, QStringLiteral("Updating CTL files ..."));
-  button1_->setEnabled(false);
-  phase_ = Phase::kWriting;
-  const bool written = CompleteNewInstallation(state_, *this);
-  FinishRecord(written);
-  if (written) {
-    accept();
-    return;
-  }
-  // The installation did not complete: as after a failed run, the log ends with why, the
-  // settings form goes out of sight, and OK ends with the cancel result.
-  ShowButtonBelowLog();
-  button1_->setEnabled(true);
-  button1_->setFocus();
-  phase_ = Phase::kFailed;
-}
-
-void TGo::FinishRecord(bool completed) {
-  if (recorded_ || !record_) return;
-  recorded_ = true;
-  record_->Finish(completed, *this);
-}
-
-void TGo::OfferRollback() {
-  if (!record_ || !record_->CanRollBack()) return;
-  if (!AskYesNoQuestion(QStringLiteral("Restore the installation as it was before this upgrade?"))) return;
-  RollBackFailedUpgrade(state_.DestDir.str(), *this);
-}
-
-void TGo::reject() {
-  if (phase_ == Phase::kFailed)
-    done(QDialog::Rejected);
-  else if (!Busy())
-    Button1Click();
-}
+void TGo::reject() { sequence_.CancelPressed(); }
 
 void TGo::closeEvent(QCloseEvent* event) {
-  if (Busy()) {
+  if (sequence_.CloseRequested())
+    event->accept();
+  else
     event->ignore();
-    return;
-  }
-  // The settings form closed without OK: the control file was never written.
-  FinishRecord(false);
-  event->accept();
-  done(QDialog::Rejected);
 }
 
 void TGo::SetOuterHeight(int outer, bool recentre) {
@@ -228,6 +119,44 @@ void TGo::SetOuterHeight(int outer, bool recentre) {
   }
   setFixedHeight(outer - kFrameAllowance);
 }
+
+void TGo::PlaceButtonBelowLog(int top) {
+  button1_->move(button1_->x(), top);
+  group_box1_->resize(0, group_box1_->height());
+  group_box2_->resize(0, group_box2_->height());
+}
+
+void TGo::SetButtonEnabled(bool enabled) { button1_->setEnabled(enabled); }
+
+void TGo::FocusButton() { button1_->setFocus(); }
+
+void TGo::FocusSettings() { sysop_->setFocus(); }
+
+void TGo::SelectListItems(int com_port_index, int baud_index) {
+  com_port_->setCurrentIndex(com_port_index);
+  baud_->setCurrentIndex(baud_index);
+}
+
+SettingsFields TGo::Settings() const {
+  SettingsFields fields;
+  fields.sysop = sysop_->text().toStdString();
+  fields.bbs_name = bbs_name_->text().toStdString();
+  fields.location = location_->text().toStdString();
+  fields.answer_string = answer_string_->text().toStdString();
+  fields.init_string = init_string_->text().toStdString();
+  fields.com_port = com_port_->currentText().toStdString();
+  fields.baud = baud_->currentText().toStdString();
+  return fields;
+}
+
+void TGo::SetLabelCaptions(std::string_view archive_label, std::string_view file_label) {
+  SetCaption(label2_, FromUtf8(file_label));
+  SetCaption(label1_, FromUtf8(archive_label));
+}
+
+bool TGo::AskYesNo(std::string_view question) { return AskYesNoQuestion(FromUtf8(question)); }
+
+void TGo::End(bool accepted) { done(accepted ? QDialog::Accepted : QDialog::Rejected); }
 
 void TGo::AddLogLine(std::string_view line) { memo_->appendPlainText(FromUtf8(line)); }
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "installation/install_state.h"
-#include "board/recorded_run.h"
-#include "progress/run_view.h"
+#include "progress/progress_sequence.h"
+#include "progress/progress_window.h"
 #include "progress/upgrade_list.h"
 
 class QComboBox;
@@ -19,24 +19,16 @@ class QPlainTextEdit;
 class QPushButton;
 class TGauge;
 
-class TGo : public QDialog, public RunView {
+class TGo : public QDialog, public ProgressWindow {
   Q_OBJECT
 
  public:
-  enum class Phase {
-    kWaiting,   ///< not yet activated
-    kRunning,   ///< the run works; OK, Enter, Esc and close requests do nothing
-    kFailed,    ///< the run stopped, or the control file could not be written; the log ends with the
-                ///< error, OK, Enter and Esc end with the cancel result
-    kSettings,  ///< new installation: the settings form shows; OK writes the control file
-    kWriting,   ///< the control file is written; nothing ends the dialog
-    kFinished,  ///< upgrade done: OK ends
-  };
+  using Phase = ProgressSequence::Phase;
 
   TGo(InstallState& state, UpgradeList upgrade_list, QWidget* parent = nullptr);
   ~TGo() override;
 
-  Phase phase() const { return phase_; }
+  Phase phase() const { return sequence_.phase(); }
 
   /// The outer height the dialog assumes for a client height: a caption and two borders.
   static constexpr int kFrameAllowance = 30;
@@ -48,6 +40,16 @@ class TGo : public QDialog, public RunView {
   int Progress() const override;
   void PumpEvents() override;
   void ShowMessage(std::string_view text) override;
+  void SetOuterHeight(int outer, bool recentre) override;
+  void PlaceButtonBelowLog(int top) override;
+  void SetButtonEnabled(bool enabled) override;
+  void FocusButton() override;
+  void FocusSettings() override;
+  void SelectListItems(int com_port_index, int baud_index) override;
+  SettingsFields Settings() const override;
+  void SetLabelCaptions(std::string_view archive_label, std::string_view file_label) override;
+  bool AskYesNo(std::string_view question) override;
+  void End(bool accepted) override;
 
  public slots:
   /// Esc: OK once the run has finished, the cancel result after a failed run, nothing while busy.
@@ -60,27 +62,9 @@ class TGo : public QDialog, public RunView {
 
  private:
   void BuildControls();
-  /// The run sequence, carried out at the first activation only.
-  void FormShow();
-  /// The OK handler.
-  void Button1Click();
-  /// Grows the dialog to show Button1 under the gauge, with the settings form out of sight.
-  void ShowButtonBelowLog();
-  /// Makes the dialog Outer pixels high (outer height); with Recentre it moves up by half the growth.
-  void SetOuterHeight(int outer, bool recentre);
-  /// Records how the run ended, once: the backup, the history.
-  void FinishRecord(bool completed);
-  /// After an upgrade that ended with an error: asks whether to restore the installation as it
-  /// was before it, and on Yes rolls the upgrade back, logging each step.
-  void OfferRollback();
-  bool Busy() const { return phase_ == Phase::kRunning || phase_ == Phase::kWriting || phase_ == Phase::kWaiting; }
 
-  InstallState& state_;
-  UpgradeList upgrade_list_;
-  Phase phase_ = Phase::kWaiting;
+  ProgressSequence sequence_;
   bool run_flag_ = false;
-  std::unique_ptr<RecordedRun> record_;
-  bool recorded_ = false;
 
   QPlainTextEdit* memo_ = nullptr;
   QLabel* label1_ = nullptr;

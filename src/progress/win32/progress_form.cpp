@@ -3,16 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "host/text_encoding.h"
 #include "installation/settings_defaults.h"
-#include "progress/run_sequence.h"
 #include "progress/win32/design_font.h"
 #include "host/winforms/event_pump.h"
 #include "host/winforms/message_box.h"
 
 namespace {
 
-constexpr int kUpgradeButtonTop = 152;
 // A label's caption ends 2 pixels before the edit box or list beside it: those of the left
 // column start at 80, those of the right one at 215 beside labels at 143.
 constexpr int kLeftRoom = 80 - 9 - 2;
@@ -30,8 +27,7 @@ std::vector<std::string> BaudRateNames() { return {kBaudRates.begin(), kBaudRate
 
 TGo::TGo(InstallState& state, UpgradeList upgrade_list)
     : Form("Go", {"Installation progress", 377, 149, winforms::Border::kDialog, false}, DesignFont()),
-      state_(state),
-      upgrade_list_(upgrade_list),
+      sequence_(*this, state, upgrade_list),
       memo1_(*this, "Memo1", "Installation started.", {8, 8, 361, 89}),
       label1_(*this, "Label1", "Archive:", 8, 102),
       archive_(*this, "Archive", "", 52, 102),
@@ -57,119 +53,17 @@ TGo::TGo(InstallState& state, UpgradeList upgrade_list)
       button1_(*this, "Button1", "&OK", {164, 300, 75, 25}) {
   SetDefaultButton(button1_);
   button1_.SetEnabled(false);
-  button1_.on_click = [this] { Button1Click(); };
+  button1_.on_click = [this] { sequence_.OkPressed(); };
 }
 
 void TGo::Shown() {
   // Centred as the dialog first shows; the run's heights then move it from there.
-  if (!run_flag_) CentreOnScreen();
+  if (sequence_.phase() == Phase::kWaiting) CentreOnScreen();
 }
 
-void TGo::FormShow() {
-  if (run_flag_) return;
-  run_flag_ = true;
-  SetOuterHeight(kRunningHeight, /*recentre=*/false);
-  phase_ = Phase::kRunning;
-  record_ = std::make_unique<RecordedRun>(state_, BackupOptions{});
-  const RunOutcome outcome = record_->Run(*this, upgrade_list_);
-  if (outcome != RunOutcome::kUnpacked || state_.Upgrade) FinishRecord(outcome == RunOutcome::kUnpacked);
-  if (outcome != RunOutcome::kUnpacked) OfferRollback();
-  button1_.SetEnabled(true);
-  if (outcome == RunOutcome::kFailed) {
-    // The log ends with the error; OK, now in view, ends the dialog.
-    ShowButtonBelowLog();
-    button1_.Focus();
-    phase_ = Phase::kFailed;
-    return;
-  }
-  sysop_.Focus();
-  if (!state_.Upgrade) {
-    com_port_.Select(kDefaultComPort - 1);
-    baud_.Select(static_cast<int>(kDefaultBaudRate));
-    SetOuterHeight(kSettingsHeight, /*recentre=*/true);
-    prog_bar_.SetProgress(0);
-    phase_ = Phase::kSettings;
-  } else {
-    ShowButtonBelowLog();
-    phase_ = Phase::kFinished;
-  }
-}
+void TGo::CancelPressed() { sequence_.CancelPressed(); }
 
-void TGo::ShowButtonBelowLog() {
-  SetOuterHeight(kUpgradeFinishedHeight, /*recentre=*/true);
-  button1_.MoveTo(button1_.Place().left, kUpgradeButtonTop);
-  group_box1_.SetWidth(0);
-  group_box2_.SetWidth(0);
-}
-
-void TGo::Button1Click() {
-  switch (phase_) {
-    case Phase::kFailed:
-      Done(winforms::ModalResult::kCancel);
-      return;
-    case Phase::kFinished:
-      Done(winforms::ModalResult::kOk);
-      return;
-    case Phase::kSettings:
-      break;
-    default:
-      return;
-  }
-  SettingsChoices choices;
-  choices.sysop = Utf8ToCp866(sysop_.Text());
-  choices.bbs_name = Utf8ToCp866(bbs_name_.Text());
-  choices.location = Utf8ToCp866(location_.Text());
-  choices.answer_string = Utf8ToCp866(answer_string_.Text());
-  choices.init_string = Utf8ToCp866(init_string_.Text());
-  choices.com_port = Utf8ToCp866(com_port_.SelectedText());
-  choices.baud = Utf8ToCp866(baud_.SelectedText());
-  StoreSettings(choices, state_);
-
-  archive_.SetCaption("");
-  file_name_.SetCaption("");
-  label2_.SetCaption("");
-  label1_.SetCaption("Updating CTL files ...");
-  button1_.SetEnabled(false);
-  phase_ = Phase::kWriting;
-  const bool written = CompleteNewInstallation(state_, *this);
-  FinishRecord(written);
-  if (written) {
-    Done(winforms::ModalResult::kOk);
-    return;
-  }
-  // The installation did not complete: as after a failed run, the log ends with why, the
-  // settings form goes out of sight, and OK ends with the cancel result.
-  ShowButtonBelowLog();
-  button1_.SetEnabled(true);
-  button1_.Focus();
-  phase_ = Phase::kFailed;
-}
-
-void TGo::FinishRecord(bool completed) {
-  if (recorded_ || !record_) return;
-  recorded_ = true;
-  record_->Finish(completed, *this);
-}
-
-void TGo::OfferRollback() {
-  if (!record_ || !record_->CanRollBack()) return;
-  if (!winforms::AskYesNoQuestion("Restore the installation as it was before this upgrade?")) return;
-  RollBackFailedUpgrade(state_.DestDir.str(), *this);
-}
-
-void TGo::CancelPressed() {
-  if (phase_ == Phase::kFailed)
-    Done(winforms::ModalResult::kCancel);
-  else if (!Busy())
-    Button1Click();
-}
-
-void TGo::CloseRequested() {
-  if (Busy()) return;
-  // The settings form closed without OK: the control file was never written.
-  FinishRecord(false);
-  Done(winforms::ModalResult::kCancel);
-}
+void TGo::CloseRequested() { sequence_.CloseRequested(); }
 
 void TGo::SetOuterHeight(int outer, bool recentre) {
   const winforms::Bounds frame = Frame();
@@ -178,6 +72,44 @@ void TGo::SetOuterHeight(int outer, bool recentre) {
   const int top = recentre ? frame.top - (outer - current) / 2 : frame.top;
   SetFrame({frame.left, top, frame.width, outer - kFrameAllowance + host_frame});
 }
+
+void TGo::PlaceButtonBelowLog(int top) {
+  button1_.MoveTo(button1_.Place().left, top);
+  group_box1_.SetWidth(0);
+  group_box2_.SetWidth(0);
+}
+
+void TGo::SetButtonEnabled(bool enabled) { button1_.SetEnabled(enabled); }
+
+void TGo::FocusButton() { button1_.Focus(); }
+
+void TGo::FocusSettings() { sysop_.Focus(); }
+
+void TGo::SelectListItems(int com_port_index, int baud_index) {
+  com_port_.Select(com_port_index);
+  baud_.Select(baud_index);
+}
+
+SettingsFields TGo::Settings() const {
+  SettingsFields fields;
+  fields.sysop = sysop_.Text();
+  fields.bbs_name = bbs_name_.Text();
+  fields.location = location_.Text();
+  fields.answer_string = answer_string_.Text();
+  fields.init_string = init_string_.Text();
+  fields.com_port = com_port_.SelectedText();
+  fields.baud = baud_.SelectedText();
+  return fields;
+}
+
+void TGo::SetLabelCaptions(std::string_view archive_label, std::string_view file_label) {
+  label2_.SetCaption(file_label);
+  label1_.SetCaption(archive_label);
+}
+
+bool TGo::AskYesNo(std::string_view question) { return winforms::AskYesNoQuestion(question); }
+
+void TGo::End(bool accepted) { Done(accepted ? winforms::ModalResult::kOk : winforms::ModalResult::kCancel); }
 
 void TGo::AddLogLine(std::string_view line) { memo1_.AddLine(line); }
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "board/recorded_run.h"
 #include "installation/install_state.h"
-#include "progress/run_view.h"
+#include "progress/progress_sequence.h"
+#include "progress/progress_window.h"
 #include "progress/upgrade_list.h"
 #include "host/winforms/button.h"
 #include "host/winforms/combo_box.h"
@@ -17,28 +17,17 @@
 #include "host/winforms/gauge.h"
 #include "host/winforms/label.h"
 
-class TGo : public winforms::Form, public RunView {
+class TGo : public winforms::Form, public ProgressWindow {
  public:
-  enum class Phase {
-    kWaiting,   ///< not yet activated
-    kRunning,   ///< the run works; OK, Enter, Esc and close requests do nothing
-    kFailed,    ///< the run stopped, or the control file could not be written; the log ends with the
-                ///< error, OK, Enter and Esc end with the cancel result
-    kSettings,  ///< new installation: the settings form shows; OK writes the control file
-    kWriting,   ///< the control file is written; nothing ends the dialog
-    kFinished,  ///< upgrade done: OK ends
-  };
+  using Phase = ProgressSequence::Phase;
 
   TGo(InstallState& state, UpgradeList upgrade_list);
 
-  Phase phase() const { return phase_; }
+  Phase phase() const { return sequence_.phase(); }
 
   /// The outer height the dialog's heights assume for a client height: a caption and two
   /// borders. The host's own frame is added to what is left.
   static constexpr int kFrameAllowance = 30;
-  static constexpr int kRunningHeight = 176;
-  static constexpr int kSettingsHeight = 358;
-  static constexpr int kUpgradeFinishedHeight = 210;
 
   void AddLogLine(std::string_view line) override;
   void ShowArchive(std::string_view name) override;
@@ -47,38 +36,28 @@ class TGo : public winforms::Form, public RunView {
   int Progress() const override;
   void PumpEvents() override;
   void ShowMessage(std::string_view text) override;
+  void SetOuterHeight(int outer, bool recentre) override;
+  void PlaceButtonBelowLog(int top) override;
+  void SetButtonEnabled(bool enabled) override;
+  void FocusButton() override;
+  void FocusSettings() override;
+  void SelectListItems(int com_port_index, int baud_index) override;
+  SettingsFields Settings() const override;
+  void SetLabelCaptions(std::string_view archive_label, std::string_view file_label) override;
+  bool AskYesNo(std::string_view question) override;
+  void End(bool accepted) override;
 
  protected:
   void Shown() override;
   /// The run sequence, carried out at the first activation only.
-  void Activated() override { FormShow(); }
+  void Activated() override { sequence_.Activated(); }
   /// Esc: OK once the run has finished, the cancel result after a failed run, nothing while busy.
   void CancelPressed() override;
   /// A close request while busy is dropped; afterwards it ends the dialog with the cancel result.
   void CloseRequested() override;
 
  private:
-  void FormShow();
-  /// The OK handler.
-  void Button1Click();
-  /// Grows the dialog to show Button1 under the gauge, with the settings form out of sight.
-  void ShowButtonBelowLog();
-  /// Makes the dialog as high as the design's outer height Outer gives; with Recentre it moves
-  /// up by half the growth.
-  void SetOuterHeight(int outer, bool recentre);
-  /// Records how the run ended, once: the backup, the history.
-  void FinishRecord(bool completed);
-  /// After an upgrade that ended with an error: asks whether to restore the installation as it
-  /// was before it, and on Yes rolls the upgrade back, logging each step.
-  void OfferRollback();
-  bool Busy() const { return phase_ == Phase::kRunning || phase_ == Phase::kWriting || phase_ == Phase::kWaiting; }
-
-  InstallState& state_;
-  UpgradeList upgrade_list_;
-  Phase phase_ = Phase::kWaiting;
-  bool run_flag_ = false;
-  std::unique_ptr<RecordedRun> record_;
-  bool recorded_ = false;
+  ProgressSequence sequence_;
 
   winforms::Memo memo1_;
   winforms::Label label1_;
