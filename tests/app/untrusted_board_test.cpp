@@ -107,7 +107,7 @@ TEST_F(UntrustedBoardTest, ABackupCopiedFromAnotherBoardIsNeverApplied) {
   fs::copy(site_.Sub("x/SETUPBAK"), Board("/SETUPBAK"), fs::copy_options::recursive);
   const auto before = TreeState(site_.root());
 
-  for (const std::vector<std::string> extra : {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{}}) {
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{}}) {
     std::vector<std::string> args = {"--unattended", "--rollback", "--to", "board"};
     args.insert(args.end(), extra.begin(), extra.end());
     const auto result = Setup(args);
@@ -196,7 +196,7 @@ TEST_P(HostileManifestTest, TheRollbackRefusesBeforeItTouchesAnything) {
                                                       : std::string());
   const auto before = TreeState(site_.root());
 
-  for (const std::vector<std::string> extra : {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{}}) {
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{}}) {
     std::vector<std::string> args = {"--unattended", "--rollback", "--to", "board"};
     args.insert(args.end(), extra.begin(), extra.end());
     const auto result = site_.Run(SETUP_BINARY, args);

@@ -206,7 +206,11 @@ TEST_F(ProgressSequenceTest, FailedRunShowsTheErrorAndEveryWayOutEndsWithCancel)
     window_ = RecordingWindow{};
     state_ = InstallState{};
     lock_.Release();
-    Start(/*upgrade=*/false);
+    // Each way out fails its own first installation: a second run into the first one's half-made
+    // board would keep a backup and end with the way back.
+    const std::string dest = std::string("dest-") + name;
+    Prepare(/*upgrade=*/false, dest);
+    sequence_->Activated();
     EXPECT_EQ(sequence_->phase(), Phase::kFailed);
     EXPECT_EQ(window_.messages, Strings{"Error reading Zip File"});
     EXPECT_EQ(window_.log.back(), "Error reading Zip File");
@@ -214,7 +218,7 @@ TEST_F(ProgressSequenceTest, FailedRunShowsTheErrorAndEveryWayOutEndsWithCancel)
                                          "button below the log at 152", "focus button"}));
     way(*sequence_);
     EXPECT_EQ(window_.ends, std::vector<bool>{false});
-    EXPECT_FALSE(ControlFile());
+    EXPECT_FALSE(ReadFile(tmp_.Sub(dest + "/KELVANE.CTL")));
   }
 }
 
