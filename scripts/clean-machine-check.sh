@@ -99,9 +99,10 @@ mount_in() {
   mount --bind "$cache/apt" "$r/var/cache/apt/archives" && mounted+=("$r/var/cache/apt/archives")
 }
 
-# Runs a command in a root as root, with the clean environment of a new login and no display.
+# Runs a command in a root as root, with the environment a fresh root gives a new login (no LANG:
+# a minimal root has no locale set) and no display.
 in_root() {
-  env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+  env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
     TERM=dumb chroot "$1" bash -euo pipefail -c "$2"
 }
 
