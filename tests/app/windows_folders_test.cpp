@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_test_support.h"
@@ -34,19 +35,19 @@ class FolderUnderC {
   std::string path_;
 };
 
-// One of the empty drives that scripts/windows/wine-session.sh gives its session, emptied again
-// afterwards. Only this test uses them.
-class SessionDrive {
+// One of the empty drives and the empty share that scripts/windows/wine-session.sh gives its
+// session, emptied again afterwards. Only this test uses them.
+class SessionRoot {
  public:
-  explicit SessionDrive(char letter) : root_(std::string(1, letter) + ":\\") {
-    if (!std::filesystem::is_directory(root_))
+  explicit SessionRoot(std::string root) : root_(std::move(root)) {
+    if (!std::filesystem::is_directory(std::filesystem::u8path(root_)))
       throw std::runtime_error(root_ + " is not there: the tests run in scripts/windows/wine-session.sh");
   }
-  ~SessionDrive() {
+  ~SessionRoot() {
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(root_, ignored)) std::filesystem::remove_all(entry.path(), ignored);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(root_), ignored))
+      std::filesystem::remove_all(entry.path(), ignored);
   }
-  const std::string& Root() const { return root_; }
 
  private:
   std::string root_;
@@ -76,9 +77,10 @@ TEST(WindowsFoldersTest, PathFormsAreReadByTheCurrentFolder) {
   const FolderUnderC under_c(site, "");
   const FolderUnderC second(site, "-2");
   const FolderUnderC third(site, "-3");
-  // R: holds the distribution at its root, S: the boards.
-  const SessionDrive dist_drive('R');
-  const SessionDrive board_drive('S');
+  // R: holds the distribution at its root, S: and the share the boards.
+  const SessionRoot dist_drive("R:\\");
+  const SessionRoot board_drive("S:\\");
+  const SessionRoot share("\\\\kelvane\\share\\");
   ASSERT_EQ(testing_support::RunProgram(MAKE_DEMO_DIST_BINARY, {"R:\\"}, site.root(), site.root()).exit_status, 0);
   MakeDirs("S:\\sub");
   const std::string home = site.Sub("home");
@@ -104,6 +106,9 @@ TEST(WindowsFoldersTest, PathFormsAreReadByTheCurrentFolder) {
       // No directory was made current on C: in this process: its root.
       {"S:\\sub", "R:\\", "C:" + third.path().substr(3), third.path()},
       {"R:\\", ".", "S:ROOTED", "S:\\ROOTED"},
+      // A board on a file server, and at its share's root.
+      {home, "R:\\", "\\\\kelvane\\share\\BBS", "\\\\kelvane\\share\\BBS"},
+      {"S:\\sub", "R:\\", "//kelvane/share", "\\\\kelvane\\share"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("in " + c.current + ": --from " + c.from + " --to " + c.to);
