@@ -64,14 +64,14 @@ inline std::pair<std::string, std::string> SplitLast(std::string_view path) {
   return {std::string(path.substr(0, std::max(slash, root))), std::string(path.substr(slash + 1))};
 }
 
-/// The DOS name (code page 866) of a name on this host; the reverse of HostNameOfDosName.
-std::string DosNameOfHostName(std::string_view host_name);
-
 /// The name on this host of a file that a DOS name (an archive member's, a control file's in an
 /// update script) gives, in code page 866. Paths inside the program are the host's names: here
 /// bytes, taken over unchanged, so that a board's files keep the names its own programs look
 /// for; on Windows UTF-8.
 std::string HostNameOfDosName(std::string_view dos_name);
+
+/// The DOS name (code page 866) of a name on this host; the reverse of HostNameOfDosName.
+std::string DosNameOfHostName(std::string_view host_name);
 
 /// Why this host cannot hold Name (one plain component) as an ordinary file or folder of that
 /// name; "" when it can. On Windows: a device's name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to

@@ -1,10 +1,11 @@
 // Windows: the program started as sysops start it, from a folder of C: that is not its root, from
 // the installed program's own folder and from another drive, with distributions and boards at a
-// drive's root and directly below one.
+// drive's root and directly below one, and on a file server's share.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,7 +37,7 @@ class FolderUnderC {
 };
 
 // One of the empty drives and the empty share that scripts/windows/wine-session.sh gives its
-// session, emptied again afterwards. Only this test uses them.
+// session, emptied again afterwards. No other test uses them: tests run side by side.
 class SessionRoot {
  public:
   explicit SessionRoot(std::string root) : root_(std::move(root)) {
