@@ -219,6 +219,8 @@ TEST(OptionWarningTest, TheDestinationIsWrittenInCodePage866AndWarnedOfWhereItCa
     const std::string control_file = ReadFile(site.Sub(c.to + "/KELVANE.CTL")).value_or("");
     // The line's comment follows the value after spaces.
     EXPECT_NE(control_file.find("\r\n" + ReplaceAll(c.path_line, "{dest}", Utf8ToCp866(parent)) + " "), std::string::npos);
+    // A rollback writes no PATH line.
+    EXPECT_THAT(site.Run(SETUP_BINARY, {"--unattended", "--rollback", "--to", c.to}).err, testing::Not(testing::HasSubstr("Warning")));
   }
 }
 
