@@ -118,6 +118,13 @@ TEST(WindowsFoldersTest, PathFormsAreReadByTheCurrentFolder) {
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(PathLine(c.board), "PATH " + c.board);
   }
+  // The dry run of a board directly under C:\ says what the run does, and makes nothing.
+  const FolderUnderC fourth(site, "-4");
+  const auto dry_run = testing_support::RunProgram(
+      installed_program, {"--unattended", "--dry-run", "--from", "R:\\", "--to", fourth.path()}, program_folder, site.root());
+  EXPECT_EQ(dry_run.exit_status, 0) << dry_run.err;
+  EXPECT_NE(dry_run.out.find(fourth.path() + "\\KELVANE.CTL"), std::string::npos) << dry_run.out;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(fourth.path())));
   // Nothing was made in the folders the runs started in but the board asked for there.
   EXPECT_EQ(Entries(program_folder), std::vector<std::string>{"setup.com"});
   EXPECT_EQ(Entries(home), std::vector<std::string>{"REL"});
