@@ -15,7 +15,10 @@ source_of() {
 # wine's own complaints (and Debian's hint about wine32) out of the programs' stderr. wine writes
 # menu entries, icons and file associations under the home directory (winemenubuilder, for each
 # shortcut an installer makes): its processes get a home inside the prefix, and no menu builder.
+# wine spells a Windows file name on the Unix side in the Unix locale's character set: in the C
+# locale of a fresh root (no LANG) it cannot make a Cyrillic one, so its processes get UTF-8.
 wine_environment() {
   export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="winemenubuilder.exe=d" HOME=$1/home
+  export LC_ALL=C.UTF-8
   unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
 }

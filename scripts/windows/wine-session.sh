@@ -23,6 +23,15 @@ trap 'exit 143' TERM
   wineserver -p
   # No offers to install Mono or Gecko while the prefix is made.
   WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" wine wineboot -i </dev/null >/dev/null 2>&1
+  # Two empty drives, R: and S:, and an empty share, \\kelvane\share (wine finds a share in
+  # dosdevices/unc), for the tests that put a distribution or a board at a drive's or a share's
+  # root and start the program from another drive (tests/app/windows_folders_test.cpp).
+  for letter in r s; do
+    mkdir "$session/drive_$letter"
+    ln -s "../drive_$letter" "$session/dosdevices/$letter:"
+  done
+  mkdir -p "$session/share" "$session/dosdevices/unc/kelvane"
+  ln -s ../../../share "$session/dosdevices/unc/kelvane/share"
   # Without a display, windows are made by wine's null graphics driver, so the dialogs' tests run
   # headless. The desktop keeps the driver it started with (during wineboot, none without a
   # display): wine starts again with the setting.

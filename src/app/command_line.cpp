@@ -132,8 +132,9 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     std::string mode = rollback ? "rollback" : command.options.upgrade ? "upgrade" : "new installation";
     if (command.options.dry_run) mode = "dry run of the " + mode;
     view.WriteToLogFile(LogHeader(program, mode, rollback, command.options));
-    // Said before the run, these change nothing of its outcome.
-    for (const std::string& warning : OptionWarnings(command.options, command.given)) {
+    // Said before the run, these change nothing of its outcome. A rollback stores no options.
+    const std::vector<std::string> warnings = rollback ? std::vector<std::string>() : OptionWarnings(command.options, command.given);
+    for (const std::string& warning : warnings) {
       view.WriteToLogFile(warning);
       view.ShowMessage(warning);
     }

@@ -5,6 +5,7 @@
 #include "app/command_options.h"
 #include "installation/languages.h"
 #include "installation/settings_defaults.h"
+#include "host/host_path.h"
 #include "support/text_lines.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::vector<OptionHelp> OptionHelpTable() {
   const std::string quoted_default = "(default \"";
   return {
       {{}, {"--from"}, "DIR", C::kDirectory, {}, "distribution directory (default: the current directory)"},
-      {{}, {"--to"}, "DIR", C::kDirectory, {}, "destination (default: $HOME/KELVANE)"},
+      {{}, {"--to"}, "DIR", C::kDirectory, {}, "destination (default: " + std::string(host::kDefaultDestinationHelp) + ")"},
       {{}, {"--upgrade"}, "", C::kNothing, {}, "upgrade the installation in the destination\n(default: new installation)"},
       {{}, {"--overwrite-installation"}, "", C::kNothing, {},
        "let a new installation replace the one in the\ndestination (its users, settings and control files)"},

@@ -63,6 +63,15 @@ std::string TextWarning(std::string_view name, std::string_view typed) {
   return text + "; stored as " + Quoted(Cp866ToUtf8(stored));
 }
 
+// kelvane.ctl's PATH line names the destination in code page 866, for the board to find itself.
+std::string DestinationWarning(std::string_view destination) {
+  const std::string missing = CharactersWithoutCp866Form(destination);
+  if (missing.empty()) return {};
+  return "Warning: --to " + Quoted(destination) + ": " + Quoted(missing) +
+         " cannot be written in code page 866 and becomes \"?\": the board cannot name its own directory; kelvane.ctl's PATH is " +
+         Quoted(Cp866ToUtf8(Utf8ToCp866(destination)));
+}
+
 }  // namespace
 
 std::vector<std::string> OptionWarnings(const UnattendedOptions& options, const std::vector<std::string>& given) {
@@ -76,5 +85,6 @@ std::vector<std::string> OptionWarnings(const UnattendedOptions& options, const 
   for (const TextOption& option : kTextOptions)
     if (std::string text = TextWarning(option.name, options.*option.value); !text.empty())
       warnings.push_back(std::move(text));
+  if (std::string text = DestinationWarning(options.to); !text.empty()) warnings.push_back(std::move(text));
   return warnings;
 }

@@ -6,6 +6,7 @@
 #include "installation/temporary_names.h"
 #include "host/file_system.h"
 #include "host/replacement_file.h"
+#include "host/text_encoding.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -24,7 +25,8 @@ std::vector<KeyRow> KeyTable(const InstallState& state) {
       {"SYSTEM", "SYSOP", state.SysOpName.str()},
       {"SYSTEM", "BBSNAME", state.BbsName.str()},
       {"SYSTEM", "LOCATION", state.Location.str()},
-      {"SYSTEM", "PATH", state.DestDir.str()},
+      // The destination is the host's path, typed as UTF-8; the file is code page 866.
+      {"SYSTEM", "PATH", Utf8ToCp866(state.DestDir.str())},
       {"MODEM", "INITSTRING", state.InitString.str()},
       {"MODEM", "ANSWERSTRING", state.AnswerString.str()},
       {"MODEM", "PORT", state.Port.str()},

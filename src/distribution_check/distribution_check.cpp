@@ -12,6 +12,7 @@
 #include "zip/zip_archive.h"
 #include "zip/zip_inspection.h"
 #include "progress/member_filter.h"
+#include "progress/placed_name.h"
 #include "progress/upgrade_list.h"
 #include "installation/distribution_archives.h"
 #include "installation/install_state.h"
@@ -210,8 +211,8 @@ class Checker {
         bool matches = false;
         for (const std::string& specification : specifications)
           matches = matches || fs_layer::WildcardMatch(specification, member->base_name);
-        BoundedString<80> name(member->base_name);
-        if (matches && FilterMember(name, state, kStandardUpgradeList)) ++kept;
+        std::optional<BoundedString<80>> name = PlacedMemberName(member->base_name);
+        if (matches && name && FilterMember(*name, state, kStandardUpgradeList)) ++kept;
       }
       if (kept > 0) {
         carried += (carried.empty() ? "" : ", ") + std::string(NamesOf(language).word);

@@ -40,15 +40,6 @@ std::optional<std::string> FindIgnoringCase(const std::string& directory, std::s
   return best;
 }
 
-// Splits a path at its last delimiter: the directory part (with the delimiter when it is the
-// root) and the last component.
-std::pair<std::string, std::string> SplitLast(std::string_view path) {
-  std::size_t slash = path.find_last_of(host::kDelimiters);
-  if (slash == std::string_view::npos) return {std::string(), std::string(path)};
-  std::string directory(path.substr(0, slash == 0 ? 1 : slash));
-  return {directory, std::string(path.substr(slash + 1))};
-}
-
 bool CopyContents(host::File& from, host::File& to) {
   char buffer[1 << 16];
   for (;;) {
@@ -65,8 +56,10 @@ std::string ResolvePath(std::string_view path) {
   std::string exact(path);
   if (exact.empty()) return exact;
   if (std::optional<std::string> stored = StoredSpelling(exact)) return *stored;
+  // A root that does not answer (a drive without a disk) has nothing above it to look it up in.
+  if (host::IsRoot(exact)) return exact;
   // Usually only the last component is missing, so the parent is tried exactly before any listing.
-  auto [directory_part, name] = SplitLast(path);
+  auto [directory_part, name] = host::SplitLast(path);
   const std::string directory = directory_part.empty() ? std::string() : ResolvePath(directory_part);
   const std::string joined = host::Join(directory, name);
   if (name.empty() || name == "." || name == "..") return joined;
@@ -105,7 +98,7 @@ namespace {
 void ForEachMatchingEntry(
     std::string_view spec,
     const std::function<void(const std::string& directory, std::string_view name, host::ListedKind kind)>& visit) {
-  const auto [directory_part, last] = SplitLast(spec);
+  const auto [directory_part, last] = host::SplitLast(spec);
   const std::string directory = DirectoryForListing(ResolvePath(directory_part));
   const std::string& pattern = last;  // clang 14 does not let a lambda capture a structured binding
   host::ForEachEntry(directory, [&](std::string_view name, host::ListedKind kind) {

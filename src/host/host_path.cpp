@@ -1,5 +1,6 @@
 #include "host/host_path.h"
 
+#include <optional>
 #include <vector>
 
 #ifdef _WIN32
@@ -13,7 +14,8 @@ namespace host {
 std::string Absolute(std::string_view typed, std::string_view current_directory) {
   if (typed.empty()) return std::string(current_directory);
   const std::string path = WithHostDelimiters(typed);
-  if (IsAbsolute(path)) return OnTheDriveOf(path, current_directory);
+  if (std::optional<std::string> absolute = HostAbsolute(path, current_directory)) return *absolute;
+  if (IsAbsolute(path)) return path;
   return Join(current_directory, path);
 }
 

@@ -30,7 +30,7 @@ std::string MemberExtension(std::string_view name) { return UpperStr(ExtensionOf
 
 // Whether an installed file would be replaced: looked up where the stage places the member.
 bool FoundWherePlaced(const InstallState& state, std::string_view name) {
-  return FileFound(host::Join(StageDirectory(state, state.Stage, state.StageLanguage), name));
+  return FileFound(host::Join(StageDirectory(state, state.Stage, state.StageLanguage), host::HostNameOfDosName(name)));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "progress/space_needed.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "zip/zip_inspection.h"
 #include "progress/install_schedule.h"
 #include "progress/member_filter.h"
+#include "progress/placed_name.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
 
@@ -27,9 +29,9 @@ void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
     if (step_number != extracting_step) extracted.clear();
     extracting_step = step_number;
     if (name.empty() || !fs_layer::WildcardMatch("*.*", name) || !extracted.insert(UpperStr(name)).second) return;
-    BoundedString<80> member(name);
-    if (!FilterMember(member, stages, upgrade_list)) return;
-    visit(step.directory, member.str(), entry.size);
+    std::optional<BoundedString<80>> member = PlacedMemberName(name);
+    if (!member || !FilterMember(*member, stages, upgrade_list)) return;
+    visit(step.directory, host::HostNameOfDosName(member->str()), entry.size);
   });
 }
 

@@ -17,7 +17,7 @@ std::uint64_t InstalledSize(const std::string& directory, std::string_view name)
 /// Calls Visit for every member of the schedule's archives that the run will place: its step's
 /// specifications select it, FilterMember keeps it, and no member of that name (ignoring case)
 /// came before it in the same step. Directory is the step's directory, Name the member's installed
-/// name, Size its size in the archive. Archives that are missing or cannot be read give nothing;
+/// name on this host (PlacedMemberName's), Size its size in the archive. Archives that are missing or cannot be read give nothing;
 /// the run reports them.
 void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
                          const std::function<void(const std::string& directory, std::string_view name,

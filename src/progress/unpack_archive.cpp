@@ -7,11 +7,13 @@
 
 #include "host/directory_index.h"
 #include "host/file_system.h"
+#include "host/host_path.h"
 #include "host/text_encoding.h"
 #include "progress/held_message_file.h"
 #include "progress/install_schedule.h"
 #include "progress/interruption.h"
 #include "progress/member_filter.h"
+#include "progress/placed_name.h"
 #include "progress/temp_dir.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
@@ -93,19 +95,23 @@ void UnpackArchive(std::string_view archive_name, const std::string& target, Unp
     ++n;
     // Between two members nothing is half done: an interruption stops the run here.
     StopIfInterrupted();
-    BoundedString<80> member(file);
     view.SetProgress(n * 100 / count);
     const std::string source = temp_prefix + file;
-    std::string_view passed_over_because;
-    if (FilterMember(member, state, context.upgrade_list, &passed_over_because)) {
+    // Extracted under their host names; placed under the name decided from the DOS name.
+    std::optional<BoundedString<80>> placed_name = PlacedMemberName(host::DosNameOfHostName(file));
+    std::string_view passed_over_because = "not a file name";
+    if (placed_name && FilterMember(*placed_name, state, context.upgrade_list, &passed_over_because)) {
+      const BoundedString<80>& member = *placed_name;
+      const std::string host_member = host::HostNameOfDosName(member.str());
       const std::string directory_prefix = AddBackslash(target_directory);
-      const std::string target = CutAt(directory_prefix + member.str(), 255);
+      const std::string target = CutAt(directory_prefix + host_member, 255);
       const bool main_message_file = IsMainMessageFile(member, state);
-      // The log shows the host path as it is and the member's DOS name converted from code page 866;
-      // the main message file under the name the installation holds it by.
+      // The log shows the path as placed, the member's DOS name converted from code page 866; the
+      // main message file under the name the installation holds it by.
       const std::string shown_target =
-          main_message_file ? target_entries.Resolve(kMainMessageFile)
-                            : directory_prefix + Cp866ToUtf8(std::string_view(target).substr(directory_prefix.size()));
+          main_message_file
+              ? target_entries.Resolve(kMainMessageFile)
+              : directory_prefix + Cp866ToUtf8(host::DosNameOfHostName(std::string_view(target).substr(directory_prefix.size())));
       view.ShowFile(Cp866ToUtf8(member.str()));
       view.AddLogLine(shown_target);
       const std::string placed =
@@ -113,13 +119,13 @@ void UnpackArchive(std::string_view archive_name, const std::string& target, Unp
       view.PumpEvents();
       // An installed file is replaced only by a copy that is already on disk, so a power loss
       // cannot leave it empty; a fresh tree needs no sync.
-      const bool replaces = target_entries.Exists(member.str());
+      const bool replaces = target_entries.Exists(host_member);
       if (!extracted_files_synced && replaces) {
         fs_layer::SyncFileSystem(extracted_into);
         extracted_files_synced = true;
       }
       // A replaced file keeps its owner, group and what its owner allowed (a 0600 file stays private).
-      if (replaces) fs_layer::CopyOwnerAndPermissions(target_entries.Resolve(member.str()), source);
+      if (replaces) fs_layer::CopyOwnerAndPermissions(target_entries.Resolve(host_member), source);
       std::string refusal;
       if (context.watcher && !context.watcher->BeforePlacement(target, placed, refusal)) {
         fs_layer::DeleteFile(source);

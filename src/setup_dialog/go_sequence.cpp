@@ -111,6 +111,9 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   // A path that does not fit its field would be cut into a different directory.
   const std::string absolute_dest = Absolute(dest_dir);
   if (absolute_dest.size() > kPathCapacity) return refuse(kMsgBadDestination, TooLongText(absolute_dest));
+  // Windows would make a folder of another name, or none, and the run would fail half-way.
+  if (const std::string problem = host::FolderProblem(absolute_dest); !problem.empty())
+    return refuse(kMsgBadDestination, problem);
   const std::string absolute_source = Absolute(choices.inst_from);
   if (absolute_source.size() > kPathCapacity) return refuse(kMsgNoInstallFiles, TooLongText(absolute_source));
   state.DestDir = absolute_dest;

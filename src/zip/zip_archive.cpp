@@ -218,7 +218,7 @@ void Extraction::ShowIrregularMembers(std::size_t skipped, std::size_t flattened
 std::optional<std::string> Extraction::RefusalReason(std::uint64_t index, std::string_view stored,
                                                      std::string_view base, std::string_view host_base) const {
   if (auto reason = MemberKindRefusal(archive_.zip.get(), index, stored, base)) return reason;
-  if (base_entries_.Exists(host_base)) return std::string(base) + " exists";
+  if (base_entries_.Exists(host_base)) return Shown(base) + " exists";
   return std::nullopt;
 }
 
@@ -307,7 +307,7 @@ Extraction::MemberOutcome Extraction::FinishMember(PlannedMember& member, Member
     RaiseDamaged(data.damage, stored ? stored : "", data.damage_cause);
   }
   if (data.result != MemberData::Result::kWritten)
-    RaiseFatal("Cannot write " + ShownTarget(host::DirectoryOf(data.target), member_name::BaseName(data.target)) + ": " +
+    RaiseFatal("Cannot write " + ShownTarget(host::DirectoryOf(data.target), host::DosNameOfHostName(member_name::BaseName(data.target))) + ": " +
                std::strerror(data.write_error));
   data.partial.Keep();
   if (extracted_) extracted_(data.declared);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "host/text_encoding.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -194,6 +195,33 @@ TEST(OptionWarningTest, ChangedValuesAndIgnoredOptionsAreSaidBeforeTheRun) {
   EXPECT_EQ(upgrade.err,
             "Warning: --port is ignored: an upgrade keeps the installation's settings\n"
             "Warning: --sysop is ignored: an upgrade keeps the installation's settings\n");
+}
+
+// The board finds its own directory by kelvane.ctl's PATH line, a code page 866 line like the rest.
+TEST(OptionWarningTest, TheDestinationIsWrittenInCodePage866AndWarnedOfWhereItCannotBe) {
+  const struct Case {
+    std::string to;
+    std::string path_line;  // as code page 866 bytes; {dest} for the destination's directory
+    std::string err;        // {dest} likewise, in UTF-8
+  } cases[] = {
+      {"доска", "PATH {dest}\xA4\xAE\xE1\xAA\xA0", ""},
+      {"Zürich",  "PATH {dest}Z?rich",
+       "Warning: --to \"{dest}Zürich\": \"ü\" cannot be written in code page 866 and becomes \"?\": the board "
+       "cannot name its own directory; kelvane.ctl's PATH is \"{dest}Z?rich\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    DemoSite site;
+    const auto result = site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", c.to});
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string parent = site.Sub("");
+    EXPECT_EQ(result.err, ReplaceAll(c.err, "{dest}", parent));
+    const std::string control_file = ReadFile(site.Sub(c.to + "/KELVANE.CTL")).value_or("");
+    // The line's comment follows the value after spaces.
+    EXPECT_NE(control_file.find("\r\n" + ReplaceAll(c.path_line, "{dest}", Utf8ToCp866(parent)) + " "), std::string::npos);
+    // A rollback writes no PATH line.
+    EXPECT_THAT(site.Run(SETUP_BINARY, {"--unattended", "--rollback", "--to", c.to}).err, testing::Not(testing::HasSubstr("Warning")));
+  }
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ TEST(CommandLineTest, HelpDescribesEveryOptionAndTouchesNothing) {
                              "--baud N", "--init-string TEXT", "--answer-string TEXT", "--log FILE", "--dry-run",
                              "--no-backup", "--keep-backups N", "--rollback", "--history"})
     EXPECT_THAT(result.out, HasSubstr(std::string("\n  ") + option + " ")) << option;
+#ifdef _WIN32
+  EXPECT_THAT(result.out, HasSubstr("destination (default: C:\\KELVANE)"));
+#else
+  EXPECT_THAT(result.out, HasSubstr("destination (default: $HOME/KELVANE)"));
+#endif
   EXPECT_EQ(ListTree(site.root()), before);
 }
 

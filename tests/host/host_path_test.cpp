@@ -49,6 +49,73 @@ TEST(HostPath, AbsoluteAndNormalized) {
   EXPECT_EQ(host::Join("C:\\", "KELVANE"), "C:\\KELVANE");
 }
 
+TEST(HostPath, SplitLastKeepsARootsDelimiter) {
+  const struct Case {
+    const char* path;
+    const char* directory;
+    const char* name;
+  } cases[] = {
+      {"C:\\KELVANE", "C:\\", "KELVANE"},       {"C:\\KELVANE\\MENUS", "C:\\KELVANE", "MENUS"},
+      {"C:\\", "C:\\", ""},
+      {"\\\\srv\\share\\BBS", "\\\\srv\\share\\", "BBS"}, {"\\\\srv\\share", "\\\\srv\\share", ""},
+      {"\\BBS", "\\", "BBS"},                    {"KELVANE", "", "KELVANE"},
+      {"MENUS\\ENGLISH", "MENUS", "ENGLISH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto [directory, name] = host::SplitLast(c.path);
+    EXPECT_EQ(directory, c.directory);
+    EXPECT_EQ(name, c.name);
+    // Joined again, the parts name the same path.
+    if (*c.name != '\0') EXPECT_EQ(host::Join(directory, name), c.path);
+  }
+}
+
+// As cmd reads them: a drive-relative path in that drive's current directory, "\\?\" taken off.
+TEST(HostPath, WindowsFormsOfAPathAreMadeAbsolute) {
+  const struct Case {
+    const char* typed;
+    const char* current;
+    const char* absolute;
+  } cases[] = {
+      {"C:REL1", "C:\\users\\root", "C:\\users\\root\\REL1"},
+      {"c:REL1", "C:\\users\\root", "C:\\users\\root\\REL1"},
+      {"C:", "C:\\users\\root", "C:\\users\\root"},
+      {"C:KELVANE", "C:\\", "C:\\KELVANE"},
+      // No directory was made current on Q:, so Windows takes its root.
+      {"Q:", "C:\\users\\root", "Q:\\"},
+      {"Q:BBS\\NEW", "C:\\users\\root", "Q:\\BBS\\NEW"},
+      {"\\\\?\\C:\\BBS", "Z:\\work", "C:\\BBS"},
+      {"\\\\?\\UNC\\srv\\share\\BBS", "Z:\\work", "\\\\srv\\share\\BBS"},
+      {"C:\\TRAIL.", "Z:\\work", "C:\\TRAIL."},  // kept for the check at Go
+      {"\\\\.\\CON", "Z:\\work", "\\\\.\\CON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(host::Absolute(c.typed, c.current), c.absolute);
+  }
+}
+
+TEST(HostPath, FoldersWindowsCannotHoldAreNamed) {
+  const struct Case {
+    const char* path;
+    const char* named;  // the component the reason names; "" when the path can be a folder
+  } cases[] = {
+      {"C:\\KELVANE", ""},          {"C:\\", ""},                 {"\\\\srv\\share\\BBS", ""},
+      {"C:\\A\\..\\B\\.", ""},     {"C:\\TRAIL.", "\"TRAIL.\""}, {"C:\\SP \\BBS", "\"SP \""},
+      {"C:\\CON", "\"CON\""},       {"C:\\BBS\\com1.txt", "\"com1.txt\""}, {"C:\\A:B", "\"A:B\""},
+      {"C:\\A?", "\"A?\""},         {"C:\\...", "\"...\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string problem = host::FolderProblem(c.path);
+    if (*c.named == '\0') EXPECT_EQ(problem, "");
+    else EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+  }
+  EXPECT_NE(host::FolderProblem("\\\\.\\PhysicalDrive0"), "");
+  EXPECT_NE(host::FolderProblem("\\\\?\\GLOBALROOT\\Device"), "");
+}
+
 // Names are UTF-8 inside the program on this host: a member's CP866 name becomes its UTF-8 spelling.
 TEST(HostPath, DosNamesBecomeUtf8HostNames) {
   EXPECT_EQ(host::HostNameOfDosName("KELVANE.EXE"), "KELVANE.EXE");
@@ -62,9 +129,12 @@ TEST(HostPath, NamesWindowsKeepsForDevicesAreNoOrdinaryFileNames) {
     bool ordinary;
   } cases[] = {
       {"KELVANE.CTL", true}, {"CON", false},      {"con.txt", false},  {"Nul.Ctl.bak", false}, {"AUX", false},
-      {"PRN.DOC", false},    {"COM1", false},     {"lpt9.txt", false}, {"COM0", true},         {"LPT10", true},
+      {"PRN.DOC", false},    {"COM1", false},     {"lpt9.txt", false}, {"COM0", false},        {"LPT10", true},
       {"CONSOLE.TXT", true}, {"CON .TXT", false}, {"A:B", false},      {"FILE.TXT:x", false},  {"NAME.", false},
-      {"NAME ", false},      {"NAME. ", false},   {".HIDDEN", true},   {"COMMAND.COM", true},
+      {"NAME ", false},      {"NAME. ", false},   {".HIDDEN", true},   {"COMMAND.COM", true},  {"Q?.TXT", false},
+      {"A*.TXT", false},     {"<A>.TXT", false},  {"A|B", false},      {"\"A\".TXT", false},  {"TAB\tX", false},
+      {"\x7F.TXT", true},    {"CONIN$", false},   {"conout$.x", false}, {"COM\u00B9.TXT", false}, {"LPT\u00B3", false},
+      {"COM\u00B4", true},   {"\x84\x8E.TXT", true},  // code page 866's "ДО"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +175,13 @@ TEST(HostPath, AbsoluteAndNormalized) {
   EXPECT_EQ(host::Normalized("relative/BBS"), "/relative/BBS");
 }
 
+TEST(HostPath, SplitLastKeepsTheRoot) {
+  EXPECT_EQ(host::SplitLast("/KELVANE"), std::make_pair(std::string("/"), std::string("KELVANE")));
+  EXPECT_EQ(host::SplitLast("/"), std::make_pair(std::string("/"), std::string()));
+  EXPECT_EQ(host::SplitLast("/home/KELVANE"), std::make_pair(std::string("/home"), std::string("KELVANE")));
+  EXPECT_EQ(host::SplitLast("KELVANE"), std::make_pair(std::string(), std::string("KELVANE")));
+}
+
 // File names on this host are bytes: a DOS name lands on disk as the archive stores it, so the
 // board's programs find their files under the names they look for.
 TEST(HostPath, DosNamesBecomeHostNamesByteForByte) {
@@ -114,7 +191,8 @@ TEST(HostPath, DosNamesBecomeHostNamesByteForByte) {
 }
 
 TEST(HostPath, EveryNameIsAnOrdinaryFileNameHere) {
-  for (const char* name : {"CON", "nul.txt", "A:B", "NAME.", "NAME ", "COM1"}) EXPECT_TRUE(host::IsOrdinaryFileName(name)) << name;
+  for (const char* name : {"CON", "nul.txt", "A:B", "NAME.", "NAME ", "COM1", "Q?.TXT"}) EXPECT_TRUE(host::IsOrdinaryFileName(name)) << name;
+  EXPECT_EQ(host::FolderProblem("/srv/TRAIL./CON"), "");
 }
 #endif
 

@@ -94,6 +94,44 @@ TEST_F(GoSequenceTest, OneTrailingDelimiterIsDropped) {
   }
 }
 
+#ifdef _WIN32
+// The dialog's Go reads what was typed as cmd reads it, in the folder current at Go.
+TEST_F(GoSequenceTest, WindowsPathFormsAreReadInTheFolderCurrentAtGo) {
+  const std::string drive = tmp_.path().substr(0, 2);
+  const std::string below_root = drive + "\\" + tmp_.path().substr(tmp_.path().find_last_of('\\') + 1) + "-go";
+  ASSERT_TRUE(fs_layer::ChangeDirectory(tmp_.Sub("dist")));
+  choices_.inst_from = "";
+  const struct Case {
+    std::string typed;
+    std::string dest;
+  } cases[] = {
+      {below_root, below_root},
+      {below_root + "\\", below_root},
+      {"dest", tmp_.Sub("dist\\dest")},
+      {"\\" + tmp_.Sub("dest").substr(3), tmp_.Sub("dest")},
+      {drive + "REL", tmp_.Sub("dist\\REL")},
+      {"\\\\?\\" + tmp_.Sub("dest2"), tmp_.Sub("dest2")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    choices_.inst_to = c.typed;
+    EXPECT_EQ(Go(), GoOutcome::kReady);
+    EXPECT_EQ(state_.DestDir, c.dest);
+    EXPECT_EQ(state_.SourceDir, tmp_.Sub("dist"));
+    EXPECT_TRUE(Exists(c.dest + "\\setup.lck"));
+    lock_.Release();
+    ASSERT_TRUE(fs_layer::ChangeDirectory(tmp_.Sub("dist")));
+  }
+  std::filesystem::remove_all(below_root);
+  choices_.inst_to = below_root + ".";
+  EXPECT_EQ(Go(), GoOutcome::kStopped);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], std::string(kBadDestination) + below_root + ". cannot be a folder on Windows: \"" +
+                              below_root.substr(3) + ".\" ends in a dot or a space.");
+  EXPECT_FALSE(Exists(below_root));
+}
+#endif
+
 TEST_F(GoSequenceTest, EmptyDestinationStopsSilentlyAfterStoringTheChoices) {
   choices_.inst_to = "";
   choices_.upgrade = true;

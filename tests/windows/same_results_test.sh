@@ -6,7 +6,8 @@
 # spelt with the host's delimiter, and the timestamps of the logs and the history. The PATH line
 # of KELVANE.CTL holds the destination itself: it is compared with its value replaced, and so is
 # the checksum of KELVANE.CTL that the upgrade's backup records. The two sides' directories have
-# names of the same length ("linux", "win" after wine's "Z:"), so the columns line up alike.
+# paths of the same length, so the columns line up alike. The Windows side runs, as a sysop runs
+# it, in a folder of C: (inside the session's prefix) that is not its root.
 # Runs inside a wine session (scripts/windows/wine-session.sh).
 #   tests/windows/same_results_test.sh LINUX_BUILD WINDOWS_BUILD
 set -euo pipefail
@@ -14,18 +15,25 @@ linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 wine_run=$(cd "$(dirname "$0")/../../scripts/windows" && pwd)/wine-run.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelvane-same-results.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# C:\NAME, as long as $work/linux.
+name=kelvane-same-results-$(basename "$work" | tr -dc 'A-Za-z0-9')
+length=$((${#work} + 6 - 3))
+while ((${#name} < length)); do name+=-; done
+name=${name:0:length}
+drive_c=$KELVANE_WINE_SESSION/drive_c
+trap 'rm -rf "$work" "$drive_c/$name"' EXIT
 
 # run HOST STEP COMMAND...: runs a step in $work/HOST, keeping its output and exit status.
 run() {
   local host=$1 step=$2
   shift 2
   local status=0
-  (cd "$work/$host" && "$@" >"$step.out" 2>"$step.err") || status=$?
+  (cd -P "$work/$host" && "$@" >"$step.out" 2>"$step.err") || status=$?
   echo "$status" >"$work/$host/$step.status"
 }
 
-for host in linux win; do mkdir -p "$work/$host"; done
+mkdir -p "$work/linux" "$drive_c/$name"
+ln -s "$drive_c/$name" "$work/win"
 # Both installers read the same archives: the Linux build's make-demo-dist writes them.
 run linux make-old "$linux/make-demo-dist" dist150 --version 1.50
 run linux make-new "$linux/make-demo-dist" dist161
@@ -39,14 +47,14 @@ run win new "$wine_run" "$windows/setup.com" "${installation[@]}"
 run win upgrade "$wine_run" "$windows/setup.com" "${upgrade[@]}"
 
 # Everything each side wrote, its paths and times replaced, as one listing per side.
-python3 - "$work" <<'PYTHON'
+python3 - "$work" "C:\\$name" <<'PYTHON'
 import os, re, sys
 work = sys.argv[1]
-wine_root = "Z:" + work.replace("/", "\\")
+win_root = sys.argv[2]
 
 def normalized(text, host):
     if host == "win":
-        root = re.escape(wine_root + "\\win")
+        root = re.escape(win_root)
         # A path below the run's directory, spelt with "\", as the Linux side spells it.
         text = re.sub(root + r"((?:\\[^\\\s;:\"']+)*)", lambda m: "ROOT" + m.group(1).replace("\\", "/"), text)
     else:

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "host/file_system.h"
+#include "host/host_path.h"
 #include "testing/file_size_limit.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
@@ -119,7 +120,8 @@ TEST_F(ZipComponentTest, WritesOnlyRegularMembersUnderTheirBaseNamesInsideTheBas
 // Names Windows keeps for devices, or reads as a drive or a file's stream, or cuts short, would
 // open a device or another file there: they are passed over on Windows, and are plain names elsewhere.
 TEST_F(ZipComponentTest, NamesTheHostTreatsSpeciallyArePassedOver) {
-  const Strings special = {"CON", "nul.txt", "Com1.Dat", "LPT9", "AUX .TXT", "A:B.TXT", "NAME.", "NAME "};
+  const Strings special = {"CON",   "nul.txt", "Com1.Dat", "LPT9",    "AUX .TXT", "A:B.TXT", "NAME.",       "NAME ",
+                           "Q?.TXT", "A*.TXT",  "<A>.TXT",  "P|Q.TXT", "\"Q\".TXT", "C\x01.TXT", "COM0.TXT", "conout$.log"};
   std::vector<ZipMember> members;
   for (const std::string& name : special) members.push_back({name, "device"});
   members.push_back({"CONSOLE.TXT", "plain"});
@@ -144,6 +146,14 @@ TEST_F(ZipComponentTest, NeverOverwritesAFileOfTheSameNameInAnyCase) {
   EXPECT_EQ(ListTree(out_), Strings{"Keep.Txt"});
   EXPECT_EQ(ReadFile(out_ + testing_support::OnHost("/Keep.Txt")), "old");
   EXPECT_EQ(log_, Strings{"Skipped KEEP.TXT: KEEP.TXT exists"});
+}
+
+// Both names of the line are the member's DOS names, shown converted from code page 866.
+TEST_F(ZipComponentTest, AMemberOfAnExistingNameIsLoggedInUtf8) {
+  WriteFile(out_ + testing_support::OnHost("/") + host::HostNameOfDosName("\x84\x93\x81.TXT"), "old");
+  WriteArchive(archive_, {{"dup/\x84\x93\x81.TXT", "new"}});
+  Extract({"*.*"});
+  EXPECT_EQ(log_, Strings{"Skipped dup/ДУБ.TXT: ДУБ.TXT exists"});
 }
 
 TEST_F(ZipComponentTest, ShowsWhenThereIsNothingToExtract) {
