@@ -81,6 +81,8 @@ void NoteInterruptedRun(const std::string& dest_dir) {
   AppendHistory(dest_dir, interrupted);
 }
 
+std::vector<HistoryEntry> ReadHistoryLines(const std::string& dest_dir) { return ReadAllEntries(dest_dir); }
+
 std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir) {
   std::vector<HistoryEntry> entries = ReadAllEntries(dest_dir);
   std::erase_if(entries, [](const HistoryEntry& entry) { return entry.result == kStarted; });

@@ -149,10 +149,15 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
       return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, 0));
   }
 
-  // A board that a run or a rollback left half-changed takes no run but the rollback.
-  if (const auto unfinished = UnfinishedRunRefusal(state.DestDir.str())) return stop(*unfinished);
-
+  // A board that a run or a rollback left half-changed takes no run but the rollback; the
+  // program's own half-made board takes its new installation again, which goes on with its backup.
   const InstalledBoard board = FindInstalledBoard(state.DestDir);
+  if (state.Upgrade && board.unfinished_new_installation)
+    return refuse(kMsgBadDestination, absolute_dest + " holds a new installation that did not complete, not one to "
+                                                      "upgrade.\nRun the new installation again.");
+  if (!board.unfinished_new_installation)
+    if (const auto unfinished = UnfinishedRunRefusal(state.DestDir.str())) return stop(*unfinished);
+
   std::vector<std::string> rewritten_control_files;
   if (state.Upgrade) {
     state.PrevVersion = board.version.version;
@@ -160,9 +165,6 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     // Without the installed version the update script would be applied from a guess.
     if (!board.version.readable)
       return refuse(kMsgBadDestination, absolute_dest + " holds no readable kelvane.msg (no installation to upgrade).");
-    if (board.unfinished_new_installation)
-      return refuse(kMsgBadDestination, absolute_dest + " holds a new installation that did not complete, not one to "
-                                                        "upgrade.\nRun the new installation again.");
     if (const auto refusal = CheckUpgradeReach(state.SourceDir, board.version)) return stop(*refusal);
     rewritten_control_files = ControlFilesTheUpgradeRewrites(state.SourceDir, board.version);
   } else if (!board.Replaceable() && !ask_question(ReplaceInstallationQuestion(state.DestDir, InstalledReleaseText(board)))) {

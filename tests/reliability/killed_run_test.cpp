@@ -206,6 +206,42 @@ TEST(KilledRunTest, NewInstallationLeavesTheControlFileWholeAtEveryKillPoint) {
   EXPECT_GT(tried, 100);
 }
 
+TEST(KilledRunTest, AKilledNewInstallationIsRunAgainAndIsNoBoardToUpgrade) {
+  Site site;
+  if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
+  reliability::WriteDistribution(site.Sub("dist"), reliability::Release("1.61"));
+  const std::string dest = site.Sub("dest");
+  const auto install = site.UnattendedArgs("dist", "dest", false);
+  const auto upgrade = site.UnattendedArgs("dist", "dest", true);
+  auto restore = [&] {
+    fs::remove_all(dest);
+    RemoveTempDirs(site.Sub("dist"));
+  };
+  restore();
+  const int renames = CountCalls(site, install)["rename"];
+  ASSERT_GT(renames, 13);
+  // The second rename comes before the message file is placed, the thirteenth after it.
+  for (const int n : {2, 13}) {
+    SCOPED_TRACE("killed at rename #" + std::to_string(n));
+    restore();
+    const std::string injection = "inject=rename:signal=KILL:when=" + std::to_string(n);
+    ASSERT_EQ(site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", injection}, install)).exit_status, kKilledStatus);
+
+    const ProgramResult upgraded = site.Run(SETUP_BINARY, upgrade);
+    EXPECT_EQ(upgraded.exit_status, 1);
+    EXPECT_EQ(upgraded.err, "Destination path is invalid.\n" + dest +
+                                " holds a new installation that did not complete, not one to upgrade.\n"
+                                "Run the new installation again.\n");
+    // Run again, it keeps a backup of the half-made board; killed once more, it still is one.
+    ASSERT_EQ(site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", injection}, install)).exit_status, kKilledStatus);
+    const ProgramResult again = site.Run(SETUP_BINARY, install);
+    EXPECT_EQ(again.exit_status, 0) << again.err;
+    const ProgramResult over = site.Run(SETUP_BINARY, install);
+    EXPECT_EQ(over.exit_status, 1) << "a completed installation is the sysop's board";
+    EXPECT_EQ(site.Run(SETUP_BINARY, upgrade).exit_status, 0);
+  }
+}
+
 TEST(KilledRunTest, UpgradeKilledAnywhereLeavesControlFilesWholeAndCompletesWhenRunAgain) {
   Site site;
   if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
