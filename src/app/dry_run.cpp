@@ -105,6 +105,7 @@ bool CopyDestinationFiles(const std::string& dest_dir, const std::string& scratc
 // The figures the room check compared, as it compared them.
 std::string RoomLine(const RoomCheck& room) {
   std::string line = "Room needed: " + std::to_string(room.needed) + " bytes";
+  if (room.unit > 1) line += " in blocks of " + std::to_string(room.unit) + " bytes";
   if (room.backup_counted) line += " (with the replaced files the backup keeps)";
   line += room.free_space ? ", " + std::to_string(*room.free_space) + " bytes free in " + room.measured
                           : ", the free space of " + room.measured + " is unknown";

@@ -153,6 +153,10 @@ std::optional<std::uint64_t> FreeSpace(std::string_view directory) {
   return FreeSpaceOf(DirectoryForListing(ResolvePath(directory)));
 }
 
+std::optional<std::uint64_t> AllocationUnit(std::string_view directory) {
+  return AllocationUnitOf(DirectoryForListing(ResolvePath(directory)));
+}
+
 void SetFreeSpaceProvider(FreeSpaceProvider provider) { FreeSpaceOverride() = std::move(provider); }
 
 bool ChangeDirectory(std::string_view path) { return !path.empty() && ChangeTo(ResolvePath(path)); }

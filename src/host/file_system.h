@@ -50,6 +50,10 @@ std::vector<std::string> ListMatchingFileNames(std::string_view spec);
 /// query fails.
 std::optional<std::uint64_t> FreeSpace(std::string_view directory);
 
+/// The size of the blocks (clusters) in which the file system holding Directory allocates the
+/// data of files; nullopt when the query fails.
+std::optional<std::uint64_t> AllocationUnit(std::string_view directory);
+
 /// Replaces the free-space query (tests set exact figures); an empty function restores the host's.
 void SetFreeSpaceProvider(std::function<std::optional<std::uint64_t>(std::string_view)> provider);
 

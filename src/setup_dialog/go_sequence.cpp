@@ -189,11 +189,14 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     return stop(ThingsInTheWayText(state.Upgrade, things));
 
   const bool backup = state.Upgrade && choices.keep_backup;
-  std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list, backup);
+  // The disk counts whole blocks: a thousand small files take a thousand blocks.
+  const std::uint64_t unit = fs_layer::AllocationUnit(measured).value_or(1);
+  std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list, backup, unit);
   // The backup keeps each control file the script rewrites; the rewritten one needs room of its own.
   if (backup)
-    for (const std::string& name : rewritten_control_files) needed += InstalledSize(state.DestDir.str(), name);
-  if (room) *room = RoomCheck{needed, free_space, measured, backup};
+    for (const std::string& name : rewritten_control_files)
+      needed += BlocksTaken(InstalledSize(state.DestDir.str(), name), unit);
+  if (room) *room = RoomCheck{needed, free_space, measured, backup, unit};
   if (free_space && *free_space < needed)
     return stop("There is not enough disk space for this installation on this drive.\n" + std::to_string(needed) +
                 " bytes are needed, " + std::to_string(*free_space) + " bytes are free" +
