@@ -157,6 +157,9 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   std::string control_file;
   try {
     outcome = RunInstallation(state, recorder, upgrade_list, &recorder);
+    // The scratch upgrade completes its control files before it heeds a signal; the preview
+    // heeds it now.
+    StopIfInterrupted();
     if (outcome == RunOutcome::kUnpacked && !real.Upgrade) {
       InstallState written = state;
       StoreSettings(settings, written);

@@ -167,6 +167,8 @@ bool RemoveDirectory(std::string_view path) { return !path.empty() && RemoveEmpt
 
 int FileCreationError(std::string_view directory) { return CreationErrorIn(ResolvePath(directory)); }
 
+int WriteAccessError(std::string_view directory) { return AccessErrorIn(ResolvePath(directory)); }
+
 bool SyncFileSystem(std::string_view path) { return !path.empty() && SyncFileSystemOf(ResolvePath(path)); }
 
 bool IsEnterableDirectory(std::string_view path) {

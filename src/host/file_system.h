@@ -77,6 +77,10 @@ bool RemoveDirectory(std::string_view path);
 /// and removed at once, which also finds read-only file systems that permission bits do not show.
 int FileCreationError(std::string_view directory);
 
+/// What FileCreationError finds without making anything: the error when Directory's file system
+/// is read-only or its permissions deny this process to create files there, else 0.
+int WriteAccessError(std::string_view directory);
+
 /// Writes everything pending on the file system that holds the directory Path to disk.
 bool SyncFileSystem(std::string_view path);
 

@@ -147,6 +147,11 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     measured = host::DirectoryOf(state.DestDir.str());
     if (!IsDirectory(measured) || fs_layer::Exists(state.DestDir.str()))
       return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, 0));
+    // What the run would find when it makes the destination, found without making it.
+    if (const int error = fs_layer::WriteAccessError(measured); error != 0)
+      return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, error));
+  } else if (const int error = fs_layer::WriteAccessError(state.DestDir); error != 0) {
+    return refuse(kMsgBadDestination, absolute_dest + " cannot be written: " + std::strerror(error));
   }
 
   // A board that a run or a rollback left half-changed takes no run but the rollback; the

@@ -282,6 +282,39 @@ std::vector<std::string> SampledInjections(const std::map<std::string, int>& cou
   return injections;
 }
 
+// Ctrl-C at any call of a preview that moves, removes or syncs a file (while its scratch upgrade
+// replaces the copies' control files, while it removes its copies) ends it with 130 and no
+// report; nothing of the board or the distribution changed.
+TEST(KilledRunTest, CtrlCAnywhereInADryRunEndsItWith130) {
+  Site site;
+  if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
+  reliability::WriteDistribution(site.Sub("dist150"), reliability::Release("1.50"));
+  reliability::WriteDistribution(site.Sub("dist161"), reliability::Release("1.61"));
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist150", "dest", false)).exit_status, 0);
+  std::vector<std::string> preview = site.UnattendedArgs("dist161", "dest", true);
+  preview.push_back("--dry-run");
+  const auto before = testing_support::TreeState(site.root());
+  std::map<std::string, int> counts = CountCalls(site, preview);
+  std::erase_if(counts, [](const auto& count) {
+    return !count.first.starts_with("rename") && !count.first.starts_with("unlink") && count.first != "rmdir" &&
+           count.first != "fsync" && count.first != "fdatasync";
+  });
+  int tried = 0;
+  for (const auto& [syscall, count] : counts) {
+    for (int n = 1; n <= count; ++n) {
+      const std::string injection = "inject=" + syscall + ":signal=INT:when=" + std::to_string(n);
+      SCOPED_TRACE(injection);
+      const ProgramResult interrupted = site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", injection}, preview));
+      ++tried;
+      EXPECT_EQ(interrupted.exit_status, 130) << interrupted.out << interrupted.err;
+      EXPECT_EQ(interrupted.out.find("The run would"), std::string::npos) << interrupted.out;
+      EXPECT_TRUE(testing_support::TreeState(site.root()) == before);
+      if (testing::Test::HasFailure()) return;
+    }
+  }
+  EXPECT_GT(tried, 10);
+}
+
 // An upgrade killed at a sample of points is rolled back to exactly the installation before it
 // (the history aside); so is a completed upgrade whose rollback was itself killed and run again.
 TEST(KilledRunTest, KilledUpgradeAndKilledRollbackAreRolledBackToTheInstallationBefore) {
