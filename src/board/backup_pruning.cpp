@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/backup_manifest.h"
+#include "board/way_back.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/kept_file.h"
@@ -38,7 +39,9 @@ void RemoveOlderBackups(const std::string& dest_dir, int keep) {
   const std::vector<std::string> backups = ListBackups(dest_dir);
   const std::size_t kept = static_cast<std::size_t>(std::max(keep, 0));
   if (backups.size() <= kept) return;
+  const std::string way_back = WayBackBackup(dest_dir);
   for (std::size_t i = 0; i < backups.size() - kept; ++i) {
+    if (backups[i] == way_back) continue;
     std::error_code ignored;
     std::filesystem::remove_all(backups[i], ignored);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/backup_manifest.h"
+#include "board/way_back.h"
 #include "host/file.h"
 #include "host/host_path.h"
 
@@ -58,13 +59,15 @@ std::string BackupListing(const std::string& dest_dir, int default_keep) {
   std::map<FileId, FileUse> files;
   std::vector<Listed> listed;
   const std::string root = BackupRoot(dest_dir);
+  const std::string way_back = WayBackBackup(dest_dir);
   for (const std::string& backup : ListBackups(dest_dir)) {
     const auto manifest = ReadBackupManifest(backup);
     std::string what = "(no record)";
     if (manifest) {
       what = manifest->date + "  " + BackupRunText(*manifest) +
              (manifest->completed ? "" : manifest->failed ? ", failed" : ", did not end") +
-             (manifest->superseded ? ", no longer fits the installation" : "");
+             (manifest->superseded ? ", no longer fits the installation" : "") +
+             (backup == way_back ? ", the way back to " + manifest->from + " (never pruned)" : "");
     }
     listed.push_back({backup, what, FilesBelow(backup, files)});
   }

@@ -128,4 +128,8 @@ bool SyncDirectoryEntries(const std::string& directory);
 /// Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFile(std::string_view path);
 
+/// True when A and B (both looked up) are regular files holding the same bytes; false when they
+/// differ or either cannot be read.
+bool SameContents(std::string_view a, std::string_view b);
+
 }  // namespace fs_layer

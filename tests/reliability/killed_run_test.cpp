@@ -232,8 +232,10 @@ TEST(KilledRunTest, AKilledNewInstallationIsRunAgainAndIsNoBoardToUpgrade) {
     EXPECT_EQ(upgraded.err, "Destination path is invalid.\n" + dest +
                                 " holds a new installation that did not complete, not one to upgrade.\n"
                                 "Run the new installation again.\n");
-    // Run again, it keeps a backup of the half-made board; killed once more, it still is one.
-    ASSERT_EQ(site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", injection}, install)).exit_status, kKilledStatus);
+    // Run again, it keeps a backup of the half-made board; killed at its first rename, after the
+    // backup was started, the board still is a half-made one.
+    const std::string first_rename = "inject=rename:signal=KILL:when=1";
+    ASSERT_EQ(site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", first_rename}, install)).exit_status, kKilledStatus);
     const ProgramResult again = site.Run(SETUP_BINARY, install);
     EXPECT_EQ(again.exit_status, 0) << again.err;
     const ProgramResult over = site.Run(SETUP_BINARY, install);
