@@ -76,8 +76,8 @@ RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
   return RunInstallation(state_, view, upgrade_list, this);
 }
 
-bool RecordedRun::Keep(const std::string& path, std::string& error) {
-  if (supersede_pending_) {
+bool RecordedRun::Keep(const std::string& path, bool changes_board, std::string& error) {
+  if (supersede_pending_ && changes_board) {
     SupersedeBackups(state_.DestDir.str());
     supersede_pending_ = false;
   }
@@ -88,15 +88,16 @@ bool RecordedRun::Keep(const std::string& path, std::string& error) {
 
 bool RecordedRun::BeforePlacement(const std::string& installed_path, const std::string& placed_path,
                                   std::string& error) {
-  if (!Keep(placed_path, error)) return false;
-  ++files_placed_;
   // A held message file changes the board only when it takes the installed one's place (a rewrite).
-  if (installed_path == placed_path && !IsUpdateScript(installed_path)) ++changes_;
+  const bool changes_board = installed_path == placed_path && !IsUpdateScript(installed_path);
+  if (!Keep(placed_path, changes_board, error)) return false;
+  ++files_placed_;
+  if (changes_board) ++changes_;
   return true;
 }
 
 bool RecordedRun::BeforeRewrite(const std::string& path, std::string& error) {
-  if (!Keep(path, error)) return false;
+  if (!Keep(path, true, error)) return false;
   ++changes_;
   return true;
 }

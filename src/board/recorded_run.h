@@ -51,7 +51,7 @@ class RecordedRun : public InstallationWatcher {
   void Rewritten(const std::string& path, std::size_t count) override;
 
  private:
-  bool Keep(const std::string& path, std::string& error);
+  bool Keep(const std::string& path, bool changes_board, std::string& error);
 
   InstallState& state_;
   BackupOptions options_;

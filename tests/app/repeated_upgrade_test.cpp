@@ -113,6 +113,16 @@ TEST_F(RepeatedUpgradeTest, TheSameUpgradeAgainChangesNothingAndKeepsNoBackup) {
       << "the backup keeps what the upgrade replaced, nothing more";
 }
 
+TEST_F(RepeatedUpgradeTest, WithoutABackupItLeavesTheBackupsFittingTheBoard) {
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  const auto again = Upgrade({"--no-backup"});
+  EXPECT_EQ(again.exit_status, 0) << again.err;
+  EXPECT_EQ(Lines(again.out).back(), "The board already holds release 1.61: nothing was changed.");
+  const auto rolled_back = Setup({"--unattended", "--rollback", "--to", "board"});
+  EXPECT_EQ(rolled_back.exit_status, 0) << rolled_back.err;
+  EXPECT_THAT(*ReadFile(board_ + testing_support::OnHost("/kelvane.msg")), HasSubstr("1.50"));
+}
+
 TEST_F(RepeatedUpgradeTest, ItsPreviewShowsTheFilesItLeavesAsTheyAre) {
   ASSERT_EQ(Upgrade().exit_status, 0);
   WriteFile(board_ + testing_support::OnHost("/UTIL/KPACK.EXE"), "the sysop's own build");
