@@ -126,9 +126,11 @@ void RecordedRun::Finish(bool completed, RunView& view) {
       backup_->NoteChanged(host::Join(dest_dir, "kelvane.ctl"));
     }
     backup_->Finish(completed, installed.version);
-    const auto manifest = ReadBackupManifest(backup_->Directory());
+    const std::string directory = backup_->Directory();
+    const auto manifest = ReadBackupManifest(directory);
     if (unchanged && manifest && HoldsNothing(*manifest, dest_dir)) {
-      RemoveBackupDirectory(dest_dir, backup_->Directory());
+      backup_.reset();  // Windows removes no file that is still open, nor a directory holding one
+      RemoveBackupDirectory(dest_dir, directory);
     } else if (completed) {
       RemoveOlderBackups(dest_dir, options_.keep_backups);
     }

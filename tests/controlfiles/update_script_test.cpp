@@ -174,6 +174,7 @@ TEST_F(UpdateScriptTest, InstructionsThatLeaveAFileAsItWasLeaveItUntouched) {
     SCOPED_TRACE(c.name);
     WriteFile("KELVANE.CTL", kSystem);
     std::filesystem::last_write_time("KELVANE.CTL", old_time);
+    const auto set_time = std::filesystem::last_write_time("KELVANE.CTL");  // as precise as the file system keeps it
     WriteFile("kelvane.upd", DosLines(c.instructions));
     std::vector<std::string> before_replace, replaced;
     const UpdateScriptWatch watch{[&](const std::string& path) {
@@ -185,7 +186,7 @@ TEST_F(UpdateScriptTest, InstructionsThatLeaveAFileAsItWasLeaveItUntouched) {
                                   {}};
     EXPECT_TRUE(RunUpdateScript("kelvane.upd", "", false, [](std::string_view) {}, {}, &watch, {}));
     EXPECT_EQ(ReadFile("KELVANE.CTL") != kSystem, c.changes);
-    EXPECT_EQ(std::filesystem::last_write_time("KELVANE.CTL") != old_time, c.changes);
+    EXPECT_EQ(std::filesystem::last_write_time("KELVANE.CTL") != set_time, c.changes);
     EXPECT_EQ(before_replace.size(), c.changes ? 1u : 0u) << "nothing to keep in a backup";
     EXPECT_EQ(replaced.size(), c.changes ? 1u : 0u);
     EXPECT_EQ(ListTree(dir_.path()), std::vector<std::string>{"KELVANE.CTL"}) << "no temporary file stays";
