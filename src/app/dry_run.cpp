@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "controlfiles/fresh_control_file.h"
 #include "controlfiles/installed_version.h"
+#include "installation/distribution_archives.h"
 #include "progress/interruption.h"
+#include "progress/placement_outcome.h"
 #include "progress/scratch_directory.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
@@ -66,14 +69,21 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
 
   bool BeforePlacement(const std::string& installed_path, const std::string&, std::string&) override {
     const std::string real = Real(installed_path);
-    if (placed_set_.insert(real).second) {
-      const bool replaces = fs_layer::Exists(fs_layer::ResolvePath(real));
-      placed.push_back((replaces ? "  replaces  " : "  new       ") + real);
-      files.push_back({ShownPath(real), replaces ? RunFileOutcome::kPlacedOver : RunFileOutcome::kPlacedNew});
-    }
+    const bool replaces = fs_layer::Exists(fs_layer::ResolvePath(real));
+    Place(real, replaces ? PlacementOutcome::kReplaced : PlacementOutcome::kNew);
     return true;
   }
+  // The copies hold only the destination's own files; a member is compared with the real one.
+  std::string ComparedFile(const std::string& installed_path) override {
+    return fs_layer::ResolvePath(Real(installed_path));
+  }
+  void Unchanged(const std::string& installed_path) override { Place(Real(installed_path), PlacementOutcome::kUnchanged); }
   bool BeforeRewrite(const std::string&, std::string&) override { return true; }
+  void LeftAsItWas(const std::string& path) override {
+    const std::string shown = ShownPath(Real(path));
+    if (std::none_of(files.begin(), files.end(), [&](const PreviewedFile& file) { return file.path == shown; }))
+      files.push_back({shown, RunFileOutcome::kLeftAsItWas});
+  }
   void Rewritten(const std::string& path, std::size_t) override {
     if (std::find(rewritten.begin(), rewritten.end(), path) == rewritten.end()) rewritten.push_back(path);
   }
@@ -86,11 +96,22 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
   void ScriptStarts(const std::string& script_path) override { script_found = fs_layer::Exists(script_path); }
   void ScriptVersionLine(std::string_view version) override { version_lines.push_back(Cp866ToUtf8(version)); }
 
-  std::vector<std::string> messages, placed, passed_over, not_applied, version_lines, rewritten;
+  std::vector<std::string> messages, passed_over, not_applied, version_lines, rewritten;
+  /// Each file the run would place, once, with what placing it would do.
+  std::vector<std::pair<std::string, PlacementOutcome>> placed;
+  /// Each file the run would place or rewrite, as the reports for scripts show it.
   std::vector<PreviewedFile> files;
   bool script_found = false;
 
  private:
+  void Place(const std::string& real, PlacementOutcome outcome) {
+    if (!placed_set_.insert(real).second) return;
+    placed.emplace_back(real, outcome);
+    // The update script is gone again when the run ends: no change a report for scripts shows.
+    if (FoldedName(real.substr(real.find_last_of(host::kDelimiters) + 1)) != kUpdateScriptName)
+      files.push_back({ShownPath(real), RunFileOutcomeOf(outcome)});
+  }
+
   std::string scratch_dest_, real_dest_, scratch_source_, real_source_;
   std::string archive_;
   std::set<std::string> placed_set_;
@@ -114,10 +135,21 @@ bool CopyDestinationFiles(const std::string& dest_dir, const std::string& scratc
 // The figures the room check compared, as it compared them.
 std::string RoomLine(const RoomCheck& room) {
   std::string line = "Room needed: " + std::to_string(room.needed) + " bytes";
+  if (room.unit > 1) line += " in blocks of " + std::to_string(room.unit) + " bytes";
   if (room.backup_counted) line += " (with the replaced files the backup keeps)";
   line += room.free_space ? ", " + std::to_string(*room.free_space) + " bytes free in " + room.measured
                           : ", the free space of " + room.measured + " is unknown";
   return line + "\n";
+}
+
+// The word before a placed file in the report, padded so that the paths line up.
+std::string PlacedFileWord(PlacementOutcome outcome) {
+  switch (outcome) {
+    case PlacementOutcome::kNew: return "new       ";
+    case PlacementOutcome::kReplaced: return "replaces  ";
+    case PlacementOutcome::kUnchanged: return "unchanged ";
+  }
+  return "";
 }
 
 void Section(std::string& report, const std::string& heading, const std::vector<std::string>& lines) {
@@ -165,6 +197,9 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   std::string control_file;
   try {
     outcome = RunInstallation(state, recorder, upgrade_list, &recorder);
+    // The scratch upgrade completes its control files before it heeds a signal; the preview
+    // heeds it now.
+    StopIfInterrupted();
     if (outcome == RunOutcome::kUnpacked && !real.Upgrade) {
       InstallState written = state;
       StoreSettings(settings, written);
@@ -199,7 +234,9 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
     report += "Update script: " + versions + "\n";
   }
   report += RoomLine(room);
-  Section(report, std::string("Files the ") + (real.Upgrade ? "upgrade" : "installation") + " would place:", recorder.placed);
+  std::vector<std::string> placed;
+  for (const auto& [path, outcome] : recorder.placed) placed.push_back("  " + PlacedFileWord(outcome) + path);
+  Section(report, std::string("Files the ") + (real.Upgrade ? "upgrade" : "installation") + " would place:", placed);
   Section(report, "Members passed over:", recorder.passed_over);
   if (real.Upgrade) {
     std::string diffs;

@@ -22,3 +22,12 @@ FileAction FileActionOf(RunFileOutcome outcome) {
   }
   return FileAction::kUnchanged;
 }
+
+RunFileOutcome RunFileOutcomeOf(PlacementOutcome outcome) {
+  switch (outcome) {
+    case PlacementOutcome::kNew: return RunFileOutcome::kPlacedNew;
+    case PlacementOutcome::kReplaced: return RunFileOutcome::kPlacedOver;
+    case PlacementOutcome::kUnchanged: return RunFileOutcome::kLeftAsItWas;
+  }
+  return RunFileOutcome::kPlacedOver;
+}

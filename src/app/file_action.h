@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "progress/placement_outcome.h"
+
 enum class FileAction { kPlace, kReplace, kRewrite, kKeepAside, kRemove, kRestore, kUnchanged };
 
 /// The word a JSON report uses: "place", "replace", "rewrite", "keep_aside", "remove", "restore",
@@ -20,3 +22,6 @@ enum class RunFileOutcome {
 /// The one place where what the run does to a file becomes the report's action; a file left as
 /// it was is "unchanged", and a report whose files are all unchanged lists no change.
 FileAction FileActionOf(RunFileOutcome outcome);
+
+/// What placing a member does, as a dry run reports it.
+RunFileOutcome RunFileOutcomeOf(PlacementOutcome outcome);

@@ -79,7 +79,7 @@ std::string HistoryJson(std::string_view dest_dir, const std::optional<std::vect
       kept.push_back({{"path", space.path}, {"bytes", space.bytes}});
       continue;
     }
-    Json backup = {{"path", space.path}, {"bytes", space.bytes}};
+    Json backup = {{"path", space.path}, {"bytes", space.bytes}, {"way_back", space.way_back}};
     if (const auto& manifest = space.manifest) {
       backup["date"] = manifest->date;
       backup["kind"] = manifest->kind == BackupKind::kUpgrade ? "upgrade" : "new";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/unattended_install.h"
+#include "progress/interruption.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ ScratchRun UnattendedScratchRun(UpgradeList upgrade_list) {
     ScratchRunResult result;
     MessageCollector view(result.messages);
     result.status = RunUnattendedInstallation(options, upgrade_list, view);
+    // An upgrade completes its control files before it heeds a signal; a scratch run that is only
+    // looked at is stopped by it all the same.
+    if (const int signal = PendingInterruption(); signal != 0) result.status = 128 + signal;
     return result;
   };
 }

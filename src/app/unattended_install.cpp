@@ -119,9 +119,11 @@ ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upg
         show(ReplaceInstallationRefusal(options.to, InstalledReleaseText(FindInstalledBoard(options.to))));
         return false;
       });
-  if (result.outcome == DryRunOutcome::kInterrupted) {
+  // A signal that came while the preview cleared its copies, or in its checks, stops it as well.
+  const int signal = result.outcome == DryRunOutcome::kInterrupted ? result.signal_number : PendingInterruption();
+  if (signal != 0) {
     view.ShowMessage("Dry run aborted; nothing was changed.");
-    return static_cast<ExitStatus>(128 + result.signal_number);
+    return static_cast<ExitStatus>(128 + signal);
   }
   std::fputs(result.report.c_str(), out);
   std::fflush(out);
@@ -142,6 +144,22 @@ ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view
   int ending_messages = 0;
   RunMessages logged(view, ending_messages);
   RollbackResult result;
+  // A rollback rewrites the installation as an upgrade does: never beside another run. Its preview
+  // takes the lock as well, so that it refuses what the rollback would refuse and reads a board
+  // that no other run is changing.
+  DestinationLock lock;
+  if (IsDirectory(options.to)) {
+    switch (lock.Acquire(options.to)) {
+      case DestinationLock::Result::kHeld:
+        break;
+      case DestinationLock::Result::kBusy:
+        logged.ShowMessage(DestinationBusyText(options.to));
+        return kExitRefused;
+      case DestinationLock::Result::kCannotLock:
+        logged.ShowMessage("Cannot lock " + options.to + ": " + lock.Error());
+        return kExitRefused;
+    }
+  }
   if (options.dry_run) {
     std::fputs(RollbackPreview(options.to, result).c_str(), out);
     std::fflush(out);
@@ -150,20 +168,6 @@ ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view
       std::fflush(json);
     }
   } else {
-    // A rollback rewrites the installation as an upgrade does: never beside another run.
-    DestinationLock lock;
-    if (IsDirectory(options.to)) {
-      switch (lock.Acquire(options.to)) {
-        case DestinationLock::Result::kHeld:
-          break;
-        case DestinationLock::Result::kBusy:
-          logged.ShowMessage(DestinationBusyText(options.to));
-          return kExitRefused;
-        case DestinationLock::Result::kCannotLock:
-          logged.ShowMessage("Cannot lock " + options.to + ": " + lock.Error());
-          return kExitRefused;
-      }
-    }
     result = RollBackAndRecord(options.to, [&logged](std::string_view line) { logged.AddLogLine(line); });
   }
   switch (result.outcome) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/backup_manifest.h"
+#include "board/way_back.h"
 #include "host/confined_path.h"
 #include "host/directory_listing.h"
 #include "host/file_system.h"
@@ -65,7 +66,9 @@ void RemoveOlderBackups(const std::string& dest_dir, int keep) {
   const std::vector<std::string> backups = ListBackups(dest_dir);
   const std::size_t kept = static_cast<std::size_t>(std::max(keep, 0));
   if (backups.size() <= kept) return;
-  for (std::size_t i = 0; i < backups.size() - kept; ++i) RemoveBackupDirectory(dest_dir, backups[i]);
+  const std::string way_back = WayBackBackup(dest_dir);
+  for (std::size_t i = 0; i < backups.size() - kept; ++i)
+    if (backups[i] != way_back) RemoveBackupDirectory(dest_dir, backups[i]);
 }
 
 void SupersedeBackups(const std::string& dest_dir) {

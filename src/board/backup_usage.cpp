@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/backup_manifest.h"
+#include "board/way_back.h"
 #include "host/file.h"
 #include "host/host_path.h"
 
@@ -51,8 +53,9 @@ std::vector<BackupSpace> BackupSpaces(const std::string& dest_dir) {
   std::map<FileId, FileUse> files;
   std::vector<BackupSpace> spaces;
   std::vector<std::vector<FileId>> ids;
+  const std::string way_back = WayBackBackup(dest_dir);
   for (const std::string& backup : ListBackups(dest_dir)) {
-    spaces.push_back({backup, ReadBackupManifest(backup), false, 0});
+    spaces.push_back({backup, ReadBackupManifest(backup), false, backup == way_back, 0});
     ids.push_back(FilesBelow(backup, files));
   }
   const std::string kept_root = host::Join(BackupRoot(dest_dir), std::string(kKeptAsideDirectoryName));
@@ -62,7 +65,7 @@ std::vector<BackupSpace> BackupSpaces(const std::string& dest_dir) {
     if (entry.is_directory(ignored)) kept.push_back(entry.path().string());
   std::sort(kept.begin(), kept.end());
   for (const std::string& directory : kept) {
-    spaces.push_back({directory, std::nullopt, true, 0});
+    spaces.push_back({directory, std::nullopt, true, false, 0});
     ids.push_back(FilesBelow(directory, files));
   }
   for (std::size_t i = 0; i < spaces.size(); ++i) {
@@ -88,7 +91,8 @@ std::string BackupListing(const std::string& dest_dir, int default_keep) {
     if (const auto& manifest = space.manifest) {
       what = manifest->date + "  " + BackupRunText(*manifest) +
              (manifest->completed ? "" : manifest->failed ? ", failed" : ", did not end") +
-             (manifest->superseded ? ", no longer fits the installation" : "");
+             (manifest->superseded ? ", no longer fits the installation" : "") +
+             (space.way_back ? ", the way back to " + manifest->from + " (never pruned)" : "");
     }
     total += space.bytes;
     text += "  " + space.path + "  " + what + "  " + SizeText(space.bytes) + "\n";

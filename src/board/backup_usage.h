@@ -14,6 +14,7 @@ struct BackupSpace {
   std::string path;
   std::optional<BackupManifest> manifest;  ///< nullopt for a backup without a record
   bool kept_aside = false;                 ///< what a rollback kept aside, not a backup
+  bool way_back = false;                   ///< the newest backup that crosses a release: never pruned
   unsigned long long bytes = 0;
 };
 

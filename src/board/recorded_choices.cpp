@@ -77,6 +77,9 @@ std::optional<RecordedChoices> ReadRecordedChoices(std::string_view directory) {
 }
 
 bool WriteRecordedChoices(std::string_view directory, const RecordedChoices& choices, std::string& error) {
+  // The same record stays as it is, so that a run that changes nothing leaves the board untouched.
+  if (fs_layer::ReadFile(fs_layer::ResolvePath(host::Join(directory, kRecordedChoicesFile))) == RecordText(choices))
+    return true;
   ReplacementFile out(host::Join(directory, kRecordedChoicesFile), kRecordedChoicesTempName);
   const bool written = out.Write(RecordText(choices)) && out.Commit();
   if (!written) error = out.Error();

@@ -1,13 +1,17 @@
 #include "board/recorded_run.h"
 
+#include <algorithm>
+
 #include "board/backup_pruning.h"
 #include "board/board_identity.h"
+#include "board/installed_tree.h"
 #include "board/own_names.h"
 #include "board/run_history.h"
 #include "controlfiles/installed_version.h"
 #include "host/console.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
+#include "installation/distribution_archives.h"
 
 namespace {
 
@@ -17,6 +21,23 @@ bool HoldsFiles(const std::string& dest_dir) {
   for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(dest_dir, "*"), fs_layer::ListDirectories::kInclude))
     if (!IsProgramOwnName(entry.name)) return true;
   return false;
+}
+
+// The update script is placed for the upgrade's own use and removed once it has run.
+bool IsUpdateScript(const std::string& path) {
+  return FoldedName(path.substr(path.find_last_of(host::kDelimiters) + 1)) == kUpdateScriptName;
+}
+
+// A backup whose run replaced nothing, made no directory and added only what is gone again.
+bool HoldsNothing(const BackupManifest& manifest, const std::string& dest_dir) {
+  return manifest.replaced.empty() && manifest.made.empty() &&
+         std::none_of(manifest.added.begin(), manifest.added.end(), [&](const std::string& name) {
+           return fs_layer::Exists(fs_layer::ResolvePath(host::Join(dest_dir, name)));
+         });
+}
+
+std::optional<std::string> RecordedChoicesText(const std::string& dest_dir) {
+  return fs_layer::ReadFile(fs_layer::ResolvePath(host::Join(dest_dir, kRecordedChoicesFile)));
 }
 
 }  // namespace
@@ -31,6 +52,8 @@ RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
   AppendHistory(dest_dir, {HistoryTimestamp(), state_.Upgrade ? "upgrade" : "new", from_, std::string(),
                            state_.SourceDir.str(), "started", 0, 0, 0});
   const bool board = state_.Upgrade || HoldsFiles(dest_dir);
+  choices_before_ = RecordedChoicesText(dest_dir);
+  directories_before_ = InstalledDirectories(fs_layer::RealPath(dest_dir));
   if (board && options_.keep) {
     const InstalledVersion installed = ReadInstalledVersion(dest_dir);
     backup_ = std::make_unique<BackupWriter>();
@@ -46,25 +69,46 @@ RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
     }
     started_backup_ = true;
     view.AddLogLine("Replaced files are kept in " + backup_->Directory());
+  } else if (state_.Upgrade) {
+    // Only once the upgrade changes a file: one that finds everything in place leaves them fitting.
+    supersede_pending_ = true;
   } else {
     SupersedeBackups(dest_dir);
   }
   return RunInstallation(state_, view, upgrade_list, this);
 }
 
-bool RecordedRun::Keep(const std::string& path, std::string& error) {
+bool RecordedRun::Keep(const std::string& path, bool changes_board, std::string& error) {
+  if (supersede_pending_ && changes_board) {
+    SupersedeBackups(state_.DestDir.str());
+    supersede_pending_ = false;
+  }
   if (!backup_ || backup_->KeepBeforeChange(path)) return true;
   error = backup_->Error();
   return false;
 }
 
-bool RecordedRun::BeforePlacement(const std::string&, const std::string& placed_path, std::string& error) {
-  if (!Keep(placed_path, error)) return false;
+bool RecordedRun::BeforePlacement(const std::string& installed_path, const std::string& placed_path,
+                                  std::string& error) {
+  // A held message file changes the board only when it takes the installed one's place (a rewrite).
+  const bool changes_board = installed_path == placed_path && !IsUpdateScript(installed_path);
+  if (!Keep(placed_path, changes_board, error)) return false;
   ++files_placed_;
+  if (changes_board) ++changes_;
   return true;
 }
 
-bool RecordedRun::BeforeRewrite(const std::string& path, std::string& error) { return Keep(path, error); }
+bool RecordedRun::BeforeRewrite(const std::string& path, std::string& error) {
+  if (!Keep(path, true, error)) return false;
+  ++changes_;
+  return true;
+}
+
+bool RecordedRun::ChangedNothing() const {
+  const std::string dest_dir = state_.DestDir.str();
+  return state_.Upgrade && changes_ == 0 && RecordedChoicesText(dest_dir) == choices_before_ &&
+         InstalledDirectories(fs_layer::RealPath(dest_dir)) == directories_before_;
+}
 
 void RecordedRun::Rewritten(const std::string&, std::size_t count) {
   instructions_applied_ += static_cast<int>(count);
@@ -75,6 +119,7 @@ void RecordedRun::Finish(bool completed, RunView& view) {
   completed_ = completed;
   const std::string dest_dir = state_.DestDir.str();
   const InstalledVersion installed = ReadInstalledVersion(dest_dir);
+  const bool unchanged = completed && ChangedNothing();
   if (backup_) {
     // A new installation copies the chosen language's message file over the one it placed and
     // writes the settings into the control file it placed.
@@ -83,7 +128,14 @@ void RecordedRun::Finish(bool completed, RunView& view) {
       backup_->NoteChanged(host::Join(dest_dir, "kelvane.ctl"));
     }
     backup_->Finish(completed, installed.version);
-    if (completed) RemoveOlderBackups(dest_dir, options_.keep_backups);
+    const std::string directory = backup_->Directory();
+    const auto manifest = ReadBackupManifest(directory);
+    if (unchanged && manifest && HoldsNothing(*manifest, dest_dir)) {
+      backup_.reset();  // Windows removes no file that is still open, nor a directory holding one
+      RemoveBackupDirectory(dest_dir, directory);
+    } else if (completed) {
+      RemoveOlderBackups(dest_dir, options_.keep_backups);
+    }
   }
   if (!completed && started_backup_) {
     view.AddLogLine("The installation can be restored as it was before this " +
@@ -94,6 +146,7 @@ void RecordedRun::Finish(bool completed, RunView& view) {
                      completed ? (state_.Warnings > 0 ? "warnings" : "completed") : "failed", files_placed_,
                      instructions_applied_, state_.Warnings};
   if (!AppendHistory(dest_dir, entry)) view.AddLogLine("The run could not be added to the history in " + dest_dir + ".");
+  if (unchanged) view.AddLogLine("The board already holds release " + installed.version + ": nothing was changed.");
 }
 
 RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line) {

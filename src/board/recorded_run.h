@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/backup_writer.h"
 #include "board/rollback.h"
@@ -41,12 +43,16 @@ class RecordedRun : public InstallationWatcher {
   int FilesPlaced() const { return files_placed_; }
   int InstructionsApplied() const { return instructions_applied_; }
 
+  /// True when the upgrade changed no file of the board: every member was there already, no
+  /// control file changed, nor the record of the languages or the directories.
+  bool ChangedNothing() const;
+
   bool BeforePlacement(const std::string& installed_path, const std::string& placed_path, std::string& error) override;
   bool BeforeRewrite(const std::string& path, std::string& error) override;
   void Rewritten(const std::string& path, std::size_t count) override;
 
  private:
-  bool Keep(const std::string& path, std::string& error);
+  bool Keep(const std::string& path, bool changes_board, std::string& error);
 
   InstallState& state_;
   BackupOptions options_;
@@ -57,6 +63,10 @@ class RecordedRun : public InstallationWatcher {
   bool completed_ = false;
   int files_placed_ = 0;
   int instructions_applied_ = 0;
+  int changes_ = 0;  // files changed in the board, the update script aside
+  bool supersede_pending_ = false;
+  std::optional<std::string> choices_before_;
+  std::vector<std::string> directories_before_;
 };
 
 /// RollBackLastRun, with its start and end in the history when it did anything (a history that

@@ -82,6 +82,8 @@ void NoteInterruptedRun(const std::string& dest_dir) {
   AppendHistory(dest_dir, interrupted);
 }
 
+std::vector<HistoryEntry> ReadHistoryLines(const std::string& dest_dir) { return ReadAllEntries(dest_dir); }
+
 std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir) {
   std::vector<HistoryEntry> entries = ReadAllEntries(dest_dir);
   // A run's end follows its start line; an interrupted run's entry is written by the next run.

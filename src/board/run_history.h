@@ -39,5 +39,9 @@ void NoteInterruptedRun(const std::string& dest_dir);
 /// are not entries are passed over.
 std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir);
 
+/// Every line of DestDir's history, start lines included, oldest first; empty when it has none or
+/// cannot be read.
+std::vector<HistoryEntry> ReadHistoryLines(const std::string& dest_dir);
+
 /// The entries as a table with a heading line, columns aligned.
 std::string HistoryTable(const std::vector<HistoryEntry>& entries);

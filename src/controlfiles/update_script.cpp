@@ -30,16 +30,21 @@ bool EndsBlock(std::string_view line) {
   return (!line.empty() && IsOperator(line[0])) || line.starts_with("V ");
 }
 
+// Writes the edited file and keeps its bytes, so that a result equal to the file is found.
 class ReplacementSink : public LineSink {
  public:
   explicit ReplacementSink(ReplacementFile& out) : out_(out) {}
   void Put(std::string_view line) override {
     out_.Write(line);
     out_.Write("\r\n");
+    bytes_.append(line);
+    bytes_.append("\r\n");
   }
+  const std::string& Bytes() const { return bytes_; }
 
  private:
   ReplacementFile& out_;
+  std::string bytes_;
 };
 
 // The alpha adjustment lists the text after "V " of every line that starts so.
@@ -257,6 +262,12 @@ void UpdateRun::WriteEdits(const FileEdits& file) {
     return;
   }
   in.Close();
+  // Instructions that leave the file as it was leave it untouched, its time included.
+  if (fs_layer::ReadFile(path) == file_sink.Bytes()) {
+    out.Discard();
+    if (watch_ && watch_->left_as_it_was) watch_->left_as_it_was(path);
+    return;
+  }
   if (watch_ && watch_->before_replace && !watch_->before_replace(path)) {
     out.Discard();
     report_each("its old contents could not be kept");

@@ -12,6 +12,8 @@ struct UpdateScriptWatch {
   std::function<bool(const std::string& path)> before_replace;
   /// After a control file was replaced, with the number of instructions carried out on it.
   std::function<void(const std::string& path, std::size_t count)> replaced;
+  /// After instructions on a control file left its bytes as they were, so it was not replaced.
+  std::function<void(const std::string& path)> left_as_it_was;
   /// An instruction that is not applied: its control file's name and why.
   std::function<void(std::string_view file_name, std::string_view reason)> not_applied;
   /// A version line that the script passes after the one it started from.

@@ -146,6 +146,10 @@ std::optional<std::uint64_t> FreeSpace(std::string_view directory) {
   return FreeSpaceOf(DirectoryForListing(ResolvePath(directory)));
 }
 
+std::optional<std::uint64_t> AllocationUnit(std::string_view directory) {
+  return AllocationUnitOf(DirectoryForListing(ResolvePath(directory)));
+}
+
 void SetFreeSpaceProvider(FreeSpaceProvider provider) { FreeSpaceOverride() = std::move(provider); }
 
 bool ChangeDirectory(std::string_view path) { return !path.empty() && ChangeTo(ResolvePath(path)); }
@@ -155,6 +159,8 @@ bool MakeDirectory(std::string_view path) { return !path.empty() && MakeOneDirec
 bool RemoveDirectory(std::string_view path) { return !path.empty() && RemoveEmptyDirectory(ResolvePath(path)); }
 
 int FileCreationError(std::string_view directory) { return CreationErrorIn(ResolvePath(directory)); }
+
+int WriteAccessError(std::string_view directory) { return AccessErrorIn(ResolvePath(directory)); }
 
 bool SyncFileSystem(std::string_view path) { return !path.empty() && SyncFileSystemOf(ResolvePath(path)); }
 
@@ -240,6 +246,38 @@ std::optional<std::string> ReadFile(std::string_view path) {
     if (got < 0) return std::nullopt;
     if (got == 0) return contents;
     contents.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+namespace {
+
+// Reads until Size bytes are in Data or the file ends; -1 on an error.
+std::int64_t ReadFully(host::File& file, char* data, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    const std::int64_t got = file.Read(data + filled, size - filled);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(filled);
+}
+
+}  // namespace
+
+bool SameContents(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return false;
+  host::FileStatus a_status, b_status;
+  host::File a_file = host::OpenRegularFileForReading(ResolvePath(a), &a_status);
+  host::File b_file = host::OpenRegularFileForReading(ResolvePath(b), &b_status);
+  if (!a_file.IsOpen() || !b_file.IsOpen() || a_status.size != b_status.size) return false;
+  std::string a_buffer(1 << 16, '\0'), b_buffer(1 << 16, '\0');
+  for (;;) {
+    const std::int64_t a_got = ReadFully(a_file, a_buffer.data(), a_buffer.size());
+    const std::int64_t b_got = ReadFully(b_file, b_buffer.data(), b_buffer.size());
+    if (a_got < 0 || a_got != b_got) return false;
+    if (a_got == 0) return true;
+    if (a_buffer.compare(0, static_cast<std::size_t>(a_got), b_buffer, 0, static_cast<std::size_t>(b_got)) != 0) return false;
   }
 }
 

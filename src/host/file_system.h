@@ -50,6 +50,10 @@ std::vector<std::string> ListMatchingFileNames(std::string_view spec);
 /// query fails.
 std::optional<std::uint64_t> FreeSpace(std::string_view directory);
 
+/// The size of the blocks (clusters) in which the file system holding Directory allocates the
+/// data of files; nullopt when the query fails.
+std::optional<std::uint64_t> AllocationUnit(std::string_view directory);
+
 /// Replaces the free-space query (tests set exact figures); an empty function restores the host's.
 void SetFreeSpaceProvider(std::function<std::optional<std::uint64_t>(std::string_view)> provider);
 
@@ -72,6 +76,10 @@ bool RemoveDirectory(std::string_view path);
 /// 0 when this process can create files in Directory, else the error: a probe file is made there
 /// and removed at once, which also finds read-only file systems that permission bits do not show.
 int FileCreationError(std::string_view directory);
+
+/// What FileCreationError finds without making anything: the error when Directory's file system
+/// is read-only or its permissions deny this process to create files there, else 0.
+int WriteAccessError(std::string_view directory);
 
 /// Writes everything pending on the file system that holds the directory Path to disk.
 bool SyncFileSystem(std::string_view path);
@@ -119,5 +127,9 @@ bool SyncDirectoryEntries(const std::string& directory);
 
 /// Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFile(std::string_view path);
+
+/// True when A and B (both looked up) are regular files holding the same bytes; false when they
+/// differ or either cannot be read.
+bool SameContents(std::string_view a, std::string_view b);
 
 }  // namespace fs_layer

@@ -12,6 +12,10 @@ inline constexpr std::string_view kUtilArchive = "KUTIL.ZIP";
 inline constexpr std::string_view kDocArchive = "KDOC.ZIP";
 inline constexpr std::string_view kControlArchive = "KCTL.ZIP";
 
+/// The update script, a member of the base archive: an upgrade places it in the destination, runs
+/// it there and removes it.
+inline constexpr std::string_view kUpdateScriptName = "kelvane.upd";
+
 /// In the order the schedule first unpacks them.
 inline constexpr std::array<std::string_view, 5> kDistributionArchives = {kBaseArchive, kMiscArchive, kUtilArchive,
                                                                           kDocArchive, kControlArchive};

@@ -182,6 +182,11 @@ void ChooseMessageFile(const InstallState& state) {
   const std::string source = UnderDestination(state, source_name);
   // Without the chosen language's file the installed message file stays.
   if (!FileFound(source)) return;
+  // An upgrade that finds the chosen language's messages installed already holds nothing back.
+  if (state.Upgrade && fs_layer::SameContents(source, UnderDestination(state, kMainMessageFile))) {
+    DiscardHeldMessageFile(state);
+    return;
+  }
   const std::string message_file = UnderDestination(state, MessageFilePlacementName(state));
   EraseFile(message_file);
   CopyFileTo(source, message_file, true);

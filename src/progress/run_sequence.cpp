@@ -82,6 +82,7 @@ UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::string&
             return false;
           },
           [watcher, full](const std::string& path, std::size_t count) { watcher->Rewritten(full(path), count); },
+          [watcher, full](const std::string& path) { watcher->LeftAsItWas(full(path)); },
           [watcher](std::string_view name, std::string_view reason) { watcher->NotApplied(name, reason); },
           [watcher](std::string_view version) { watcher->ScriptVersionLine(version); }};
 }

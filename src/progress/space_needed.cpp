@@ -12,6 +12,7 @@
 #include "progress/member_filter.h"
 #include "progress/placed_name.h"
 #include "support/bounded_string.h"
+#include "support/file_utils.h"
 #include "support/text_utils.h"
 
 std::uint64_t InstalledSize(const std::string& directory, std::string_view name) {
@@ -35,11 +36,21 @@ void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
   });
 }
 
-std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept) {
-  std::uint64_t needed = 0;
+std::uint64_t BlocksTaken(std::uint64_t size, std::uint64_t unit) {
+  if (unit <= 1) return size;
+  return (size + unit - 1) / unit * unit;
+}
+
+std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept,
+                          std::uint64_t unit) {
+  std::uint64_t needed = replaced_files_kept ? BlocksTaken(1, unit) : 0;
+  std::set<std::string> made;
   ForEachPlacedMember(state, upgrade_list, [&](const std::string& directory, std::string_view name, std::uint64_t size) {
-    const std::uint64_t replaced = state.Upgrade && !replaced_files_kept ? InstalledSize(directory, name) : 0;
-    if (size > replaced) needed += size - replaced;
+    if (!IsDirectory(directory) && made.insert(directory).second) needed += BlocksTaken(1, unit);
+    const std::uint64_t replaced =
+        state.Upgrade && !replaced_files_kept ? BlocksTaken(InstalledSize(directory, name), unit) : 0;
+    const std::uint64_t taken = BlocksTaken(size, unit);
+    if (taken > replaced) needed += taken - replaced;
   });
   return needed;
 }

@@ -23,7 +23,13 @@ void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
                          const std::function<void(const std::string& directory, std::string_view name,
                                                   std::uint64_t size)>& visit);
 
-/// The bytes by which the run's placed members grow the destination. A member that replaces a
-/// file counts only what it adds to that file's size, unless ReplacedFilesKept (an upgrade's
-/// backup keeps the old file, so the new one needs room of its own).
-std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept);
+/// The bytes that a file of Size takes on a file system that allocates whole blocks of Unit bytes
+/// (an empty file takes none).
+std::uint64_t BlocksTaken(std::uint64_t size, std::uint64_t unit);
+
+/// The bytes by which the run's placed members grow the destination, each counted as the blocks
+/// of Unit bytes it takes there, with a block for each directory the run makes. A member that
+/// replaces a file counts only what it adds to that file's blocks, unless ReplacedFilesKept (the
+/// backup keeps the old file, so the new one needs room of its own, and its record a block).
+std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept,
+                          std::uint64_t unit);

@@ -14,6 +14,7 @@
 #include "progress/interruption.h"
 #include "progress/member_filter.h"
 #include "progress/placed_name.h"
+#include "progress/placement_outcome.h"
 #include "progress/temp_dir.h"
 #include "support/bounded_string.h"
 #include "support/text_utils.h"
@@ -31,6 +32,12 @@ int PlaceFile(const std::string& source, const std::string& target, fs_layer::Di
   fs_layer::DeleteFile(source);
   if (copied) return 0;
   return error != 0 ? error : EIO;
+}
+
+// A new installation rewrites its message file and its main control file once they are placed,
+// so they are placed (and kept by its backup first) even when they hold the member's bytes.
+bool RewrittenAfterPlacement(const InstallState& state, std::string_view member, bool main_message_file) {
+  return !state.Upgrade && (main_message_file || (state.Stage == stControl && UpperStr(member) == "KELVANE.CTL"));
 }
 
 // An archive of the distribution as the run names it: in SourceDir.
@@ -117,6 +124,16 @@ void UnpackArchive(std::string_view archive_name, const std::string& target, Unp
       const std::string placed =
           main_message_file ? directory_prefix + std::string(MessageFilePlacementName(state)) : target;
       view.PumpEvents();
+      // A file that holds the member's bytes already stays as it is: the run logs it all the
+      // same, so its log does not depend on what was there.
+      const std::string installed = target_entries.Resolve(host_member);
+      if (!RewrittenAfterPlacement(state, member.str(), main_message_file) &&
+          OutcomeOfPlacement(source, context.watcher ? context.watcher->ComparedFile(installed) : installed) ==
+              PlacementOutcome::kUnchanged) {
+        if (context.watcher) context.watcher->Unchanged(installed);
+        fs_layer::DeleteFile(source);
+        continue;
+      }
       // An installed file is replaced only by a copy that is already on disk, so a power loss
       // cannot leave it empty; a fresh tree needs no sync.
       const bool replaces = target_entries.Exists(host_member);

@@ -150,12 +150,22 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     measured = host::DirectoryOf(state.DestDir.str());
     if (!IsDirectory(measured) || fs_layer::Exists(state.DestDir.str()))
       return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, 0));
+    // What the run would find when it makes the destination, found without making it.
+    if (const int error = fs_layer::WriteAccessError(measured); error != 0)
+      return refuse(kMsgBadDestination, NoDirectoryText(absolute_dest, error));
+  } else if (const int error = fs_layer::WriteAccessError(state.DestDir); error != 0) {
+    return refuse(kMsgBadDestination, absolute_dest + " cannot be written: " + std::strerror(error));
   }
 
-  // A board that a run or a rollback left half-changed takes no run but the rollback.
-  if (const auto unfinished = UnfinishedRunRefusal(state.DestDir.str())) return stop(*unfinished);
-
+  // A board that a run or a rollback left half-changed takes no run but the rollback; the
+  // program's own half-made board takes its new installation again, which goes on with its backup.
   const InstalledBoard board = FindInstalledBoard(state.DestDir);
+  if (state.Upgrade && board.unfinished_new_installation)
+    return refuse(kMsgBadDestination, absolute_dest + " holds a new installation that did not complete, not one to "
+                                                      "upgrade.\nRun the new installation again.");
+  if (!board.unfinished_new_installation)
+    if (const auto unfinished = UnfinishedRunRefusal(state.DestDir.str())) return stop(*unfinished);
+
   std::vector<std::string> rewritten_control_files;
   if (state.Upgrade) {
     state.PrevVersion = board.version.version;
@@ -163,9 +173,6 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     // Without the installed version the update script would be applied from a guess.
     if (!board.version.readable)
       return refuse(kMsgBadDestination, absolute_dest + " holds no readable kelvane.msg (no installation to upgrade).");
-    if (board.unfinished_new_installation)
-      return refuse(kMsgBadDestination, absolute_dest + " holds a new installation that did not complete, not one to "
-                                                        "upgrade.\nRun the new installation again.");
     if (const auto refusal = CheckUpgradeReach(state.SourceDir, board.version)) return stop(*refusal);
     rewritten_control_files = ControlFilesTheUpgradeRewrites(state.SourceDir, board.version);
   } else if (!board.Replaceable() && !ask_question(ReplaceInstallationQuestion(state.DestDir, InstalledReleaseText(board)))) {
@@ -190,11 +197,14 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     return stop(ThingsInTheWayText(state.Upgrade, things));
 
   const bool backup = state.Upgrade && choices.keep_backup;
-  std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list, backup);
+  // The disk counts whole blocks: a thousand small files take a thousand blocks.
+  const std::uint64_t unit = fs_layer::AllocationUnit(measured).value_or(1);
+  std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list, backup, unit);
   // The backup keeps each control file the script rewrites; the rewritten one needs room of its own.
   if (backup)
-    for (const std::string& name : rewritten_control_files) needed += InstalledSize(state.DestDir.str(), name);
-  if (room) *room = RoomCheck{needed, free_space, measured, backup};
+    for (const std::string& name : rewritten_control_files)
+      needed += BlocksTaken(InstalledSize(state.DestDir.str(), name), unit);
+  if (room) *room = RoomCheck{needed, free_space, measured, backup, unit};
   if (free_space && *free_space < needed)
     return stop("There is not enough disk space for this installation on this drive.\n" + std::to_string(needed) +
                 " bytes are needed, " + std::to_string(*free_space) + " bytes are free" +

@@ -32,6 +32,7 @@ struct RoomCheck {
   std::optional<std::uint64_t> free_space;  ///< bytes free there; nullopt when the query failed
   std::string measured;                     ///< the directory whose file system was asked
   bool backup_counted = false;              ///< the files an upgrade replaces are counted as kept
+  std::uint64_t unit = 1;                   ///< the file system's block size each file was counted in
 };
 
 /// The free-space threshold of the destination, in bytes.

@@ -14,10 +14,13 @@ namespace {
 constexpr std::array<std::string_view, 5> kBoardFiles = {"kelvane.msg", "KELVANE.CTL", "USERS.DAT", kHistoryFileName,
                                                          kRecordedChoicesFile};
 
-bool OnlyFailedNewInstallations(std::string_view dest_dir) {
-  const auto history = ReadHistory(std::string(dest_dir));
-  return history && !history->empty() && std::all_of(history->begin(), history->end(), [](const HistoryEntry& entry) {
-           return entry.action == "new" && entry.result == "failed";
+// A run that failed says so at its end; one that was killed has only its start, or an
+// "interrupted" end once a later run found it.
+bool OnlyUnfinishedNewInstallations(std::string_view dest_dir) {
+  const std::vector<HistoryEntry> lines = ReadHistoryLines(std::string(dest_dir));
+  return !lines.empty() && std::all_of(lines.begin(), lines.end(), [](const HistoryEntry& entry) {
+           return entry.action == "new" &&
+                  (entry.result == "started" || entry.result == "failed" || entry.result == "interrupted");
          });
 }
 
@@ -30,7 +33,7 @@ InstalledBoard FindInstalledBoard(std::string_view dest_dir) {
     const std::string path = fs_layer::ResolvePath(host::Join(dest_dir, name));
     if (fs_layer::KindOf(path)) board.files.push_back(path.substr(path.rfind(host::kDelimiter) + 1));
   }
-  board.unfinished_new_installation = !board.files.empty() && OnlyFailedNewInstallations(dest_dir);
+  board.unfinished_new_installation = !board.files.empty() && OnlyUnfinishedNewInstallations(dest_dir);
   return board;
 }
 

@@ -12,8 +12,9 @@
 struct InstalledBoard {
   InstalledVersion version;         ///< from its "kelvane.msg"
   std::vector<std::string> files;   ///< the board's own files found, as the destination names them
-  /// Every run its history records is a new installation that failed (or was interrupted): what
-  /// is there is this program's own half-made board, which holds nothing of the sysop's yet.
+  /// Every run its history records is a new installation that started and did not end (it failed,
+  /// or was killed): what is there is this program's own half-made board, which holds nothing of
+  /// the sysop's yet.
   bool unfinished_new_installation = false;
 
   /// True when a new installation would replace a board that is the sysop's.

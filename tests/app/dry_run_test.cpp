@@ -165,7 +165,7 @@ TEST(DryRunTest, ItsFileListAndRoomAreThoseTheRunChecks) {
     ASSERT_EQ(preview.exit_status, 0) << preview.err;
     // Host paths as they are, as in the run log: not taken for code page 866 text.
     EXPECT_THAT(preview.out, HasSubstr("\n  replaces  " + board + testing_support::OnHost("/UTIL/KPACK.EXE\n")));
-    EXPECT_TRUE(testing_support::ContainsPattern(preview.out, "\nRoom needed: [0-9]+ bytes" + c.room_note + ", [0-9]+ bytes free in "));
+    EXPECT_TRUE(testing_support::ContainsPattern(preview.out, "\nRoom needed: [0-9]+ bytes in blocks of [0-9]+ bytes" + c.room_note + ", [0-9]+ bytes free in "));
     EXPECT_THAT(preview.out, HasSubstr(" bytes free in " + board + "\n"));
   }
 }

@@ -165,6 +165,7 @@ TEST(JsonReportTest, HistoryNamesEveryRunAndBackup) {
   EXPECT_EQ(backups[0]["kind"], "upgrade");
   EXPECT_EQ(backups[0]["state"], "completed");
   EXPECT_EQ(backups[0]["crosses_release"], true);
+  EXPECT_EQ(backups[0]["way_back"], true);
   EXPECT_GT(backups[0]["bytes"].get<long long>(), 0);
 }
 

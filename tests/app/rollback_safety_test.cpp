@@ -217,7 +217,8 @@ TEST_F(RollbackSafetyTest, HistoryListsTheBackupsWithWhatTheyCost) {
   // The backup's path is found as text: Windows' delimiter would be an escape in the pattern.
   EXPECT_THAT(shown.out, HasSubstr("\n  " + board_ + testing_support::OnHost("/SETUPBAK/1") + "  "));
   EXPECT_TRUE(testing_support::ContainsPattern(shown.out, "  [-0-9]+ [:0-9]+  the upgrade from 1\\.50 "
-                                                "to 1\\.61  [0-9.]+ kB\n  Disk space used by all of them: [0-9.]+ kB\n"));
+                                                "to 1\\.61, the way back to 1\\.50 \\(never pruned\\)  [0-9.]+ kB\n"
+                                                "  Disk space used by all of them: [0-9.]+ kB\n"));
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ TEST(BackupPruningLinksTest, RemovesNothingThatALinkLeadsTo) {
     fs::remove_all(board.Sub(c.link));
     fs::create_directory_symlink(elsewhere.path(), board.Sub(c.link));
 
+    // Superseded, the upgrade's backup is no way back that pruning keeps.
+    SupersedeBackups(board.dest());
     RemoveOlderBackups(board.dest(), 0);
     RemoveUnstartedBackups(board.dest());
     EXPECT_EQ(ListTree(elsewhere.path()), before);

@@ -40,7 +40,7 @@ TEST(BackupUsageTest, CountsEachFileOnceAndWhatTheInstallationUsesNotAtAll) {
             std::string::npos)
       << listing;
   const std::string first = line_of("  " + board.Sub("SETUPBAK/1") + "  ");
-  EXPECT_NE(first.find("2026-01-02 03:04:05  the upgrade from 1.50 to 1.61  "), std::string::npos) << listing;
+  EXPECT_NE(first.find("2026-01-02 03:04:05  the upgrade from 1.50 to 1.61, the way back to 1.50 (never pruned)  "), std::string::npos) << listing;
   EXPECT_TRUE(first.ends_with(" kB")) << first;
   const std::string second = line_of("  " + board.Sub("SETUPBAK/2") + "  ");
   EXPECT_NE(second.find("  2026-02-03 04:05:06  the upgrade from 1.61, did not end  "), std::string::npos) << listing;

@@ -3,6 +3,7 @@
 // interrupted and run again.
 
 #include "board/backup_writer.h"
+#include "board/way_back.h"
 #include "board/backup_pruning.h"
 #include "board/rollback.h"
 
@@ -196,7 +197,44 @@ TEST_F(UpgradeBackupTest, OnlyTheNewestBackupsStay) {
   RemoveOlderBackups(dest_, 2);
   EXPECT_EQ(ListBackups(dest_), (std::vector<std::string>{dest_ + testing_support::OnHost("/SETUPBAK/3"), dest_ + testing_support::OnHost("/SETUPBAK/4")}));
   RemoveOlderBackups(dest_, 0);
-  EXPECT_FALSE(fs::exists(dest_ + testing_support::OnHost("/SETUPBAK")));
+  EXPECT_EQ(ListBackups(dest_), std::vector<std::string>{dest_ + testing_support::OnHost("/SETUPBAK/4")})
+      << "the way back to the release before";
+}
+
+TEST_F(UpgradeBackupTest, NoPruningRemovesTheWayBackToTheReleaseBefore) {
+  struct Run {
+    std::string from, to;
+    bool completed;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Run> runs;
+    int keep;
+    std::vector<int> left;  // the backups' numbers
+    int way_back;           // 0: none
+  };
+  const Case cases[] = {
+      {"same-release upgrades after it", {{"1.50", "1.61", true}, {"1.61", "1.61", true}, {"1.61", "1.61", true}, {"1.61", "1.61", true}}, 1, {1, 4}, 1},
+      {"it is among the newest", {{"1.50", "1.61", true}, {"1.61", "1.61", true}}, 3, {1, 2}, 1},
+      {"a failed upgrade is no way back", {{"1.50", "1.61", true}, {"1.61", "1.61", true}, {"1.61", "1.70", false}}, 1, {1, 3}, 1},
+      {"none crosses a release", {{"1.61", "1.61", true}, {"1.61", "1.61", true}}, 0, {}, 0},
+      {"the newest crossing", {{"1.40", "1.50", true}, {"1.50", "1.61", true}, {"1.61", "1.61", true}}, 0, {2}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dest_ + testing_support::OnHost("/SETUPBAK"));
+    for (const Run& run : c.runs) {
+      BackupWriter backup;
+      ASSERT_TRUE(backup.Start(dest_, BackupKind::kUpgrade, run.from, "/dist", "now"));
+      backup.Finish(run.completed, run.to);
+    }
+    const std::string root = dest_ + testing_support::OnHost("/SETUPBAK/");
+    EXPECT_EQ(WayBackBackup(dest_), c.way_back == 0 ? std::string() : root + std::to_string(c.way_back));
+    RemoveOlderBackups(dest_, c.keep);
+    std::vector<std::string> left;
+    for (const int number : c.left) left.push_back(root + std::to_string(number));
+    EXPECT_EQ(ListBackups(dest_), left);
+  }
 }
 
 TEST_F(UpgradeBackupTest, NamesThatWouldBreakAManifestLineAreKeptAndRestored) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -155,6 +156,42 @@ TEST_F(UpdateScriptTest, EditsControlFiles) {
     std::filesystem::remove(dir_.Sub(c.control_file));
   }
   EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(UpdateScriptTest, InstructionsThatLeaveAFileAsItWasLeaveItUntouched) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> instructions;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"a key deleted that is not there", {"! kelvane.ctl SYSTEM ABSENT"}, false},
+      {"a key set to the value it has", {"+ kelvane.ctl SYSTEM SYSOP", "SYSOP Me"}, false},
+      {"a key deleted that is there", {"! kelvane.ctl SYSTEM SYSOP"}, true},
+  };
+  const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("KELVANE.CTL", kSystem);
+    std::filesystem::last_write_time("KELVANE.CTL", old_time);
+    const auto set_time = std::filesystem::last_write_time("KELVANE.CTL");  // as precise as the file system keeps it
+    WriteFile("kelvane.upd", DosLines(c.instructions));
+    std::vector<std::string> before_replace, replaced;
+    const UpdateScriptWatch watch{[&](const std::string& path) {
+                                    before_replace.push_back(path);
+                                    return true;
+                                  },
+                                  [&](const std::string& path, std::size_t) { replaced.push_back(path); },
+                                  {},
+                                  {},
+                                  {}};
+    EXPECT_TRUE(RunUpdateScript("kelvane.upd", "", false, [](std::string_view) {}, {}, &watch, {}));
+    EXPECT_EQ(ReadFile("KELVANE.CTL") != kSystem, c.changes);
+    EXPECT_EQ(std::filesystem::last_write_time("KELVANE.CTL") != set_time, c.changes);
+    EXPECT_EQ(before_replace.size(), c.changes ? 1u : 0u) << "nothing to keep in a backup";
+    EXPECT_EQ(replaced.size(), c.changes ? 1u : 0u);
+    EXPECT_EQ(ListTree(dir_.path()), std::vector<std::string>{"KELVANE.CTL"}) << "no temporary file stays";
+  }
 }
 
 TEST_F(UpdateScriptTest, MissingScriptDoesNothing) {

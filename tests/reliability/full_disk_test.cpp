@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -111,6 +112,39 @@ TEST(FullDiskTest, NewInstallationWhoseMemberDoesNotFitTheDestination) {
       << result.err;
   EXPECT_EQ(testing_support::ListTree(site.Sub("small/dest")), std::vector<std::string>{});
   EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
+}
+
+// A thousand members of a few bytes each take a thousand blocks, not a few kilobytes: Go counts
+// what the disk counts and refuses before anything is unpacked.
+TEST(FullDiskTest, ManySmallMembersAreCountedAsTheBlocksTheyTake) {
+  Site site;
+  SmallFileSystem small(site.Sub("small"), 3328 * 1024);  // above the fixed minimum of free space
+  MOUNT_OR_SKIP(small);
+  auto release = reliability::Release("1.61");
+  for (int i = 0; i < 1000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "T%04d.EXE", i);
+    release["KUTIL.ZIP"].push_back({name, "tool " + std::to_string(i)});
+  }
+  reliability::WriteDistribution(site.Sub("dist"), release);
+  testing_support::MakeDirs(site.Sub("small/dest"));
+
+  std::vector<std::string> dry_run = site.UnattendedArgs("dist", "small/dest", false);
+  dry_run.push_back("--dry-run");
+  const auto preview = site.Run(SETUP_BINARY, dry_run);
+  const auto result = site.Run(SETUP_BINARY, site.UnattendedArgs("dist", "small/dest", false));
+
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  const std::regex refusal("There is not enough disk space for this installation on this drive\\.\n(\\d+) bytes are needed, "
+                           "\\d+ bytes are free\\.\n");
+  std::smatch needed;
+  ASSERT_TRUE(std::regex_match(result.err, needed, refusal)) << result.err;
+  EXPECT_GE(std::stoull(needed[1].str()), 1000u * 4096) << "the blocks of a tmpfs are pages";
+  EXPECT_EQ(testing_support::ListTree(site.Sub("small/dest")), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
+  // The preview shows the same figure and refuses as the run does.
+  EXPECT_EQ(preview.exit_status, 1);
+  EXPECT_EQ(preview.err, result.err);
 }
 
 // The new program fits in place of the old one, but the backup keeps the old one and the control

@@ -206,6 +206,44 @@ TEST(KilledRunTest, NewInstallationLeavesTheControlFileWholeAtEveryKillPoint) {
   EXPECT_GT(tried, 100);
 }
 
+TEST(KilledRunTest, AKilledNewInstallationIsRunAgainAndIsNoBoardToUpgrade) {
+  Site site;
+  if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
+  reliability::WriteDistribution(site.Sub("dist"), reliability::Release("1.61"));
+  const std::string dest = site.Sub("dest");
+  const auto install = site.UnattendedArgs("dist", "dest", false);
+  const auto upgrade = site.UnattendedArgs("dist", "dest", true);
+  auto restore = [&] {
+    fs::remove_all(dest);
+    RemoveTempDirs(site.Sub("dist"));
+  };
+  restore();
+  const int renames = CountCalls(site, install)["rename"];
+  ASSERT_GT(renames, 13);
+  // The second rename comes before the message file is placed, the thirteenth after it.
+  for (const int n : {2, 13}) {
+    SCOPED_TRACE("killed at rename #" + std::to_string(n));
+    restore();
+    const std::string injection = "inject=rename:signal=KILL:when=" + std::to_string(n);
+    ASSERT_EQ(site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", injection}, install)).exit_status, kKilledStatus);
+
+    const ProgramResult upgraded = site.Run(SETUP_BINARY, upgrade);
+    EXPECT_EQ(upgraded.exit_status, 1);
+    EXPECT_EQ(upgraded.err, "Destination path is invalid.\n" + dest +
+                                " holds a new installation that did not complete, not one to upgrade.\n"
+                                "Run the new installation again.\n");
+    // Run again, it keeps a backup of the half-made board; killed at its first rename, after the
+    // backup was started, the board still is a half-made one.
+    const std::string first_rename = "inject=rename:signal=KILL:when=1";
+    ASSERT_EQ(site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", first_rename}, install)).exit_status, kKilledStatus);
+    const ProgramResult again = site.Run(SETUP_BINARY, install);
+    EXPECT_EQ(again.exit_status, 0) << again.err;
+    const ProgramResult over = site.Run(SETUP_BINARY, install);
+    EXPECT_EQ(over.exit_status, 1) << "a completed installation is the sysop's board";
+    EXPECT_EQ(site.Run(SETUP_BINARY, upgrade).exit_status, 0);
+  }
+}
+
 TEST(KilledRunTest, UpgradeKilledAnywhereLeavesControlFilesWholeAndCompletesWhenRunAgain) {
   Site site;
   if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
@@ -244,6 +282,39 @@ std::vector<std::string> SampledInjections(const std::map<std::string, int>& cou
     for (int n = 1; n <= count; ++n)
       if (index++ % step == 0) injections.push_back("inject=" + syscall + ":signal=KILL:when=" + std::to_string(n));
   return injections;
+}
+
+// Ctrl-C at any call of a preview that moves, removes or syncs a file (while its scratch upgrade
+// replaces the copies' control files, while it removes its copies) ends it with 130 and no
+// report; nothing of the board or the distribution changed.
+TEST(KilledRunTest, CtrlCAnywhereInADryRunEndsItWith130) {
+  Site site;
+  if (const std::string why = StraceUnusable(site); !why.empty()) GTEST_SKIP() << why;
+  reliability::WriteDistribution(site.Sub("dist150"), reliability::Release("1.50"));
+  reliability::WriteDistribution(site.Sub("dist161"), reliability::Release("1.61"));
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist150", "dest", false)).exit_status, 0);
+  std::vector<std::string> preview = site.UnattendedArgs("dist161", "dest", true);
+  preview.push_back("--dry-run");
+  const auto before = testing_support::TreeState(site.root());
+  std::map<std::string, int> counts = CountCalls(site, preview);
+  std::erase_if(counts, [](const auto& count) {
+    return !count.first.starts_with("rename") && !count.first.starts_with("unlink") && count.first != "rmdir" &&
+           count.first != "fsync" && count.first != "fdatasync";
+  });
+  int tried = 0;
+  for (const auto& [syscall, count] : counts) {
+    for (int n = 1; n <= count; ++n) {
+      const std::string injection = "inject=" + syscall + ":signal=INT:when=" + std::to_string(n);
+      SCOPED_TRACE(injection);
+      const ProgramResult interrupted = site.Run(kStrace, TracedCommand({"-o", "/dev/null", "-e", injection}, preview));
+      ++tried;
+      EXPECT_EQ(interrupted.exit_status, 130) << interrupted.out << interrupted.err;
+      EXPECT_EQ(interrupted.out.find("The run would"), std::string::npos) << interrupted.out;
+      EXPECT_TRUE(testing_support::TreeState(site.root()) == before);
+      if (testing::Test::HasFailure()) return;
+    }
+  }
+  EXPECT_GT(tried, 10);
 }
 
 // An upgrade killed at a sample of points is rolled back to exactly the installation before it

@@ -160,7 +160,7 @@ const MalformedCase kCases[] = {
     {"DeclaredSizeBeyondTheFreeSpace", {},
      [](std::string& z, auto& ext) { z = ArchiveDeclaring("HUGE." + ext, std::uint64_t(1) << 50); }, 1,
      R"(There is not enough disk space for this installation on this drive\.\n)"
-     R"(11258999068\d{5} bytes are needed, \d+ bytes are free( \(the files the upgrade replaces stay in its backup\))?\.\n)",
+     R"(1125899906\d{6} bytes are needed, \d+ bytes are free( \(the files the upgrade replaces stay in its backup\))?\.\n)",
      ""},
     {"NotAZipFile", {}, [](std::string& z, auto&) { z = std::string(5000, 'x'); }, 4,
      R"(No valid zip entries found\n)", ""},

@@ -83,6 +83,9 @@ TEST_F(GoSequenceTest, ABoardIsKnownByAnyOfItsOwnFiles) {
   const std::string unknown = tmp_.Sub("dest") + " holds an installation of Kelvane of an unknown release (found: ";
   const HistoryEntry failed_new{"2026-12-16 10:00:00", "new", "", "", "/media/dist", "failed", 3, 0, 0};
   const HistoryEntry completed_new{"2026-12-16 10:00:00", "new", "", "1.61", "/media/dist", "completed", 41, 0, 0};
+  const HistoryEntry started_new{"2026-12-16 10:00:00", "new", "", "", "/media/dist", "started", 0, 0, 0};
+  const HistoryEntry interrupted_new{"2026-12-16 10:00:00", "new", "", "", "/media/dist", "interrupted", 0, 0, 0};
+  const HistoryEntry started_upgrade{"2026-12-16 10:00:00", "upgrade", "1.61", "", "/media/dist", "started", 0, 0, 0};
   struct Case {
     std::string name;
     std::vector<std::string> files;
@@ -98,6 +101,12 @@ TEST_F(GoSequenceTest, ABoardIsKnownByAnyOfItsOwnFiles) {
       {"a failed new installation is the program's own half-made board", {"USERS.DAT", "kelvane.msg"}, {failed_new}, ""},
       {"two failed new installations", {"USERS.DAT"}, {failed_new, failed_new}, ""},
       {"a failed run after a completed one", {"USERS.DAT"}, {completed_new, failed_new},
+       unknown + "USERS.DAT, setup.his)" + tail},
+      {"a new installation killed after its message file", {"USERS.DAT", "kelvane.msg"}, {started_new}, ""},
+      {"a new installation killed before any of the board's files", {}, {started_new}, ""},
+      {"killed twice", {"USERS.DAT"}, {started_new, interrupted_new, started_new}, ""},
+      {"killed after a failed one", {"USERS.DAT"}, {started_new, failed_new, started_new}, ""},
+      {"a killed upgrade", {"USERS.DAT"}, {started_new, failed_new, started_upgrade},
        unknown + "USERS.DAT, setup.his)" + tail},
       {"other files are no board", {"NOTES.TXT"}, {}, ""},
   };
@@ -123,17 +132,36 @@ TEST_F(GoSequenceTest, ABoardIsKnownByAnyOfItsOwnFiles) {
 }
 
 TEST_F(GoSequenceTest, AnUnfinishedNewInstallationIsNoBoardToUpgrade) {
-  testing_support::MakeDirs(tmp_.Sub("dest"));
-  WriteFile(tmp_.Sub("dest/kelvane.msg"), MessageFile("1.61beta", ""));
-  ASSERT_TRUE(AppendHistory(tmp_.Sub("dest"), {"2026-12-16 10:00:00", "new", "", "1.61", "/media/dist", "failed", 3, 0, 0}));
-  const auto before = ListTree(tmp_.Sub("dest"));
-  choices_.upgrade = true;
-  EXPECT_EQ(Go(), GoOutcome::kStopped);
-  EXPECT_EQ(messages_, std::vector<std::string>{go_sequence_testing::kBadDestination + tmp_.Sub("dest") +
-                                                " holds a new installation that did not complete, not one to "
-                                                "upgrade.\nRun the new installation again."});
-  EXPECT_FALSE(lock_.Held());
-  EXPECT_EQ(ListTree(tmp_.Sub("dest")), before);
+  const HistoryEntry failed{"2026-12-16 10:00:00", "new", "", "1.61", "/media/dist", "failed", 3, 0, 0};
+  const HistoryEntry started{"2026-12-16 10:00:00", "new", "", "", "/media/dist", "started", 0, 0, 0};
+  struct Case {
+    std::string name;
+    bool message_file;
+    std::vector<HistoryEntry> history;
+  };
+  const Case cases[] = {
+      {"failed", true, {failed}},
+      {"killed after its message file", true, {started}},
+      {"killed before its message file", false, {started}},
+      {"killed when run again after a failure", true, {failed, started}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::current_path(tmp_.path());
+    fs::remove_all(tmp_.Sub("dest"));
+    testing_support::MakeDirs(tmp_.Sub("dest"));
+    if (c.message_file) WriteFile(tmp_.Sub("dest/kelvane.msg"), MessageFile("1.61beta", ""));
+    for (const HistoryEntry& entry : c.history) ASSERT_TRUE(AppendHistory(tmp_.Sub("dest"), entry));
+    const auto before = ListTree(tmp_.Sub("dest"));
+    choices_.upgrade = true;
+    messages_.clear();
+    EXPECT_EQ(Go(), GoOutcome::kStopped);
+    EXPECT_EQ(messages_, std::vector<std::string>{go_sequence_testing::kBadDestination + tmp_.Sub("dest") +
+                                                  " holds a new installation that did not complete, not one to "
+                                                  "upgrade.\nRun the new installation again."});
+    EXPECT_FALSE(lock_.Held());
+    EXPECT_EQ(ListTree(tmp_.Sub("dest")), before);
+  }
 }
 
 TEST_F(GoBoardTest, WhatWouldStopTheRunHalfWayIsFoundBeforeAnythingIsTouched) {

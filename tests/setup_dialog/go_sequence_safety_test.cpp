@@ -155,7 +155,11 @@ TEST_F(GoSequenceTest, RoomForThePlacedMembersIsCheckedBeforeAnythingIsUnpacked)
                                                             {"kelvane.msg", testing_support::MessageFile("1.61beta", "")}});
   testing_support::WriteArchive(tmp_.Sub("dist/KUTIL.ZIP"), {{"KPACK.EXE", std::string(1000, 'k')}});
   const std::uint64_t message_file = testing_support::MessageFile("1.61beta", "").size();
-  const std::uint64_t needed = kMember + 1000 + message_file;  // neither German nor the script is placed
+  // Each file takes whole blocks, and UTIL, which the run makes, one of its own.
+  const std::uint64_t unit = fs_layer::AllocationUnit(tmp_.path()).value_or(1);
+  ASSERT_GT(unit, 1u);
+  auto blocks = [unit](std::uint64_t bytes) { return (bytes + unit - 1) / unit * unit; };
+  const std::uint64_t needed = blocks(kMember) + blocks(1000) + blocks(message_file) + unit;  // neither German nor the script
   SetFreeSpace(kFree);
   choices_.lang_user_index = 4;  // English and Russian
   EXPECT_EQ(Go(), GoOutcome::kStopped);
@@ -177,7 +181,7 @@ TEST_F(GoSequenceTest, RoomForThePlacedMembersIsCheckedBeforeAnythingIsUnpacked)
   choices_.keep_backup = true;
   messages_.clear();
   EXPECT_EQ(Go(), GoOutcome::kStopped);
-  const std::uint64_t upgrade_needed = needed + 100;  // an upgrade also places the update script
+  const std::uint64_t upgrade_needed = needed + blocks(100) + unit;  // the update script, and the backup's record
   EXPECT_EQ(messages_, std::vector<std::string>{"There is not enough disk space for this installation on this drive.\n" +
                                                 std::to_string(upgrade_needed) + " bytes are needed, " + std::to_string(kMember) +
                                                 " bytes are free (the files the upgrade replaces stay in its backup)."});
