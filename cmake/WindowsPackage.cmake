@@ -1,5 +1,5 @@
 # The Windows packages, for a build with toolchain-mingw-w64.cmake: `cpack -G ZIP` packs the
-# installed tree (the programs, stripped, and the README) into kelvane-setup-<version>-win64.zip;
+# installed tree (the programs, stripped, the README and the licence) into kelvane-setup-<version>-win64.zip;
 # the windows-installer target (part of the build) packs the same tree into an NSIS installer,
 # kelvane-setup-<version>-win64-installer.exe, made with Debian's makensis; windows_installer_test
 # tries it under wine. SETUP_WINDOWS_PROGRAMS names the programs' targets.
@@ -8,6 +8,9 @@ get_filename_component(SETUP_README ${CMAKE_CURRENT_LIST_DIR}/../README.md ABSOL
 
 install(TARGETS ${SETUP_WINDOWS_PROGRAMS} RUNTIME DESTINATION .)
 install(FILES ${SETUP_README} DESTINATION .)
+get_filename_component(SETUP_LICENSE ${CMAKE_CURRENT_LIST_DIR}/../LICENSE ABSOLUTE)
+# Windows opens a file by its extension.
+install(FILES ${SETUP_LICENSE} DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_PACKAGE_NAME kelvane-setup)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -29,7 +32,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DSTAGING=${staging} -DOUTPUT=${files} -P ${SETUP_WINDOWS_PACKAGING}/installer_files.cmake
   COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DSTAGING=${staging} -DFILES=${files}
           -DOUTFILE=${SETUP_INSTALLER} ${SETUP_WINDOWS_PACKAGING}/setup.nsi
-  DEPENDS ${SETUP_WINDOWS_PROGRAMS} ${SETUP_README} ${SETUP_WINDOWS_PACKAGING}/setup.nsi
+  DEPENDS ${SETUP_WINDOWS_PROGRAMS} ${SETUP_README} ${SETUP_LICENSE} ${SETUP_WINDOWS_PACKAGING}/setup.nsi
           ${SETUP_WINDOWS_PACKAGING}/installer_files.cmake
   COMMENT "Writing the installer ${SETUP_INSTALLER}"
   VERBATIM)

@@ -16,6 +16,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 wine "$installer" /S || fail "the installer ended with status $?"
 [ -f "$folder/setup.exe" ] || fail "no setup.exe in $folder"
+[ -f "$folder/LICENSE.txt" ] || fail "no LICENSE.txt in $folder"
 [ -f "$shortcut" ] || fail "no Start menu entry"
 wine reg query "$key" /v UninstallString >/dev/null || fail "no entry in the list of installed programs"
 
