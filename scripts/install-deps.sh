@@ -9,6 +9,7 @@ packages=(
   fonts-liberation          # the metrics of Arial and Times New Roman, which the dialog tests measure
   strace                    # the kill-point tests
   groff-base man-db         # the manual page's test renders it
-  dpkg-dev file             # `cpack -G DEB` reads the programs' library dependencies with them
+  build-essential debhelper # the Debian package: dpkg-buildpackage -b over debian/
+  lintian                   # Debian's check of that package
 )
 bash "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"
