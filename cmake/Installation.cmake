@@ -45,6 +45,9 @@ add_custom_command(
 add_custom_target(setup-manual ALL DEPENDS ${SETUP_MANUAL} ${DEMO_MANUAL}.gz ${SETUP_COMPLETION})
 
 install(TARGETS setup setup-reg make-demo-dist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program's loadable modules live in its own library directory (lib/<multiarch>/kelvane-setup
+# in the Debian package, which ships whatever is installed here): another module is installed
+# the same way, beside the dialog's.
 install(TARGETS setup-dialog LIBRARY DESTINATION ${SETUP_DIALOG_MODULE_DIR})
 install(FILES ${SETUP_MANUAL}.gz ${CMAKE_BINARY_DIR}/setup-reg.1.gz ${DEMO_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${SETUP_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME setup)
