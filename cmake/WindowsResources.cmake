@@ -12,11 +12,6 @@ endif()
 find_program(ICOTOOL icotool REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(SETUP_ICON ${CMAKE_BINARY_DIR}/icon/setup.ico)
-set(icon_sizes 16 24 32 48 256)
-set(icon_pngs "")
-foreach(size ${icon_sizes})
-  list(APPEND icon_pngs ${CMAKE_BINARY_DIR}/icon/icon-${size}.png)
-endforeach()
 # The largest image stays PNG inside the icon file, as Windows expects of 256 pixels.
 add_custom_command(
   OUTPUT ${SETUP_ICON}

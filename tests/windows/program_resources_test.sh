@@ -23,7 +23,7 @@ check() {
                "LegalCopyright=Copyright (C) 2026-2027 The Kelvane setup authors. MIT licence."; do
     grep -qxF "$field" <<<"$info" || fail "$file: no '$field' in its version information: $info"
   done
-  grep -q '^FileDescription=Kelvane setup\|^FileDescription=.*Kelvane' <<<"$info" || fail "$file: no description: $info"
+  grep -q '^FileDescription=.*Kelvane' <<<"$info" || fail "$file: no description: $info"
   wrestool -x --type=14 "$file" >"$scratch/icon.ico" 2>/dev/null && [ -s "$scratch/icon.ico" ] ||
     { fail "$file has no icon"; return; }
   local sizes
