@@ -135,7 +135,8 @@ in_root "$root" '
   fail "the README's dpkg-buildpackage -b -uc -us"
 deb=$(ls "$root"/root/kelvane-setup_*_amd64.deb)
 [ -f "$(ls "$root"/root/kelvane-setup-dbgsym_*_amd64.deb)" ] || fail "no -dbgsym package"
-dpkg-deb -c "$deb" | grep -q " ./usr/lib/x86_64-linux-gnu/kelvane-setup/kelvane-setup-dialog.so$" ||
+contents=$(dpkg-deb -c "$deb")
+grep -q " ./usr/lib/x86_64-linux-gnu/kelvane-setup/kelvane-setup-dialog.so$" <<<"$contents" ||
   fail "the dialog module is not in its multiarch directory"
 say "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
 lintian_status=0
