@@ -1,7 +1,7 @@
-# What `cmake --install` puts in place and `cpack -G DEB` packs: the three programs, the manual
-# page (made from what `setup --help` prints) and the bash completion (made from the table of
-# options that --help is made from), so that every option the program has appears in them, and
-# the README.
+# What `cmake --install` puts in place and the Debian package (debian/) ships: the three programs,
+# the manual pages (made from what `setup --help` and `make-demo-dist --help` print) and the bash
+# completion (made from the table of options that --help is made from), so that every option the
+# program has appears in them, the README and the licence.
 include(GNUInstallDirs)
 set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelvane-setup)
 
@@ -21,6 +21,18 @@ add_custom_command(
   COMMENT "Writing the manual page setup.1"
   VERBATIM)
 
+# make-demo-dist's --version takes the release to write, so its page gets the program's version.
+set(DEMO_MANUAL ${CMAKE_BINARY_DIR}/make-demo-dist.1)
+add_custom_command(
+  OUTPUT ${DEMO_MANUAL}.gz
+  COMMAND ${HELP2MAN} --no-info --section=1 --version-string=${PROJECT_VERSION}
+          "--name=write a demo distribution of the Kelvane bulletin-board system"
+          --include=${CMAKE_SOURCE_DIR}/docs/make-demo-dist.h2m --output=${DEMO_MANUAL} $<TARGET_FILE:make-demo-dist>
+  COMMAND gzip -9nf ${DEMO_MANUAL}
+  DEPENDS make-demo-dist ${CMAKE_SOURCE_DIR}/docs/make-demo-dist.h2m
+  COMMENT "Writing the manual page make-demo-dist.1"
+  VERBATIM)
+
 add_executable(make-bash-completion tools/make_bash_completion.cpp)
 target_link_libraries(make-bash-completion PRIVATE setupcore)
 set(SETUP_COMPLETION ${CMAKE_BINARY_DIR}/setup.bash-completion)
@@ -30,35 +42,25 @@ add_custom_command(
   DEPENDS make-bash-completion
   COMMENT "Writing the bash completion of setup"
   VERBATIM)
-add_custom_target(setup-manual ALL DEPENDS ${SETUP_MANUAL} ${SETUP_COMPLETION})
+add_custom_target(setup-manual ALL DEPENDS ${SETUP_MANUAL} ${DEMO_MANUAL}.gz ${SETUP_COMPLETION})
 
 install(TARGETS setup setup-reg make-demo-dist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program's loadable modules live in its own library directory (lib/<multiarch>/kelvane-setup
+# in the Debian package, which ships whatever is installed here): another module is installed
+# the same way, beside the dialog's.
 install(TARGETS setup-dialog LIBRARY DESTINATION ${SETUP_DIALOG_MODULE_DIR})
 install(TARGETS text-dialog LIBRARY DESTINATION ${SETUP_DIALOG_MODULE_DIR})
-install(FILES ${SETUP_MANUAL}.gz ${CMAKE_BINARY_DIR}/setup-reg.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${SETUP_MANUAL}.gz ${CMAKE_BINARY_DIR}/setup-reg.1.gz ${DEMO_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${SETUP_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME setup)
 install(FILES ${SETUP_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME setup-reg)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-set(CPACK_PACKAGE_NAME kelvane-setup)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Kelvane setup maintainers <setup@kelvane.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "installer of the Kelvane bulletin-board system")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "setup makes a new installation of the Kelvane bulletin-board system from its five
-distribution archives, or upgrades an installation and brings its control files up to
-date with the release's update script. It has a setup dialog and an unattended mode
-that needs no display; setup --check lets distributors check a distribution before it
-ships. setup-reg is the registered delivery; make-demo-dist writes a demo distribution.")
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB)
-include(CPack)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 add_test(NAME manual_and_completion_test
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/manual_and_completion_test.sh
                  $<TARGET_FILE:setup> ${SETUP_MANUAL} ${SETUP_COMPLETION})
 add_test(NAME dialog_module_test
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/dialog_module_test.sh ${CMAKE_BINARY_DIR})
+# The Debian package's version is the program's.
+add_test(NAME debian_changelog_version_test
+         COMMAND dpkg-parsechangelog -l ${CMAKE_SOURCE_DIR}/debian/changelog -S Version)
+set_tests_properties(debian_changelog_version_test PROPERTIES PASS_REGULAR_EXPRESSION "^${PROJECT_VERSION}\n$")

@@ -5,10 +5,12 @@
 # a display and with no LANG: `bash scripts/demo.sh` and
 # `bash scripts/test.sh --no-sanitizers --no-windows` (the sanitizer and Windows halves would not
 # fit beside the rest of the CI run, which has run both on the machine itself: the Windows half
-# alone takes 11.4 minutes on two cores). Then the README's .deb commands
-# make the package in that root, and a second root, a copy of the first taken before the
-# commands ran, installs it: it must bring the runtime libraries and nothing of the build. The
-# installed programs are run there, and `man setup` once man-db is installed.
+# alone takes 11.4 minutes on two cores). Then the README's Debian commands make the package in
+# that root (`dpkg-buildpackage -b -uc -us`, which builds and tests it once more with Debian's
+# hardening flags) and lintian --pedantic must find no error and no warning in it; a second root,
+# a copy of the first taken before the commands ran, installs it: it must bring the runtime
+# libraries and nothing of the build. The installed programs are run there, and `man setup` once
+# man-db is installed.
 # Run as root; exits non-zero on any failure, including a mirror that cannot be reached.
 #
 # Between runs on one machine the downloaded .deb files are kept in $CLEAN_MACHINE_CACHE
@@ -128,14 +130,28 @@ in_root "$root" "cd /root/kelvane && bash scripts/test.sh --no-sanitizers --no-w
   fail "bash scripts/test.sh --no-sanitizers --no-windows"
 step_done "bash scripts/test.sh --no-sanitizers --no-windows"
 
-say "making the .deb in the root as the README does"
+say "making the Debian package in the root as the README does"
 in_root "$root" '
   cd /root/kelvane
-  cmake -S . -B build >/dev/null && cmake --build build -j"$(nproc)" >/dev/null
-  (cd build && cpack -G DEB >/dev/null)' || fail "the README's .deb commands"
-deb=$(ls "$root"/root/kelvane/build/kelvane-setup_*_amd64.deb)
+  dpkg-buildpackage -b -uc -us >/tmp/package.log 2>&1 || { tail -n 40 /tmp/package.log; exit 1; }' ||
+  fail "the README's dpkg-buildpackage -b -uc -us"
+deb=$(ls "$root"/root/kelvane-setup_*_amd64.deb)
+[ -f "$(ls "$root"/root/kelvane-setup-dbgsym_*_amd64.deb)" ] || fail "no -dbgsym package"
+contents=$(dpkg-deb -c "$deb")
+grep -q " ./usr/lib/x86_64-linux-gnu/kelvane-setup/kelvane-setup-dialog.so$" <<<"$contents" ||
+  fail "the dialog module is not in its multiarch directory"
 say "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
-step_done "the .deb made"
+lintian_status=0
+in_root "$root" "cd /root && lintian --pedantic --fail-on error,warning kelvane-setup_*_amd64.changes" \
+  >"$work/lintian.log" 2>&1 || lintian_status=$?
+# Lintian says it would rather not run as root; that line is no finding.
+sed -i '/^running with root privileges/d' "$work/lintian.log"
+if ((lintian_status)); then
+  cat "$work/lintian.log" >&2
+  fail "lintian --pedantic reports errors or warnings"
+fi
+say "lintian --pedantic: no error and no warning"
+step_done "the Debian package made and checked by lintian"
 
 say "installing $(basename "$deb") in a second root, as clean as the first one was"
 mount_in "$package_root"
@@ -161,11 +177,12 @@ in_root "$package_root" '
   dialog=$(QT_QPA_PLATFORM=nonesuch setup 2>&1 || true)
   grep -q "Qt platform plugin \"nonesuch\"" <<<"$dialog"
   test -r /usr/share/bash-completion/completions/setup
-  test -r /usr/share/doc/kelvane-setup/README.md
+  test -r /usr/share/doc/kelvane-setup/README.md.gz
+  grep -q "^License: MIT" /usr/share/doc/kelvane-setup/copyright
 ' || fail "the installed programs do not work"
 in_root "$package_root" "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends man-db >/dev/null &&
   man setup 2>&1 >/dev/null | { ! grep .; } && man setup | grep -q 'EXIT STATUS'" ||
   fail "man setup does not show the manual page cleanly"
-step_done "the .deb installed and checked"
+step_done "the package installed and checked"
 
 say "passed in $((SECONDS - start)) s ($step_times)"

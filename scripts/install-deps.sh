@@ -11,6 +11,7 @@ packages=(
   strace                    # the kill-point tests
   libnewt-dev tmux          # the dialogs in a terminal, and their tests
   groff-base man-db         # the manual page's test renders it
-  dpkg-dev file             # `cpack -G DEB` reads the programs' library dependencies with them
+  build-essential debhelper # the Debian package: dpkg-buildpackage -b over debian/
+  lintian                   # Debian's check of that package
 )
 bash "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"

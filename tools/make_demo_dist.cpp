@@ -18,7 +18,7 @@ constexpr std::string_view kDefaultVersion = "1.61";
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "Usage: make-demo-dist DIR [--version V]\n"
-               "       make-demo-dist -h | --help\n"
+               "  or:  make-demo-dist -h | --help\n"
                "  Writes KBASE.ZIP, KMISC.ZIP, KUTIL.ZIP, KDOC.ZIP and KCTL.ZIP of release V\n"
                "  (digits and dots, default %s) into DIR, creating DIR when it is missing.\n",
                std::string(kDefaultVersion).c_str());

@@ -16,8 +16,20 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 wine "$installer" /S || fail "the installer ended with status $?"
 [ -f "$folder/setup.exe" ] || fail "no setup.exe in $folder"
+[ -f "$folder/LICENSE.txt" ] || fail "no LICENSE.txt in $folder"
 [ -f "$shortcut" ] || fail "no Start menu entry"
 wine reg query "$key" /v UninstallString >/dev/null || fail "no entry in the list of installed programs"
+# The entry names the publisher, the icon and the size (in KiB) that the list of programs shows.
+entry=$(wine reg query "$key")
+grep -q 'Publisher.*REG_SZ.*The Kelvane setup authors' <<<"$entry" || fail "the entry names no publisher: $entry"
+grep -qi 'DisplayIcon.*REG_SZ.*\\setup.exe,0' <<<"$entry" || fail "the entry names no icon: $entry"
+size=$(grep -o 'EstimatedSize.*REG_DWORD.*0x[0-9a-f]*' <<<"$entry" | grep -o '0x[0-9a-f]*$' || true)
+installed_kib=$(du -sk --apparent-size "$folder" | cut -f1)
+((size > installed_kib / 2 && size <= installed_kib + 4)) ||
+  fail "the entry's EstimatedSize ${size:-(none)} is not the $installed_kib KiB installed"
+tests_windows=$(cd "$(dirname "$0")/../../tests/windows" && pwd)
+wrestool -x --raw --type=16 "$folder/uninstall.exe" | python3 "$tests_windows/version_info.py" |
+  grep -qx 'CompanyName=The Kelvane setup authors' || fail "the uninstaller does not name its publisher"
 
 wine "$folder/setup.exe" "$@" || fail "the installed setup.exe $* ended with status $?"
 
@@ -31,4 +43,22 @@ done
 [ ! -e "$folder" ] || fail "the uninstaller left $folder: $(ls -A "$folder")"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the Start menu entry"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left the entry in the list of installed programs"
-echo "installed, ran and uninstalled $(basename "$installer")"
+# Without administrator rights, for the invoking user alone: into the user's own programs folder,
+# with the entry in the user's part of the registry.
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvane setup'
+wine "$installer" /S /CurrentUser || fail "the installer /CurrentUser ended with status $?"
+user_folder=$(ls -d "$KELVANE_WINE_SESSION"/drive_c/users/*/AppData/Local/Programs/"Kelvane setup" 2>/dev/null | head -n 1)
+[ -n "$user_folder" ] && [ -f "$user_folder/setup.exe" ] || fail "/CurrentUser put no setup.exe into the user's programs folder"
+[ ! -e "$folder" ] || fail "/CurrentUser installed into $folder"
+wine reg query "$user_key" /v UninstallString >/dev/null || fail "/CurrentUser wrote no entry of the user's"
+! wine reg query "$key" >/dev/null 2>&1 || fail "/CurrentUser wrote an entry for every user"
+if [ -n "$user_folder" ]; then
+  wine "$user_folder/uninstall.exe" /S || fail "the user's uninstaller ended with status $?"
+  for _ in $(seq 60); do
+    [ -e "$user_folder" ] || break
+    sleep 1
+  done
+  [ ! -e "$user_folder" ] || fail "the user's uninstaller left $user_folder: $(ls -A "$user_folder")"
+fi
+! wine reg query "$user_key" >/dev/null 2>&1 || fail "the user's uninstaller left the user's entry"
+echo "installed, ran and uninstalled $(basename "$installer"), for every user and for one"

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,9 +31,21 @@ constexpr std::string_view kProgramVersion = SETUP_PROGRAM_VERSION;
 // "/" as every host's shells may write it, and this host's own delimiter.
 constexpr char kProgramPathSeparators[] = {'/', host::kDelimiter, '\0'};
 
-std::string VersionText(std::string_view program, UpgradeList upgrade_list) {
-  std::string text = std::string(program) + " (Kelvane installation program) " + std::string(kProgramVersion) +
-                     "\nAn upgrade replaces:";
+// --version names the delivery as it was built, whatever its file is called: the registered one
+// is the delivery whose upgrade replaces the REG documents.
+std::string_view DeliveryName(UpgradeList upgrade_list) {
+  return std::ranges::find(upgrade_list, "REG") != upgrade_list.end() ? "setup-reg" : "setup";
+}
+
+// The layout of GNU programs' --version: the name and version, the copyright and the licence.
+std::string VersionText(UpgradeList upgrade_list) {
+  std::string text = std::string(DeliveryName(upgrade_list)) + " (Kelvane installation program) " +
+                     std::string(kProgramVersion) +
+                     "\nCopyright (C) 2026-2027 The Kelvane setup authors"
+                     "\nLicense MIT: <https://spdx.org/licenses/MIT.html>"
+                     "\nThis is free software: you are free to change and redistribute it."
+                     "\nThere is NO WARRANTY, to the extent permitted by law."
+                     "\n\nAn upgrade replaces:";
   for (std::string_view extension : upgrade_list) text += " " + std::string(extension);
   return text + "\n";
 }
@@ -93,7 +106,7 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
       std::fputs(HelpText(program).c_str(), stdout);
       return kExitCompleted;
     case CommandAction::kVersion:
-      std::fputs(VersionText(program, upgrade_list).c_str(), stdout);
+      std::fputs(VersionText(upgrade_list).c_str(), stdout);
       return kExitCompleted;
     case CommandAction::kCheck:
     case CommandAction::kDraftUpdateScript:

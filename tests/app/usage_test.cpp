@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -120,15 +121,29 @@ TEST(CommandLineTest, HelpDescribesEveryOptionAndTouchesNothing) {
 
 TEST(CommandLineTest, VersionNamesTheUpgradeListOfEachBuild) {
   DemoSite site;
+  const std::string notice =
+      " (Kelvane installation program) 1.0\n"
+      "Copyright (C) 2026-2027 The Kelvane setup authors\n"
+      "License MIT: <https://spdx.org/licenses/MIT.html>\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n\n";
   const auto setup = site.Run(SETUP_BINARY, {"--version"});
   EXPECT_EQ(setup.exit_status, 0);
-  EXPECT_EQ(setup.out,
-            "setup (Kelvane installation program) 1.0\nAn upgrade replaces: EXE DOC OVR FAQ MSG RES RUS GER ENG\n");
+  EXPECT_EQ(setup.out, "setup" + notice + "An upgrade replaces: EXE DOC OVR FAQ MSG RES RUS GER ENG\n");
   const auto setup_reg = site.Run(SETUP_REG_BINARY, {"--version"});
   EXPECT_EQ(setup_reg.exit_status, 0);
-  EXPECT_EQ(setup_reg.out,
-            "setup-reg (Kelvane installation program) 1.0\n"
-            "An upgrade replaces: EXE DOC OVR FAQ REG MSG RES RUS GER ENG\n");
+  EXPECT_EQ(setup_reg.out, "setup-reg" + notice + "An upgrade replaces: EXE DOC OVR FAQ REG MSG RES RUS GER ENG\n");
+}
+
+// A distributor may ship the program under another file name; --version still names it.
+TEST(CommandLineTest, VersionNamesTheProgramWhateverItsFileIsCalled) {
+  DemoSite site;
+  const std::filesystem::path original(SETUP_BINARY);
+  const std::filesystem::path renamed = std::filesystem::path(site.root()) / ("kelv-setup" + original.extension().string());
+  std::filesystem::copy_file(original, renamed);
+  const auto result = site.Run(renamed.string(), {"--version"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_THAT(result.out, StartsWith("setup (Kelvane installation program) 1.0\n"));
 }
 
 }  // namespace
