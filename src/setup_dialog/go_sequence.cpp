@@ -150,7 +150,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   }
 
   // A board that a run or a rollback left half-changed takes no run but the rollback.
-  if (const auto unfinished = UnfinishedRunRefusal(state.DestDir.str())) return stop(*unfinished);
+  if (std::string refusal; !CheckUnfinishedRun(state.DestDir.str(), refusal)) return stop(refusal);
 
   const InstalledBoard board = FindInstalledBoard(state.DestDir);
   std::vector<std::string> rewritten_control_files;
@@ -163,7 +163,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     if (board.unfinished_new_installation)
       return refuse(kMsgBadDestination, absolute_dest + " holds a new installation that did not complete, not one to "
                                                         "upgrade.\nRun the new installation again.");
-    if (const auto refusal = CheckUpgradeReach(state.SourceDir, board.version)) return stop(*refusal);
+    if (std::string refusal; !CheckUpgradeReach(state.SourceDir, board.version, refusal)) return stop(refusal);
     rewritten_control_files = ControlFilesTheUpgradeRewrites(state.SourceDir, board.version);
   } else if (!board.Replaceable() && !ask_question(ReplaceInstallationQuestion(state.DestDir, InstalledReleaseText(board)))) {
     // A new installation replaces the user base, the settings and the control files; over a
