@@ -126,7 +126,7 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
     case CommandAction::kRollback:
       break;
   }
-  if (const auto error = TakeRecordedChoices(command.options)) return UsageError(program, *error);
+  if (std::string error; !TakeRecordedChoices(command.options, error)) return UsageError(program, error);
 
   std::FILE* log = nullptr;
   if (!command.options.log_file.empty()) {

@@ -1,5 +1,7 @@
 #include "app/display_check.h"
 
+#include <optional>
+
 #include "host/file.h"
 
 namespace {
@@ -19,15 +21,20 @@ std::optional<std::string> LocalXSocket(std::string_view display) {
 
 }  // namespace
 
-std::optional<std::string> MissingDisplayReason(const std::function<const char*(const char*)>& get_env) {
-  if (IsSet(get_env("QT_QPA_PLATFORM")) || IsSet(get_env("WAYLAND_DISPLAY"))) return std::nullopt;
+bool DisplayReachable(const std::function<const char*(const char*)>& get_env, std::string& reason) {
+  if (IsSet(get_env("QT_QPA_PLATFORM")) || IsSet(get_env("WAYLAND_DISPLAY"))) return true;
   const char* display = get_env("DISPLAY");
-  if (!IsSet(display)) return "no display was found (DISPLAY is not set)";
-  if (const auto socket = LocalXSocket(display)) {
-    if (const auto info = host::StatusOf(*socket); !info || info->kind != host::EntryKind::kSocket)
-      return "no display was found (DISPLAY is " + std::string(display) + ", but " + *socket + " does not exist)";
+  if (!IsSet(display)) {
+    reason = "no display was found (DISPLAY is not set)";
+    return false;
   }
-  return std::nullopt;
+  if (const auto socket = LocalXSocket(display)) {
+    if (const auto info = host::StatusOf(*socket); !info || info->kind != host::EntryKind::kSocket) {
+      reason = "no display was found (DISPLAY is " + std::string(display) + ", but " + *socket + " does not exist)";
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string NoDisplayText(std::string_view program, std::string_view reason) {

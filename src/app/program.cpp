@@ -43,10 +43,10 @@ int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
 #ifndef _WIN32
   // A Windows session always has its desktop; elsewhere Qt would abort without a display. Without
   // one, a terminal shows the dialogs as text.
-  if (const auto reason = MissingDisplayReason([](const char* name) { return std::getenv(name); })) {
+  if (std::string reason; !DisplayReachable([](const char* name) { return std::getenv(name); }, reason)) {
     if (host::IsTerminal(stdin) && host::IsTerminal(stdout)) return ShowDialog(argc, argv, upgrade_list, true);
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-    std::fputs(NoDisplayText(program, *reason).c_str(), stderr);
+    std::fputs(NoDisplayText(program, reason).c_str(), stderr);
     return kExitUsageError;
   }
 #endif

@@ -49,22 +49,22 @@ SettingsChoices ToSettingsChoices(const UnattendedOptions& options) {
 
 }  // namespace
 
-std::optional<std::string> TakeRecordedChoices(UnattendedOptions& options) {
+bool TakeRecordedChoices(UnattendedOptions& options, std::string& error) {
   // A board the program never finished has no record; its upgrade is refused by the checks.
-  if (!options.upgrade || options.to.empty()) return std::nullopt;
+  if (!options.upgrade || options.to.empty()) return true;
   if (const InstalledBoard board = FindInstalledBoard(options.to); !board.version.readable || board.unfinished_new_installation)
-    return std::nullopt;
+    return true;
   const std::optional<RecordedChoices> record = ReadRecordedChoices(options.to);
   if (!record) {
-    if (options.doc_lang_given && options.msg_lang_given) return std::nullopt;
-    return options.to +
-           " holds no record of the installation's languages; give --doc-lang and --msg-lang for its upgrade";
+    if (options.doc_lang_given && options.msg_lang_given) return true;
+    error = options.to + " holds no record of the installation's languages; give --doc-lang and --msg-lang for its upgrade";
+    return false;
   }
   if (!options.doc_lang_given) options.lang_doc_index = DocLanguageIndex(record->doc_language);
   if (!options.msg_lang_given) options.lang_prog_index = MsgLanguageIndex(record->msg_language);
   if (!options.user_langs_given)
     options.lang_user_index = UserLanguagesIndex(record->english, record->russian, record->german);
-  return std::nullopt;
+  return true;
 }
 
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view) {

@@ -20,8 +20,8 @@ enum ExitStatus : int {
 
 /// On an upgrade of a destination that holds an installation, takes the languages the command
 /// line did not give from the installation's record. Without a record the documentation and
-/// message languages must be given: the usage error says so; nullopt when all is well.
-std::optional<std::string> TakeRecordedChoices(UnattendedOptions& options);
+/// message languages must be given: false, with Error the usage error that says so.
+bool TakeRecordedChoices(UnattendedOptions& options, std::string& error);
 
 /// Runs the Go sequence on the options (an empty destination is refused), then the installation
 /// run, then on a new installation stores the settings (typed texts converted to CP866) and

@@ -1,24 +1,31 @@
 #include "board/unfinished_run.h"
 
+#include <optional>
+#include <vector>
+
 #include "board/backup_manifest.h"
 #include "board/board_identity.h"
 #include "board/recorded_run.h"
 
-std::optional<std::string> UnfinishedRunRefusal(const std::string& dest_dir) {
+bool CheckUnfinishedRun(const std::string& dest_dir, std::string& refusal) {
   std::vector<std::string> backups = ListBackups(dest_dir);
   std::optional<BackupManifest> manifest;
   while (!backups.empty() && !(manifest = ReadBackupManifest(backups.back()))) backups.pop_back();
-  if (!manifest) return std::nullopt;
+  if (!manifest) return true;
   // A backup of another installation (copied in) says nothing of this one's runs.
   if (const std::string identity = BoardIdentity(dest_dir); !identity.empty() && manifest->board != identity)
-    return std::nullopt;
+    return true;
   const std::string command = RollbackCommand(dest_dir);
-  if (manifest->rollback_started)
-    return "A rollback of " + dest_dir + " did not finish: the installation is partly restored.\n"
-           "Run " + command + " to complete it.";
-  if (!manifest->Ended() && !manifest->superseded)
-    return "The last run on " + dest_dir + ", " + BackupRunText(*manifest) +
-           " started " + manifest->date + ", did not end: the installation is partly changed.\n"
-           "Run " + command + " to restore it as it was before that run.";
-  return std::nullopt;
+  if (manifest->rollback_started) {
+    refusal = "A rollback of " + dest_dir + " did not finish: the installation is partly restored.\n"
+              "Run " + command + " to complete it.";
+    return false;
+  }
+  if (!manifest->Ended() && !manifest->superseded) {
+    refusal = "The last run on " + dest_dir + ", " + BackupRunText(*manifest) +
+              " started " + manifest->date + ", did not end: the installation is partly changed.\n"
+              "Run " + command + " to restore it as it was before that run.";
+    return false;
+  }
+  return true;
 }

@@ -3,10 +3,9 @@
 // (killed, power lost), is partly one installation and partly another: no run but the rollback
 // may build on it.
 
-#include <optional>
 #include <string>
 
-/// The refusal for any run on DestDir other than a rollback, or nullopt when its newest backup
-/// holds no unfinished rollback and no run that never ended, or belongs to another installation
-/// than DestDir's (BoardIdentity). Reads only.
-std::optional<std::string> UnfinishedRunRefusal(const std::string& dest_dir);
+/// True when a run may build on DestDir: its newest backup holds no unfinished rollback and no run
+/// that never ended, or belongs to another installation than DestDir's (BoardIdentity). Otherwise
+/// false, with Refusal set to the refusal of any run but the rollback. Reads only.
+bool CheckUnfinishedRun(const std::string& dest_dir, std::string& refusal);

@@ -163,8 +163,8 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   if (state.Upgrade && board.unfinished_new_installation)
     return refuse(kMsgBadDestination, absolute_dest + " holds a new installation that did not complete, not one to "
                                                       "upgrade.\nRun the new installation again.");
-  if (!board.unfinished_new_installation)
-    if (const auto unfinished = UnfinishedRunRefusal(state.DestDir.str())) return stop(*unfinished);
+  if (std::string refusal; !board.unfinished_new_installation && !CheckUnfinishedRun(state.DestDir.str(), refusal))
+    return stop(refusal);
 
   std::vector<std::string> rewritten_control_files;
   if (state.Upgrade) {
@@ -173,7 +173,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     // Without the installed version the update script would be applied from a guess.
     if (!board.version.readable)
       return refuse(kMsgBadDestination, absolute_dest + " holds no readable kelvane.msg (no installation to upgrade).");
-    if (const auto refusal = CheckUpgradeReach(state.SourceDir, board.version)) return stop(*refusal);
+    if (std::string refusal; !CheckUpgradeReach(state.SourceDir, board.version, refusal)) return stop(refusal);
     rewritten_control_files = ControlFilesTheUpgradeRewrites(state.SourceDir, board.version);
   } else if (!board.Replaceable() && !ask_question(ReplaceInstallationQuestion(state.DestDir, InstalledReleaseText(board)))) {
     // A new installation replaces the user base, the settings and the control files; over a

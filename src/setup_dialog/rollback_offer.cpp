@@ -8,7 +8,7 @@
 void OfferRollback(const std::string& dest_dir, DestinationLock& lock,
                    const std::function<bool(std::string_view)>& ask,
                    const std::function<void(std::string_view)>& show) {
-  if (!UnfinishedRunRefusal(dest_dir) || !ask("Restore the installation now?")) return;
+  if (std::string refusal; CheckUnfinishedRun(dest_dir, refusal) || !ask("Restore the installation now?")) return;
   if (lock.Acquire(dest_dir) != DestinationLock::Result::kHeld) {
     show(DestinationBusyText(dest_dir));
     return;

@@ -20,28 +20,18 @@
 
 #include "app_test_support.h"
 #include "demo/demo_distribution.h"
+#include "testing/many_utilities.h"
 #include "testing/zip_fixture.h"
 
 namespace {
 
 using app_testing::DemoSite;
+using testing_support::ManyUtilities;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
 #ifndef _WIN32
-// Members that do not compress, so that installing them takes a while.
-std::vector<ZipMember> ManyUtilities() {
-  std::vector<ZipMember> members;
-  unsigned state = 2626;
-  for (int i = 0; i < 3000; ++i) {
-    std::string data(4096, '\0');
-    for (char& c : data) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
-    members.push_back({"TOOL" + std::to_string(i) + ".EXE", data});
-  }
-  return members;
-}
-
 bool HasScratchDirectory(const std::string& temp) {
   for (const auto& entry : std::filesystem::directory_iterator(temp))
     if (entry.path().filename().string().starts_with("setup-check-")) return true;

@@ -18,26 +18,16 @@
 
 #include "app_test_support.h"
 #include "testing/tree_snapshot.h"
+#include "testing/many_utilities.h"
 #include "testing/zip_fixture.h"
 
 namespace {
 
 using app_testing::DemoSite;
+using testing_support::ManyUtilities;
 using testing_support::TempDirsLeftIn;
 
-// Members that do not compress, so that unpacking them takes a while.
 #ifndef _WIN32
-std::vector<ZipMember> ManyUtilities() {
-  std::vector<ZipMember> members;
-  unsigned state = 12345;
-  for (int i = 0; i < 3000; ++i) {
-    std::string data(4096, '\0');
-    for (char& c : data) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
-    members.push_back({"TOOL" + std::to_string(i) + ".EXE", data});
-  }
-  return members;
-}
-
 struct Stopped {
   int status = -1;
   std::string err;

@@ -16,27 +16,24 @@
 #include <vector>
 
 #include "progress/interruption.h"
+#include "testing/message_file.h"
 #include "testing/test_support.h"
 #include "testing/tree_state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::MessageFile;
 using testing_support::ReadFile;
 using testing_support::TreeState;
 using testing_support::WriteFile;
-
-std::string MessageFile(const std::string& release) {
-  const std::string header = release + "beta1";
-  return std::string(1, static_cast<char>(header.size())) + header + std::string(60, ' ');
-}
 
 class UpgradeBackupTest : public testing::Test {
  protected:
   void SetUp() override {
     dest_ = dir_.Sub("board");
     testing_support::MakeDirs(dest_ + testing_support::OnHost("/UTIL"));
-    WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), MessageFile("1.50"));
+    WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), MessageFile("1.50beta1", ""));
     WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), "old control\r\n");
     WriteFile(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE"), "old tool");
     chmod((dest_ + testing_support::OnHost("/UTIL/TOOL.EXE")).c_str(), 0751);
@@ -56,7 +53,7 @@ class UpgradeBackupTest : public testing::Test {
     WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL.new"), "new control\r\n");
     fs::rename(dest_ + testing_support::OnHost("/KELVANE.CTL.new"), dest_ + testing_support::OnHost("/KELVANE.CTL"));
     ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/kelvane.msg")));
-    WriteFile(dest_ + testing_support::OnHost("/kelvane.msg.new"), MessageFile("1.61"));
+    WriteFile(dest_ + testing_support::OnHost("/kelvane.msg.new"), MessageFile("1.61beta1", ""));
     fs::rename(dest_ + testing_support::OnHost("/kelvane.msg.new"), dest_ + testing_support::OnHost("/kelvane.msg"));
     backup.Finish(true, "1.61");
   }
@@ -151,7 +148,7 @@ TEST_F(UpgradeBackupTest, ASignalStopsTheRollbackBetweenTwoFilesAndARerunGoesOn)
   EXPECT_EQ(stopped.files, 1);
   EXPECT_EQ(log_.back(), "The rollback was interrupted; run it again to go on.");
   EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/KELVANE.CTL")), "new control\r\n") << "nothing after the signal";
-  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), MessageFile("1.61"));
+  EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), MessageFile("1.61beta1", ""));
 
   const RollbackResult again = RollBackLastRun(dest_, Log());
   EXPECT_EQ(again.outcome, RollbackOutcome::kRestored);
@@ -180,7 +177,7 @@ TEST_F(UpgradeBackupTest, KilledUpgradeIsRolledBackAndARerunContinuesItsBackup) 
 TEST_F(UpgradeBackupTest, RollbackIsRefusedWhenTheInstalledReleaseIsNotTheBackupsOne) {
   BackupWriter backup;
   Upgrade(backup);
-  WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), MessageFile("1.70"));  // upgraded since, without a backup
+  WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), MessageFile("1.70beta1", ""));  // upgraded since, without a backup
   const auto before = TreeState(dest_);
   const RollbackResult result = RollBackLastRun(dest_, Log());
   EXPECT_EQ(result.outcome, RollbackOutcome::kNothing);

@@ -8,21 +8,17 @@
 #include <string>
 
 #include "board/backup_writer.h"
+#include "testing/message_file.h"
 #include "testing/test_support.h"
 
 namespace board_testing {
-
-inline std::string MessageFile(const std::string& release) {
-  const std::string header = release + "beta1";
-  return std::string(1, static_cast<char>(header.size())) + header + std::string(60, ' ');
-}
 
 class Board {
  public:
   Board() : dest_(dir_.Sub("board")) {
     testing_support::MakeDirs(dest_ + testing_support::OnHost("/UTIL"));
     testing_support::MakeDirs(dest_ + testing_support::OnHost("/MENUS/ENGLISH"));
-    testing_support::WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), MessageFile("1.50"));
+    testing_support::WriteFile(dest_ + testing_support::OnHost("/kelvane.msg"), testing_support::MessageFile("1.50beta1", ""));
     testing_support::WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), "old control\r\n");
     testing_support::WriteFile(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE"), "old tool");
     testing_support::WriteFile(dest_ + testing_support::OnHost("/setup.sel"), "doc=english\nmsg=english\nusers=english\n");
@@ -44,7 +40,7 @@ class Board {
     // Replaced as the run replaces it, by a rename.
     testing_support::WriteFile(dest_ + testing_support::OnHost("/setup.se$"), "doc=english\nmsg=german\nusers=english,german\n");
     std::filesystem::rename(dest_ + testing_support::OnHost("/setup.se$"), dest_ + testing_support::OnHost("/setup.sel"));
-    Change(backup, "kelvane.msg", MessageFile("1.61"));
+    Change(backup, "kelvane.msg", testing_support::MessageFile("1.61beta1", ""));
     if (complete) backup.Finish(true, "1.61");
   }
 

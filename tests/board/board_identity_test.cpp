@@ -74,9 +74,10 @@ TEST(BoardIdentityTest, AnUnfinishedRunOfAnotherInstallationHoldsNoRunBack) {
   Board board;
   GiveBoardIdentity(board.dest());
   board.Upgrade(false);
-  ASSERT_TRUE(UnfinishedRunRefusal(board.dest()).has_value());
+  std::string refusal;
+  ASSERT_FALSE(CheckUnfinishedRun(board.dest(), refusal));
   WriteFile(board.Sub("setup.his"), "identity\t" + NewBoardIdentity() + "\n");
-  EXPECT_FALSE(UnfinishedRunRefusal(board.dest()).has_value());
+  EXPECT_TRUE(CheckUnfinishedRun(board.dest(), refusal));
 }
 
 }  // namespace

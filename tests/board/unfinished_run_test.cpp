@@ -50,13 +50,16 @@ TEST(UnfinishedRunTest, OnlyABoardLeftHalfChangedIsRefused) {
     SCOPED_TRACE(c.what);
     Board board;
     c.make(board);
-    auto refusal = UnfinishedRunRefusal(board.dest());
+    std::string refusal;
+    const bool may_run = CheckUnfinishedRun(board.dest(), refusal);
     if (c.refusal) {
       std::string expected = *c.refusal;
       for (std::size_t at; (at = expected.find("BOARD")) != std::string::npos;) expected.replace(at, 5, board.dest());
+      EXPECT_FALSE(may_run);
       EXPECT_EQ(refusal, expected);
     } else {
-      EXPECT_EQ(refusal, std::nullopt);
+      EXPECT_TRUE(may_run);
+      EXPECT_EQ(refusal, "");
     }
   }
 }

@@ -4,18 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/message_file.h"
 #include "testing/test_support.h"
 
 namespace {
 
 using testing_support::MakeDirs;
+using testing_support::MessageFile;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFile;
-
-// A message file: the length byte, the header text, then the messages.
-std::string MessageFile(std::string_view header, std::string_view rest = "\r\nmessages follow\r\n") {
-  return std::string(1, static_cast<char>(header.size())) + std::string(header) + std::string(rest);
-}
 
 struct VersionCase {
   const char* name;
@@ -26,19 +23,19 @@ struct VersionCase {
 };
 
 const VersionCase kVersionCases[] = {
-    {"beta", MessageFile("1.61beta4"), true, "1.61", false},
-    {"alpha", MessageFile("1.60alpha2"), true, "1.60", true},
-    {"alpha before beta wins", MessageFile("1.6beta1alpha"), true, "1.6beta1", true},
-    {"gamma", MessageFile("2.0gamma"), true, "2.0", false},
-    {"spaces before the marker stay", MessageFile("Release 1.60 beta 3"), true, "Release 1.60 ", false},
-    {"no marker gives an empty version", MessageFile("Kelvane 1.60"), true, "", false},
-    {"markers compare case-sensitively", MessageFile("1.60Alpha2"), true, "", false},
-    {"marker at the start", MessageFile("beta"), true, "", false},
-    {"marker beyond the 49th character", MessageFile(std::string(49, 'x') + "beta"), true, "", false},
-    {"marker ending at the 49th character", MessageFile(std::string(45, 'x') + "beta"), true,
+    {"beta", MessageFile("1.61beta4", "messages"), true, "1.61", false},
+    {"alpha", MessageFile("1.60alpha2", "messages"), true, "1.60", true},
+    {"alpha before beta wins", MessageFile("1.6beta1alpha", "messages"), true, "1.6beta1", true},
+    {"gamma", MessageFile("2.0gamma", "messages"), true, "2.0", false},
+    {"spaces before the marker stay", MessageFile("Release 1.60 beta 3", "messages"), true, "Release 1.60 ", false},
+    {"no marker gives an empty version", MessageFile("Kelvane 1.60", "messages"), true, "", false},
+    {"markers compare case-sensitively", MessageFile("1.60Alpha2", "messages"), true, "", false},
+    {"marker at the start", MessageFile("beta", "messages"), true, "", false},
+    {"marker beyond the 49th character", MessageFile(std::string(49, 'x') + "beta", "messages"), true, "", false},
+    {"marker ending at the 49th character", MessageFile(std::string(45, 'x') + "beta", "messages"), true,
      std::string(45, 'x'), false},
-    {"short file with a complete header", MessageFile("1.61beta4", ""), true, "1.61", false},
-    {"empty header", MessageFile(""), true, "", false},
+    {"short file with a complete header", std::string("\x09") + "1.61beta4", true, "1.61", false},
+    {"empty header", MessageFile("", "messages"), true, "", false},
     {"file ends inside the header", std::string("\x0a") + "1.61beta", false, "", false},
     {"long header cut off by the file's end", MessageFile(std::string(60, 'x'), "").substr(0, 55), false, "", false},
     {"empty file", "", false, "", false},
