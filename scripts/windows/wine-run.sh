@@ -9,4 +9,14 @@ if [ -z "${KELVANE_WINE_SESSION:-}" ]; then
 fi
 source "$(dirname "$0")/settings.sh"
 wine_environment "$KELVANE_WINE_SESSION"
-exec wine "$@"
+# Under a heavy load wine now and then fails to load the program at all ("wine: failed to load
+# ...: c000011f") before any of it runs; such a start is tried again, a program that ran never.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+for try in 1 2 3; do
+  status=0
+  wine "$@" 2> >(tee "$errors" >&2) || status=$?
+  wait
+  if ((status == 0)) || ! grep -q '^wine: failed to load ' "$errors" || ((try == 3)); then exit "$status"; fi
+  echo "wine-run.sh: wine did not load $1; starting it again" >&2
+done
