@@ -38,3 +38,4 @@ add_custom_target(windows-installer ALL DEPENDS ${SETUP_INSTALLER})
 # Installs, runs (setup.exe with SETUP_WINDOWS_INSTALLER_TEST_ARGS) and uninstalls under wine.
 add_test(NAME windows_installer_test
          COMMAND bash ${SETUP_WINDOWS_PACKAGING}/installer_test.sh ${SETUP_INSTALLER} ${SETUP_WINDOWS_INSTALLER_TEST_ARGS})
+set_tests_properties(windows_installer_test PROPERTIES ENVIRONMENT "FILE_HOLDER=$<TARGET_FILE:file-holder>")

@@ -20,6 +20,9 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
+; A file that cannot be replaced (a running setup.exe) is never skipped: Retry and Cancel
+; interactively, a failed installation (status 2) when silent.
+AllowSkipFiles off
 
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES

@@ -21,6 +21,7 @@ bool HoldsBoard(const std::string& dest_dir) {
 RecordedRun::RecordedRun(InstallState& state, BackupOptions options) : state_(state), options_(options) {}
 
 RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
+  session_end_hold_ = HoldOffSessionEnd();
   const std::string dest_dir = state_.DestDir.str();
   from_ = state_.Upgrade ? state_.PrevVersion.str() : std::string();
   NoteInterruptedRun(dest_dir);
@@ -90,9 +91,11 @@ void RecordedRun::Finish(bool completed, RunView& view) {
                      completed ? (state_.Warnings > 0 ? "warnings" : "completed") : "failed", files_placed_,
                      instructions_applied_, state_.Warnings};
   if (!AppendHistory(dest_dir, entry)) view.AddLogLine("The run could not be added to the history in " + dest_dir + ".");
+  session_end_hold_.reset();
 }
 
 RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line) {
+  const auto session_end_hold = HoldOffSessionEnd();
   NoteInterruptedRun(dest_dir);
   const RollbackResult result = RollBackLastRun(dest_dir, log_line, [&dest_dir](const RollbackResult& started) {
     AppendHistory(dest_dir, {HistoryTimestamp(), "rollback", started.from, std::string(), started.source, "started", 0, 0, 0});

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/backup_pruning.h"
+#include "board/files_in_use_refusal.h"
 #include "board/installed_tree.h"
 #include "board/own_names.h"
 #include "board/rollback_plan.h"
@@ -12,6 +13,7 @@
 #include "controlfiles/installed_version.h"
 #include "installation/temporary_names.h"
 #include "host/file_system.h"
+#include "host/files_in_use.h"
 #include "host/host_path.h"
 #include "host/kept_file.h"
 #include "progress/interruption.h"
@@ -142,6 +144,18 @@ void FillResult(const std::string& dest_dir, const RollbackPlan& plan, RollbackR
   result.kept_aside_directory = KeptAsideDirectory(dest_dir, plan);
 }
 
+// The files of the destination that the plan moves aside, removes or puts back a kept file over.
+std::vector<std::string> FilesTheRollbackTouches(const std::string& dest_dir, const RollbackPlan& plan) {
+  std::vector<std::string> paths;
+  if (!host::HeldFilesStopReplacement()) return paths;
+  const std::string dest_real = fs_layer::RealPath(dest_dir);
+  auto add = [&](const std::string& name) { paths.push_back(fs_layer::ResolvePath(PathBelow(dest_real, name))); };
+  for (const KeptAsideEntry& entry : plan.keep_aside) add(entry.name);
+  for (const std::string& name : plan.remove) add(name);
+  for (const std::string& name : plan.restore) add(name);
+  return paths;
+}
+
 }  // namespace
 
 RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line,
@@ -167,6 +181,11 @@ RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<
     result.failure = MissingText(plan);
     log(result.failure);
     result.to = plan.installed;
+    return result;
+  }
+  if (const auto in_use = FilesInUseRefusal(FilesTheRollbackTouches(dest_dir, plan))) {
+    result = RollbackResult{};
+    result.refusal = *in_use;
     return result;
   }
   if (started) started(result);
@@ -199,6 +218,10 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
     return {};
   }
   const RollbackPlan& plan = planned.plan;
+  if (const auto in_use = FilesInUseRefusal(FilesTheRollbackTouches(dest_dir, plan))) {
+    result.refusal = *in_use;
+    return {};
+  }
   FillResult(dest_dir, plan, result);
   const std::string dest_real = fs_layer::RealPath(dest_dir);
   auto full = [&](const std::string& name) { return fs_layer::ResolvePath(PathBelow(dest_real, name)); };

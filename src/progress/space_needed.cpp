@@ -33,11 +33,13 @@ void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
   });
 }
 
-std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept) {
+std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept,
+                          const std::function<void()>& pump_events) {
   std::uint64_t needed = 0;
   ForEachPlacedMember(state, upgrade_list, [&](const std::string& directory, std::string_view name, std::uint64_t size) {
     const std::uint64_t replaced = state.Upgrade && !replaced_files_kept ? InstalledSize(directory, name) : 0;
     if (size > replaced) needed += size - replaced;
+    if (pump_events) pump_events();
   });
   return needed;
 }

@@ -25,5 +25,7 @@ void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
 
 /// The bytes by which the run's placed members grow the destination. A member that replaces a
 /// file counts only what it adds to that file's size, unless ReplacedFilesKept (an upgrade's
-/// backup keeps the old file, so the new one needs room of its own).
-std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept);
+/// backup keeps the old file, so the new one needs room of its own). PumpEvents, when given, runs
+/// after each member.
+std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept,
+                          const std::function<void()>& pump_events = {});

@@ -71,7 +71,15 @@ void TGo::FormShow() {
   SetOuterHeight(kRunningHeight, /*recentre=*/false);
   phase_ = Phase::kRunning;
   record_ = std::make_unique<RecordedRun>(state_, BackupOptions{});
-  const RunOutcome outcome = record_->Run(*this, upgrade_list_);
+  RunOutcome outcome = RunOutcome::kFailed;
+  try {
+    outcome = record_->Run(*this, upgrade_list_);
+  } catch (const RunInterrupted&) {
+    // The session ended during the run: stopped at a safe point, the run ends as after Ctrl-C.
+    FinishRecord(false);
+    Done(winforms::ModalResult::kCancel);
+    return;
+  }
   if (outcome != RunOutcome::kUnpacked || state_.Upgrade) FinishRecord(outcome == RunOutcome::kUnpacked);
   if (outcome != RunOutcome::kUnpacked) OfferRollback();
   button1_.SetEnabled(true);
