@@ -1,4 +1,5 @@
-// An upgrade ended by TerminateProcess at moments spread over its length, as Windows ends a
+// Runs ended by TerminateProcess, as Windows ends a program at a forced shutdown or from the task
+// manager, at moments spread over their length. An upgrade ended by TerminateProcess at moments spread over its length, as Windows ends a
 // program at a forced shutdown or from the task manager: every control file is the old one or
 // the complete new one; a board the killed run left half-changed takes no run but the rollback, which gives
 // back the board before the run with nothing left over (also after a kill in the run's last steps,
@@ -17,6 +18,7 @@
 
 #include "app/app_test_support.h"
 #include "host/windows/win32.h"
+#include "zip/zip_inspection.h"
 #include "testing/tree_state.h"
 #include "testing/windows/command_line.h"
 
@@ -118,6 +120,71 @@ TEST(TerminatedRunTest, AnUpgradeEndedAnywhereLeavesWholeControlFilesAndRollsBac
   }
   // The moments reach into the run, not only its start.
   EXPECT_GT(changed_boards, 0);
+}
+
+TEST(TerminatedRunTest, ANewInstallationEndedAnywhereIsInstalledAgain) {
+  DemoSite site("1.50");
+  const std::string board = site.Sub("board");
+  const std::vector<std::string> install = {"--unattended", "--from", "dist", "--to", "board"};
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(site.Run(SETUP_BINARY, install).exit_status, 0);
+  const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const std::map<std::string, std::string> complete = ControlFiles(board);
+  const auto installed = TreeState(board, {"setup.his", "SETUPBAK", "setup.lck"});
+  std::map<std::string, std::string> distributed;
+  for (const auto& [name, text] : complete) {
+    // The English members: the control file's language digit is the last character of its extension.
+    const std::string member = name.substr(0, name.size() - 1) + "1";
+    distributed[name] = ReadArchiveMember(site.Sub("dist\\KCTL.ZIP"), member, 1 << 20).value_or(text);
+  }
+
+  for (int moment = 0; moment < kMoments; ++moment) {
+    const auto delay = length * moment / kMoments;
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ms of " + std::to_string(length.count()));
+    fs::remove_all(board);
+    RunKilledAfter(site.root(), install, delay);
+    // Each control file is as the archive holds it (placed, the settings not yet written) or complete.
+    for (const auto& [name, text] : ControlFiles(board))
+      EXPECT_TRUE(text == complete.at(name) || text == distributed.at(name)) << name << " is neither";
+    // As on Linux, a killed new installation leaves a board (its history at least) that the next
+    // one replaces on the user's word.
+    std::vector<std::string> again_args = install;
+    again_args.push_back("--overwrite-installation");
+    const auto again = site.Run(SETUP_BINARY, again_args);
+    EXPECT_EQ(again.exit_status, 0) << again.err;
+    EXPECT_EQ(TreeState(board, {"setup.his", "SETUPBAK", "setup.lck"}), installed);
+    for (const char* name : kTemporaryFiles) EXPECT_FALSE(fs::exists(board + "\\" + name)) << name;
+  }
+}
+
+TEST(TerminatedRunTest, ARollbackEndedAnywhereIsCompletedByTheNext) {
+  DemoSite site("1.50");
+  site.AddDistribution("dist161", "1.61");
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "upgraded"}).exit_status, 0);
+  const auto before = TreeState(site.Sub("upgraded"), {"setup.his", "setup.lck"});
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", "upgraded"}).exit_status, 0);
+  const std::string board = site.Sub("board");
+  const std::vector<std::string> rollback = {"--unattended", "--rollback", "--to", "board"};
+  auto fresh_board = [&] {
+    fs::remove_all(board);
+    fs::copy(site.Sub("upgraded"), board, fs::copy_options::recursive);
+  };
+  fresh_board();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(site.Run(SETUP_BINARY, rollback).exit_status, 0);
+  const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_EQ(TreeState(board, {"setup.his", "setup.lck"}), before);
+
+  for (int moment = 0; moment < kMoments; ++moment) {
+    const auto delay = length * moment / kMoments;
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ms of " + std::to_string(length.count()));
+    fresh_board();
+    RunKilledAfter(site.root(), rollback, delay);
+    // Killed after it completed, there is nothing left to roll back (exit 1).
+    const auto again = site.Run(SETUP_BINARY, rollback);
+    EXPECT_TRUE(again.exit_status == 0 || again.exit_status == 1) << again.err;
+    EXPECT_EQ(TreeState(board, {"setup.his", "setup.lck"}), before) << again.err;
+  }
 }
 
 }  // namespace
