@@ -79,3 +79,4 @@ add_test(NAME windows_installer_test
          COMMAND bash ${SETUP_WINDOWS_PACKAGING}/installer_test.sh ${SETUP_INSTALLER} ${SETUP_WINDOWS_INSTALLER_TEST_ARGS})
 # Both install into the wine session's list of installed programs, under the same name.
 set_tests_properties(windows_installer_test windows_signing_test PROPERTIES RESOURCE_LOCK installed_kelvane_setup)
+set_tests_properties(windows_installer_test PROPERTIES ENVIRONMENT "FILE_HOLDER=$<TARGET_FILE:file-holder>")

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs with the Windows installer silently under wine, runs the installed setup.exe with the
-# given arguments (it must succeed), uninstalls silently and checks that the program's folder,
+# given arguments (it must succeed), installs again while setup.exe is held open as a running one
+# is (it must fail, leaving setup.exe), uninstalls silently and checks that the program's folder,
 # its Start menu entry and its entry in the list of installed programs are gone.
-#   installer_test.sh INSTALLER [ARG...]
+#   FILE_HOLDER=file-holder.exe installer_test.sh INSTALLER [ARG...]
 set -euo pipefail
 windows_scripts=$(cd "$(dirname "$0")/../../scripts/windows" && pwd)
 [ -n "${KELVANE_WINE_SESSION:-}" ] || exec "$windows_scripts/wine-session.sh" bash "$0" "$@"
 installer=$1
 shift
+: "${FILE_HOLDER:?the file-holder.exe of the tests}"
 wine() { "$windows_scripts/wine-run.sh" "$@"; }
 folder="$KELVANE_WINE_SESSION/drive_c/Program Files/Kelvane setup"
 shortcut="$KELVANE_WINE_SESSION/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvane setup.lnk"
@@ -32,6 +34,22 @@ wrestool -x --raw --type=16 "$folder/uninstall.exe" | python3 "$tests_windows/ve
   grep -qx 'CompanyName=The Kelvane setup authors' || fail "the uninstaller does not name its publisher"
 
 wine "$folder/setup.exe" "$@" || fail "the installed setup.exe $* ended with status $?"
+
+# A running setup.exe cannot be replaced: the silent installer fails rather than skip it.
+fifos=$(mktemp -d)
+mkfifo "$fifos/release" "$fifos/said"
+wine "$FILE_HOLDER" read 'C:\Program Files\Kelvane setup\setup.exe' <"$fifos/release" >"$fifos/said" &
+holder=$!
+exec {release}>"$fifos/release"
+read -r said <"$fifos/said" || true
+[ "$said" = held ] || fail "the holder did not hold setup.exe: $said"
+status=0
+wine "$installer" /S || status=$?
+exec {release}>&-
+wait "$holder"
+rm -r "$fifos"
+[ "$status" -ne 0 ] || fail "the installer succeeded over a running setup.exe"
+[ -f "$folder/setup.exe" ] || fail "the failed installer left no setup.exe"
 
 # The uninstaller copies itself to the temporary folder and returns at once; the copy removes
 # the program's folder.

@@ -43,6 +43,9 @@ SetDateSave off
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
+; A file that cannot be replaced (a running setup.exe) is never skipped: Retry and Cancel
+; interactively, a failed installation (status 2) when silent.
+AllowSkipFiles off
 
 VIProductVersion "${VERSION_QUAD}"
 VIFileVersion "${VERSION_QUAD}"

@@ -45,6 +45,7 @@ std::optional<std::string> RecordedChoicesText(const std::string& dest_dir) {
 RecordedRun::RecordedRun(InstallState& state, BackupOptions options) : state_(state), options_(options) {}
 
 RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
+  session_end_hold_ = HoldOffSessionEnd();
   const std::string dest_dir = state_.DestDir.str();
   from_ = state_.Upgrade ? state_.PrevVersion.str() : std::string();
   NoteInterruptedRun(dest_dir);
@@ -147,9 +148,11 @@ void RecordedRun::Finish(bool completed, RunView& view) {
                      instructions_applied_, state_.Warnings};
   if (!AppendHistory(dest_dir, entry)) view.AddLogLine("The run could not be added to the history in " + dest_dir + ".");
   if (unchanged) view.AddLogLine("The board already holds release " + installed.version + ": nothing was changed.");
+  session_end_hold_.reset();
 }
 
 RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line) {
+  const auto session_end_hold = HoldOffSessionEnd();
   NoteInterruptedRun(dest_dir);
   GiveBoardIdentity(dest_dir);
   const RollbackResult result = RollBackLastRun(dest_dir, log_line, [&dest_dir](const RollbackResult& started) {

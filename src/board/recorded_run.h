@@ -12,6 +12,7 @@
 
 #include "board/backup_writer.h"
 #include "board/rollback.h"
+#include "progress/interruption.h"
 #include "progress/installation_watcher.h"
 #include "progress/run_sequence.h"
 
@@ -29,7 +30,8 @@ class RecordedRun : public InstallationWatcher {
   /// own files, with backups, starts the backup first: when
   /// it cannot be started, the reason is logged and shown and the run ends as failed before
   /// anything changed. A run that keeps no backup makes the existing ones useless for this board:
-  /// they are marked so. Then RunInstallation.
+  /// they are marked so. Then RunInstallation. From here until Finish the end of the user's
+  /// session is held off (HoldOffSessionEnd).
   RunOutcome Run(RunView& view, UpgradeList upgrade_list);
 
   /// Records how the run ended: finishes the backup, removes backups beyond the number to keep
@@ -58,6 +60,7 @@ class RecordedRun : public InstallationWatcher {
   BackupOptions options_;
   std::string from_;
   std::unique_ptr<BackupWriter> backup_;
+  std::unique_ptr<host::SessionEndHold> session_end_hold_;
   bool started_backup_ = false;
   bool finished_ = false;
   bool completed_ = false;
@@ -70,7 +73,7 @@ class RecordedRun : public InstallationWatcher {
 };
 
 /// RollBackLastRun, with its start and end in the history when it did anything (a history that
-/// cannot be written is a line through LogLine).
+/// cannot be written is a line through LogLine), holding off the end of the user's session.
 RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line);
 
 /// The command that restores an installation as it was before its last upgrade.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/backup_pruning.h"
+#include "board/files_in_use_refusal.h"
 #include "board/installed_tree.h"
 #include "board/own_names.h"
 #include "board/rollback_plan.h"
@@ -13,6 +14,7 @@
 #include "installation/temporary_names.h"
 #include "host/confined_path.h"
 #include "host/file_system.h"
+#include "host/files_in_use.h"
 #include "host/host_path.h"
 #include "host/kept_file.h"
 #include "progress/interruption.h"
@@ -184,6 +186,18 @@ void FillResult(const std::string& dest_dir, const RollbackPlan& plan, RollbackR
   result.kept_aside_directory = KeptAsideDirectory(dest_dir, plan);
 }
 
+// The files of the destination that the plan moves aside, removes or puts back a kept file over.
+std::vector<std::string> FilesTheRollbackTouches(const std::string& dest_dir, const RollbackPlan& plan) {
+  std::vector<std::string> paths;
+  if (!host::HeldFilesStopReplacement()) return paths;
+  const std::string dest_real = fs_layer::RealPath(dest_dir);
+  auto add = [&](const std::string& name) { paths.push_back(fs_layer::ResolvePath(PathBelow(dest_real, name))); };
+  for (const KeptAsideEntry& entry : plan.keep_aside) add(entry.name);
+  for (const std::string& name : plan.remove) add(name);
+  for (const std::string& name : plan.restore) add(name);
+  return paths;
+}
+
 }  // namespace
 
 RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line,
@@ -216,6 +230,11 @@ RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<
     result.to = plan.installed;
     return result;
   }
+  if (const auto in_use = FilesInUseRefusal(FilesTheRollbackTouches(dest_dir, plan))) {
+    result = RollbackResult{};
+    result.refusal = *in_use;
+    return result;
+  }
   if (started) started(result);
   if (!plan.manifest.rollback_started) {
     AppendOnlyFile record(host::Join(plan.backup, kManifestName));
@@ -246,6 +265,10 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
     return {};
   }
   const RollbackPlan& plan = planned.plan;
+  if (const auto in_use = FilesInUseRefusal(FilesTheRollbackTouches(dest_dir, plan))) {
+    result.refusal = *in_use;
+    return {};
+  }
   FillResult(dest_dir, plan, result);
   if (const std::string outside = FirstOutside(dest_dir, plan, result.kept_aside_directory); !outside.empty()) {
     result = RollbackResult();

@@ -9,7 +9,7 @@
 
 enum class RollbackOutcome {
   kRestored,  ///< the installation is as it was before the run; the backup is gone
-  kNothing,   ///< no backup that fits the installation; nothing was changed
+  kNothing,   ///< no backup that fits the installation, or its files are in use; nothing was changed
   kFailed,    ///< a file could not be restored or kept aside, or the backup lacks files; a rerun goes on
 };
 
@@ -38,7 +38,8 @@ struct RollbackResult {
 /// the installation's languages put back, directories the run made removed when empty, and the
 /// backup directory removed. Safe to interrupt and to run again. Every step and failure is a line
 /// through LogLine; a refusal (kNothing) is not, its text is the result's. Started, when given, is
-/// told just before the first change.
+/// told just before the first change. Files it would change that another program holds refuse
+/// it (kNothing, FilesInUseRefusal's text) before that.
 RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line,
                                const std::function<void(const RollbackResult&)>& started = {});
 

@@ -23,3 +23,7 @@ void StopIfInterrupted() {
 }
 
 void ClearInterruption() { pending_signal = 0; }
+
+std::unique_ptr<host::SessionEndHold> HoldOffSessionEnd() {
+  return std::make_unique<host::SessionEndHold>(kSessionEndReason, NoteSignal);
+}

@@ -42,7 +42,7 @@ std::uint64_t BlocksTaken(std::uint64_t size, std::uint64_t unit) {
 }
 
 std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept,
-                          std::uint64_t unit) {
+                          std::uint64_t unit, const std::function<void()>& pump_events) {
   std::uint64_t needed = replaced_files_kept ? BlocksTaken(1, unit) : 0;
   std::set<std::string> made;
   ForEachPlacedMember(state, upgrade_list, [&](const std::string& directory, std::string_view name, std::uint64_t size) {
@@ -51,6 +51,7 @@ std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, b
         state.Upgrade && !replaced_files_kept ? BlocksTaken(InstalledSize(directory, name), unit) : 0;
     const std::uint64_t taken = BlocksTaken(size, unit);
     if (taken > replaced) needed += taken - replaced;
+    if (pump_events) pump_events();
   });
   return needed;
 }

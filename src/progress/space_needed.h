@@ -31,5 +31,6 @@ std::uint64_t BlocksTaken(std::uint64_t size, std::uint64_t unit);
 /// of Unit bytes it takes there, with a block for each directory the run makes. A member that
 /// replaces a file counts only what it adds to that file's blocks, unless ReplacedFilesKept (the
 /// backup keeps the old file, so the new one needs room of its own, and its record a block).
+/// PumpEvents, when given, runs after each member.
 std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept,
-                          std::uint64_t unit);
+                          std::uint64_t unit, const std::function<void()>& pump_events = {});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/files_in_use_refusal.h"
 #include "board/unfinished_run.h"
 #include "controlfiles/installed_version.h"
 #include "installation/distribution_archives.h"
@@ -17,6 +18,7 @@
 #include "host/host_path.h"
 #include "host/text_encoding.h"
 #include "progress/space_needed.h"
+#include "setup_dialog/files_in_use_check.h"
 #include "setup_dialog/installed_board.h"
 #include "setup_dialog/things_in_the_way.h"
 #include "setup_dialog/upgrade_reach.h"
@@ -83,7 +85,8 @@ void SetUserLanguages(const SetupChoices& choices, InstallState& state) {
 GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, MessageTable& active_table,
                         DestinationLock& lock, const std::function<void(std::string_view)>& show_message,
                         const std::function<bool(std::string_view)>& ask_question,
-                        bool report_empty_destination, bool create_destination, RoomCheck* room) {
+                        bool report_empty_destination, bool create_destination, RoomCheck* room,
+                        const GoInteraction& interaction) {
   const std::string dest_dir = WithoutTrailingDelimiter(choices.inst_to);
   state.DestDir = dest_dir;
   state.SourceDir = choices.inst_from;
@@ -103,6 +106,11 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     std::string text = Cp866ToUtf8(MessageText(active_table[entry]));
     if (!text.empty() && text.back() != '\n') text += '\n';
     return stop(text + std::string(cause));
+  };
+
+  // Between the checks' steps, and in their loops, the window answers.
+  const auto pump = [&interaction] {
+    if (interaction.pump_events) interaction.pump_events();
   };
 
   if (dest_dir.empty())
@@ -159,6 +167,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
 
   // A board that a run or a rollback left half-changed takes no run but the rollback; the
   // program's own half-made board takes its new installation again, which goes on with its backup.
+  pump();
   const InstalledBoard board = FindInstalledBoard(state.DestDir);
   if (state.Upgrade && board.unfinished_new_installation)
     return refuse(kMsgBadDestination, absolute_dest + " holds a new installation that did not complete, not one to "
@@ -173,7 +182,9 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     // Without the installed version the update script would be applied from a guess.
     if (!board.version.readable)
       return refuse(kMsgBadDestination, absolute_dest + " holds no readable kelvane.msg (no installation to upgrade).");
+    pump();
     if (std::string refusal; !CheckUpgradeReach(state.SourceDir, board.version, refusal)) return stop(refusal);
+    pump();
     rewritten_control_files = ControlFilesTheUpgradeRewrites(state.SourceDir, board.version);
   } else if (!board.Replaceable() && !ask_question(ReplaceInstallationQuestion(state.DestDir, InstalledReleaseText(board)))) {
     // A new installation replaces the user base, the settings and the control files; over a
@@ -182,6 +193,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     return GoOutcome::kStopped;
   }
 
+  pump();
   const std::optional<std::uint64_t> free_space = fs_layer::FreeSpace(measured);
   if (free_space && *free_space < kRequiredFreeSpace) {
     const std::string text = std::string(active_table[kMsgNoDiskSpace].str()) +
@@ -193,13 +205,13 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   // The flags are set only once every check has passed; the checks of what the run places need them first.
   InstallState planned = state;
   SetUserLanguages(choices, planned);
-  if (const auto things = ThingsInTheWay(planned, choices.upgrade_list, rewritten_control_files); !things.empty())
+  if (const auto things = ThingsInTheWay(planned, choices.upgrade_list, rewritten_control_files, pump); !things.empty())
     return stop(ThingsInTheWayText(state.Upgrade, things));
 
   const bool backup = state.Upgrade && choices.keep_backup;
   // The disk counts whole blocks: a thousand small files take a thousand blocks.
   const std::uint64_t unit = fs_layer::AllocationUnit(measured).value_or(1);
-  std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list, backup, unit);
+  std::uint64_t needed = SpaceNeeded(planned, choices.upgrade_list, backup, unit, pump);
   // The backup keeps each control file the script rewrites; the rewritten one needs room of its own.
   if (backup)
     for (const std::string& name : rewritten_control_files)
@@ -209,6 +221,16 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
     return stop("There is not enough disk space for this installation on this drive.\n" + std::to_string(needed) +
                 " bytes are needed, " + std::to_string(*free_space) + " bytes are free" +
                 (backup ? " (the files the upgrade replaces stay in its backup)." : "."));
+
+  // A running board holds its program and control files: found now, not half-way through the run.
+  const std::vector<std::string> changed = FilesTheRunChanges(planned, choices.upgrade_list, rewritten_control_files, pump);
+  while (const auto in_use = FilesInUseRefusal(changed, pump)) {
+    if (!interaction.retry_files_in_use) return stop(*in_use);
+    if (!interaction.retry_files_in_use(*in_use)) {
+      lock.Release();
+      return GoOutcome::kStopped;
+    }
+  }
   SetUserLanguages(choices, state);
   return GoOutcome::kReady;
 }

@@ -38,6 +38,15 @@ struct RoomCheck {
 /// The free-space threshold of the destination, in bytes.
 inline constexpr std::uint64_t kRequiredFreeSpace = 3199552;
 
+/// What a dialog adds to the Go sequence; the unattended mode leaves both empty.
+struct GoInteraction {
+  /// Asked with the refusal when other programs hold files the run changes: true checks again,
+  /// false stops with nothing touched (the question has shown the list). Empty: the refusal is shown.
+  std::function<bool(std::string_view)> retry_files_in_use;
+  /// Lets pending window messages run between the checks' steps, so that the window answers.
+  std::function<void()> pump_events;
+};
+
 enum class GoOutcome {
   kStopped,  ///< a check refused (or the destination was empty); the dialog stays open
   kReady,    ///< InstallState is filled, the destination is current: show the progress dialog
@@ -63,7 +72,8 @@ enum class GoOutcome {
 /// Then the free space: the fixed minimum, entries in the way of the run (ThingsInTheWay), and
 /// room for every file the run places (on an upgrade with a backup also for the files it replaces
 /// and the control files the script rewrites, which the backup keeps); Room (may be null) gets the
-/// figures of that last check.
+/// figures of that last check. Last, the files the run replaces or rewrites that another program
+/// holds are refused with FilesInUseRefusal's text (asked through Interaction's retry when given).
 /// An empty destination stops silently unless report_empty_destination. Without
 /// create_destination (a preview) nothing is made, no lock is taken and the current directory
 /// stays: a missing destination passes when its parent directory exists, and the free space is
@@ -72,7 +82,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
                         DestinationLock& lock, const std::function<void(std::string_view)>& show_message,
                         const std::function<bool(std::string_view)>& ask_question,
                         bool report_empty_destination = false, bool create_destination = true,
-                        RoomCheck* room = nullptr);
+                        RoomCheck* room = nullptr, const GoInteraction& interaction = {});
 
 /// The refusal of a destination that another run holds.
 std::string DestinationBusyText(std::string_view destination);

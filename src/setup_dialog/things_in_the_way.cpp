@@ -28,11 +28,13 @@ std::string Obstacle(const std::string& path, bool upgrade, const std::string& p
 }  // namespace
 
 std::vector<std::string> ThingsInTheWay(const InstallState& planned, UpgradeList upgrade_list,
-                                        const std::vector<std::string>& rewritten_control_files) {
+                                        const std::vector<std::string>& rewritten_control_files,
+                                        const std::function<void()>& pump_events) {
   std::vector<std::string> things;
   std::set<std::string> seen;
   const std::string places = planned.Upgrade ? "the upgrade replaces this file" : "the installation places a file of this name";
   ForEachPlacedMember(planned, upgrade_list, [&](const std::string& directory, std::string_view name, std::uint64_t) {
+    if (pump_events) pump_events();
     const std::string path = fs_layer::ResolvePath(host::Join(directory, name));
     if (!seen.insert(path).second) return;
     if (std::string obstacle = Obstacle(path, planned.Upgrade, places); !obstacle.empty()) things.push_back(std::move(obstacle));

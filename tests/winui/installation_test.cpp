@@ -15,6 +15,7 @@
 #include "host/winforms/directory_edit.h"
 #include "host/winforms/edit.h"
 #include "host/winforms/wide_text.h"
+#include "testing/windows/session_end_watcher.h"
 #include "winui/window_driver.h"
 
 using Phase = TGo::Phase;
@@ -101,4 +102,22 @@ TEST_F(InstallationTest, FailedRunIsReportedAbortedAndItsTempDirCleared) {
   EXPECT_FALSE(state_.TempDir.empty());
   EXPECT_FALSE(fs_layer::Exists(state_.TempDir));
   EXPECT_FALSE(fs_layer::Exists(tmp_.Sub("board\\KELVANE.CTL")));
+}
+
+// While the run changes the board (here: unpacked, the settings not yet written) Windows' question
+// whether the session may end is answered "not now"; once it has finished, yes. (Wine has no
+// ShutdownBlockReasonQuery to read the reason back.)
+TEST_F(InstallationTest, TheSessionWaitsWhileTheRunChangesTheBoard) {
+  LRESULT during = TRUE;
+  LRESULT watcher = TRUE;
+  const auto result = Install(tmp_.Sub("1.50"), /*upgrade=*/false, Phase::kSettings, [&](TGo& go) {
+    during = SendMessageW(go.Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    watcher = SendMessageW(testing_support::SessionEndWatcher(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    winui_testing::PressKey(go, VK_RETURN);
+  });
+  EXPECT_EQ(result, winforms::ModalResult::kOk);
+  EXPECT_EQ(during, FALSE);
+  EXPECT_EQ(watcher, FALSE);
+  EXPECT_NE(SendMessageW(form_->Go().Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
+  EXPECT_EQ(testing_support::SessionEndWatcher(), nullptr);
 }

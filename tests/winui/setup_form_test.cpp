@@ -366,6 +366,37 @@ TEST_F(SetupFormTest, NewInstallationOverABoardAsksWithNoAsTheDefault) {
   EXPECT_EQ(entries, std::vector<std::string>{"kelvane.msg"});
 }
 
+// A file the run would replace that another program holds: Go lists it with Retry (the default)
+// and Cancel; Retry looks again, Cancel leaves the dialog with nothing touched.
+TEST_F(SetupFormTest, HeldFilesAreListedWithRetryAndCancel) {
+  WriteDistribution(tmp_.Sub("dist"));
+  WriteText(tmp_.Sub("board\\kelvane.msg"), testing_support::MessageFile("1.50", "old"));
+  WriteText(tmp_.Sub("board\\KELVANE.EXE"), "the running board");
+  // Held by the test itself, as a running board holds its program: read sharing only. (With the
+  // holder program of the other tests this test program did not end under wine.)
+  const HANDLE holder = CreateFileW(winforms::Widen(tmp_.Sub("board\\KELVANE.EXE")).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  WindowDriver driver;
+  driver.AnswerNextBoxesWith({IDYES, IDRETRY, IDCANCEL});
+  PressGo(driver, tmp_.Sub("dist"), tmp_.Sub("board"));
+  ASSERT_EQ(driver.boxes.size(), 3u);
+  for (std::size_t i = 1; i < 3; ++i) {
+    const std::string& text = driver.boxes[i].text;
+    EXPECT_TRUE(text.starts_with("The board's files are in use: close these programs and run again.\n" +
+                                 tmp_.Sub("board\\KELVANE.EXE")))
+        << text;
+    EXPECT_EQ(driver.boxes[i].buttons, (std::vector<int>{IDRETRY, IDCANCEL}));
+    EXPECT_EQ(driver.boxes[i].default_button, IDRETRY);
+  }
+  EXPECT_TRUE(driver.Finished());
+  EXPECT_FALSE(form_->Go().IsShown());
+  CloseHandle(holder);
+  EXPECT_EQ(std::filesystem::file_size(tmp_.Sub("board\\KELVANE.EXE")), std::string("the running board").size());
+  DestinationLock after;
+  EXPECT_EQ(after.Acquire(tmp_.Sub("board")), DestinationLock::Result::kHeld);
+}
+
 // Quit, its accelerator letter (Alt+Q) and Esc close the dialog.
 TEST_F(SetupFormTest, QuitItsLetterAndEscCloseTheDialog) {
   for (const char* way : {"Quit", "Alt+Q", "Esc"}) {

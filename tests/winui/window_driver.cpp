@@ -84,8 +84,9 @@ void WindowDriver::Run() {
 bool WindowDriver::AnswerMessageBox() {
   HWND box = ShownMessageBox();
   if (!box) return false;
-  // The box closes when its loop has handled the answer; until then it waits.
-  if (box == answered_) return true;
+  // The box closes when its loop has handled the answer; until then it waits. A mark on the box
+  // itself tells it from the next one, which may get the same handle.
+  if (GetPropW(box, L"KelvaneAnswered")) return true;
   ShownBox shown;
   shown.title = winforms::Narrow(TextOf(box));
   HWND focus = nullptr;
@@ -99,14 +100,17 @@ bool WindowDriver::AnswerMessageBox() {
   if (focus) shown.default_button = GetDlgCtrlID(focus);
   boxes.push_back(shown);
   if (on_box) on_box(shown);
-  if (yes_answers_ > 0 && GetDlgItem(box, IDYES)) {
+  if (!button_answers_.empty()) {
+    PostMessageW(GetDlgItem(box, button_answers_.front()), BM_CLICK, 0, 0);
+    button_answers_.erase(button_answers_.begin());
+  } else if (yes_answers_ > 0 && GetDlgItem(box, IDYES)) {
     --yes_answers_;
     PostMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
   } else {
     // Enter in the box: the dialog manager presses its default button.
     PostMessageW(focus ? focus : box, WM_KEYDOWN, VK_RETURN, 0);
   }
-  answered_ = box;
+  SetPropW(box, L"KelvaneAnswered", reinterpret_cast<HANDLE>(1));
   return true;
 }
 

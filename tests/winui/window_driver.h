@@ -35,6 +35,8 @@ class WindowDriver {
   void Then(std::function<bool()> ready, std::function<void()> action);
   /// The next question is answered Yes (by clicking it); others take Enter, the default.
   void AnswerNextQuestionYes() { ++yes_answers_; }
+  /// The next boxes are answered by clicking these buttons (IDRETRY, IDCANCEL ...), one a box.
+  void AnswerNextBoxesWith(std::vector<int> buttons) { button_answers_ = std::move(buttons); }
   /// Called with each message box before it is answered.
   std::function<void(const ShownBox&)> on_box;
 
@@ -53,10 +55,10 @@ class WindowDriver {
   std::vector<Step> steps_;
   std::size_t next_step_ = 0;
   int yes_answers_ = 0;
+  std::vector<int> button_answers_;
   bool running_ = false;
   bool gave_up_ = false;
   unsigned long long deadline_;
-  HWND answered_ = nullptr;
   UINT_PTR timer_ = 0;
 };
 

@@ -19,4 +19,6 @@ void ShowMessageBox(std::string_view text) { Show(text, MB_OK); }
 
 bool AskYesNoQuestion(std::string_view text) { return Show(text, MB_YESNO | MB_DEFBUTTON2) == IDYES; }
 
+bool AskRetryCancel(std::string_view text) { return Show(text, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY; }
+
 }  // namespace winforms

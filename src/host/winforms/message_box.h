@@ -14,4 +14,7 @@ void ShowMessageBox(std::string_view text);
 /// Asks Text with Yes and No, No the default; true for Yes.
 bool AskYesNoQuestion(std::string_view text);
 
+/// Shows Text with Retry and Cancel, Retry the default; true for Retry.
+bool AskRetryCancel(std::string_view text);
+
 }  // namespace winforms

@@ -2,6 +2,7 @@
 
 #include "host/winforms/container.h"
 #include "host/winforms/form.h"
+#include "host/session_end.h"
 
 namespace winforms {
 
@@ -24,6 +25,10 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
       case WM_CLOSE:
         form->HandleClose();
         return 0;
+      case WM_QUERYENDSESSION:
+        // While a run changes the board the session waits (the system shows the hold's reason).
+        if (host::SessionEndIsHeld()) return FALSE;
+        break;
       case WM_ACTIVATE:
         if (LOWORD(wparam) != WA_INACTIVE) PostMessageW(window, kActivatedMessage, 0, 0);
         break;

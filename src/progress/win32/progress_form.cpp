@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "installation/settings_defaults.h"
+#include "progress/interruption.h"
 #include "progress/win32/design_font.h"
 #include "host/winforms/event_pump.h"
 #include "host/winforms/message_box.h"
@@ -59,6 +60,16 @@ TGo::TGo(InstallState& state, UpgradeList upgrade_list)
 void TGo::Shown() {
   // Centred as the dialog first shows; the run's heights then move it from there.
   if (sequence_.phase() == Phase::kWaiting) CentreOnScreen();
+}
+
+void TGo::Activated() {
+  try {
+    sequence_.Activated();
+  } catch (const RunInterrupted&) {
+    // The session ended during the run: stopped at a safe point and recorded, the run ends as after
+    // Ctrl-C, without unwinding through the window's callbacks.
+    End(/*accepted=*/false);
+  }
 }
 
 void TGo::CancelPressed() { sequence_.CancelPressed(); }

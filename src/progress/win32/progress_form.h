@@ -50,7 +50,7 @@ class TGo : public winforms::Form, public ProgressWindow {
  protected:
   void Shown() override;
   /// The run sequence, carried out at the first activation only.
-  void Activated() override { sequence_.Activated(); }
+  void Activated() override;
   /// Esc: OK once the run has finished, the cancel result after a failed run, nothing while busy.
   void CancelPressed() override;
   /// A close request while busy is dropped; afterwards it ends the dialog with the cancel result.

@@ -13,6 +13,7 @@
 #include "progress/win32/design_font.h"
 #include "setup_dialog/go_sequence.h"
 #include "setup_dialog/rollback_offer.h"
+#include "host/winforms/event_pump.h"
 #include "host/winforms/message_box.h"
 
 namespace {
@@ -100,6 +101,7 @@ void TForm1::PreselectRecordedLanguages() {
 }
 
 void TForm1::Button1Click() {
+  if (checking_) return;
   SetupChoices choices;
   choices.inst_to = inst_to_.Directory();
   choices.inst_from = inst_from_.Directory();
@@ -110,7 +112,19 @@ void TForm1::Button1Click() {
   choices.upgrade_list = upgrade_list_;
   const auto show_message = [](std::string_view text) { winforms::ShowMessageBox(text); };
   const auto ask_question = [](std::string_view text) { return winforms::AskYesNoQuestion(text); };
-  const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, lock_, show_message, ask_question);
+  GoInteraction interaction;
+  interaction.retry_files_in_use = [](std::string_view text) { return winforms::AskRetryCancel(text); };
+  interaction.pump_events = [] { winforms::PumpEvents(); };
+  checking_ = true;
+  const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, lock_, show_message, ask_question,
+                                          /*report_empty_destination=*/false, /*create_destination=*/true,
+                                          /*room=*/nullptr, interaction);
+  checking_ = false;
+  if (quit_after_checks_) {
+    lock_.Release();
+    Done(winforms::ModalResult::kCancel);
+    return;
+  }
   if (outcome != GoOutcome::kReady) {
     if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_, ask_question, show_message);
     return;
@@ -122,4 +136,9 @@ void TForm1::Button1Click() {
   Done(winforms::ModalResult::kOk);
 }
 
-void TForm1::Button2Click() { Done(winforms::ModalResult::kCancel); }
+void TForm1::Button2Click() {
+  if (checking_)
+    quit_after_checks_ = true;
+  else
+    Done(winforms::ModalResult::kCancel);
+}

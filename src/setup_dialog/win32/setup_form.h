@@ -45,6 +45,8 @@ class TForm1 : public winforms::Form {
   MessageTable active_messages_;
   /// Held from a Go that passed its checks until the run has ended.
   DestinationLock lock_;
+  bool checking_ = false;        ///< Go's checks run, letting messages run: Go waits for them
+  bool quit_after_checks_ = false;  ///< Quit was pressed during the checks
 
   // Made in the tab order: the window system's order of the controls is the order they were made.
   winforms::GroupBox group_box3_;

@@ -1,0 +1,190 @@
+// Runs ended by TerminateProcess, as Windows ends a program at a forced shutdown or from the task
+// manager, at moments spread over their length. An upgrade ended by TerminateProcess at moments spread over its length, as Windows ends a
+// program at a forced shutdown or from the task manager: every control file is the old one or
+// the complete new one; a board the killed run left half-changed takes no run but the rollback, which gives
+// back the board before the run with nothing left over (also after a kill in the run's last steps,
+// once the board was the new one); a board it had not changed yet upgrades
+// (the program's records, its lock file and a backup it had begun aside).
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_test_support.h"
+#include "host/windows/win32.h"
+#include "zip/zip_inspection.h"
+#include "testing/tree_state.h"
+#include "testing/windows/command_line.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_testing::DemoSite;
+using testing_support::TreeState;
+
+constexpr int kMoments = 16;
+const char* const kControlFiles[] = {"AREAS.CTL", "KELVANE.CTL", "NETMAIL.CTL"};
+const char* const kTemporaryFiles[] = {"kelctl.$$$", "install.tmp", "kelmsg.$$$"};
+
+// Starts `setup.com Args` in Directory and ends it with TerminateProcess after Delay, unless it
+// ended by itself before.
+void RunKilledAfter(const std::string& directory, const std::vector<std::string>& args, std::chrono::milliseconds delay) {
+  std::wstring command_line = testing_support::Quoted(host::win32::Wide(SETUP_BINARY));
+  for (const std::string& arg : args) command_line += L" " + testing_support::Quoted(host::win32::Wide(arg));
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                 OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(host::win32::Wide(SETUP_BINARY).c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                             CREATE_NO_WINDOW, nullptr, host::win32::Wide(directory).c_str(), &startup, &process));
+  CloseHandle(process.hThread);
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(delay.count())) == WAIT_TIMEOUT)
+    TerminateProcess(process.hProcess, 137);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  CloseHandle(nul);
+}
+
+std::map<std::string, std::string> ControlFiles(const std::string& board) {
+  std::map<std::string, std::string> files;
+  for (const char* name : kControlFiles)
+    if (auto text = testing_support::ReadFile(board + "\\" + name)) files[name] = *text;
+  return files;
+}
+
+TEST(TerminatedRunTest, AnUpgradeEndedAnywhereLeavesWholeControlFilesAndRollsBack) {
+  DemoSite site("1.50");
+  site.AddDistribution("dist161", "1.61");
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "pristine"}).exit_status, 0);
+  const std::string pristine = site.Sub("pristine");
+  const std::string board = site.Sub("board");
+  const std::vector<std::string> upgrade = {"--unattended", "--upgrade", "--from", "dist161", "--to", "board"};
+  auto fresh_board = [&] {
+    fs::remove_all(board);
+    fs::copy(pristine, board, fs::copy_options::recursive);
+  };
+
+  // The complete upgrade, and how long it takes.
+  fresh_board();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(site.Run(SETUP_BINARY, upgrade).exit_status, 0);
+  const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const std::map<std::string, std::string> old_files = ControlFiles(pristine);
+  const std::map<std::string, std::string> new_files = ControlFiles(board);
+  const auto installed_after = TreeState(board, {"setup.his", "SETUPBAK", "setup.lck"});
+  const auto before = TreeState(pristine, {"setup.his", "setup.lck"});
+  // The board itself, without the program's records (the history, a backup just begun).
+  const auto installed_before = TreeState(pristine, {"setup.his", "SETUPBAK", "setup.lck"});
+
+  int changed_boards = 0;
+  for (int moment = 0; moment < kMoments; ++moment) {
+    const auto delay = length * moment / kMoments;
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ms of " + std::to_string(length.count()));
+    fresh_board();
+    RunKilledAfter(site.root(), upgrade, delay);
+    for (const auto& [name, text] : ControlFiles(board)) {
+      const bool old_one = old_files.count(name) && old_files.at(name) == text;
+      const bool new_one = new_files.count(name) && new_files.at(name) == text;
+      EXPECT_TRUE(old_one || new_one) << name << " is neither the old nor the new one";
+    }
+    for (const auto& [name, text] : old_files) EXPECT_TRUE(fs::exists(board + "\\" + name)) << name << " is gone";
+
+    const auto left = TreeState(board, {"setup.his", "SETUPBAK", "setup.lck"});
+    const bool untouched = left == installed_before;
+    if (!untouched) ++changed_boards;
+    // Killed once the upgrade was complete, in its last steps, the board is the new one; killed
+    // before it changed a file, the board may take the upgrade at once (or, once its backup has
+    // begun, only the rollback); half-changed, it takes no run but the rollback.
+    if (left != installed_after) {
+      const auto next = site.Run(SETUP_BINARY, upgrade);
+      if (untouched && next.exit_status == 0) continue;
+      EXPECT_EQ(next.exit_status, 1) << next.err;
+    }
+    const auto rolled_back = site.Run(SETUP_BINARY, {"--unattended", "--rollback", "--to", "board"});
+    EXPECT_EQ(rolled_back.exit_status, 0) << rolled_back.err;
+    EXPECT_EQ(TreeState(board, {"setup.his", "setup.lck"}), before) << rolled_back.err;
+    for (const char* name : kTemporaryFiles) EXPECT_FALSE(fs::exists(board + "\\" + name)) << name;
+    const auto again = site.Run(SETUP_BINARY, upgrade);
+    EXPECT_EQ(again.exit_status, 0) << again.err;
+    EXPECT_EQ(ControlFiles(board), new_files);
+  }
+  // The moments reach into the run, not only its start.
+  EXPECT_GT(changed_boards, 0);
+}
+
+TEST(TerminatedRunTest, ANewInstallationEndedAnywhereIsInstalledAgain) {
+  DemoSite site("1.50");
+  const std::string board = site.Sub("board");
+  const std::vector<std::string> install = {"--unattended", "--from", "dist", "--to", "board"};
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(site.Run(SETUP_BINARY, install).exit_status, 0);
+  const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const std::map<std::string, std::string> complete = ControlFiles(board);
+  const auto installed = TreeState(board, {"setup.his", "SETUPBAK", "setup.lck"});
+  std::map<std::string, std::string> distributed;
+  for (const auto& [name, text] : complete) {
+    // The English members: the control file's language digit is the last character of its extension.
+    const std::string member = name.substr(0, name.size() - 1) + "1";
+    distributed[name] = ReadArchiveMember(site.Sub("dist\\KCTL.ZIP"), member, 1 << 20).value_or(text);
+  }
+
+  for (int moment = 0; moment < kMoments; ++moment) {
+    const auto delay = length * moment / kMoments;
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ms of " + std::to_string(length.count()));
+    fs::remove_all(board);
+    RunKilledAfter(site.root(), install, delay);
+    // Each control file is as the archive holds it (placed, the settings not yet written) or complete.
+    for (const auto& [name, text] : ControlFiles(board))
+      EXPECT_TRUE(text == complete.at(name) || text == distributed.at(name)) << name << " is neither";
+    // As on Linux, a killed new installation leaves a board (its history at least) that the next
+    // one replaces on the user's word.
+    std::vector<std::string> again_args = install;
+    again_args.push_back("--overwrite-installation");
+    const auto again = site.Run(SETUP_BINARY, again_args);
+    EXPECT_EQ(again.exit_status, 0) << again.err;
+    EXPECT_EQ(TreeState(board, {"setup.his", "SETUPBAK", "setup.lck"}), installed);
+    for (const char* name : kTemporaryFiles) EXPECT_FALSE(fs::exists(board + "\\" + name)) << name;
+  }
+}
+
+TEST(TerminatedRunTest, ARollbackEndedAnywhereIsCompletedByTheNext) {
+  DemoSite site("1.50");
+  site.AddDistribution("dist161", "1.61");
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "upgraded"}).exit_status, 0);
+  const auto before = TreeState(site.Sub("upgraded"), {"setup.his", "setup.lck"});
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", "upgraded"}).exit_status, 0);
+  const std::string board = site.Sub("board");
+  const std::vector<std::string> rollback = {"--unattended", "--rollback", "--to", "board"};
+  auto fresh_board = [&] {
+    fs::remove_all(board);
+    fs::copy(site.Sub("upgraded"), board, fs::copy_options::recursive);
+  };
+  fresh_board();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(site.Run(SETUP_BINARY, rollback).exit_status, 0);
+  const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_EQ(TreeState(board, {"setup.his", "setup.lck"}), before);
+
+  for (int moment = 0; moment < kMoments; ++moment) {
+    const auto delay = length * moment / kMoments;
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ms of " + std::to_string(length.count()));
+    fresh_board();
+    RunKilledAfter(site.root(), rollback, delay);
+    // Killed after it completed, there is nothing left to roll back (exit 1).
+    const auto again = site.Run(SETUP_BINARY, rollback);
+    EXPECT_TRUE(again.exit_status == 0 || again.exit_status == 1) << again.err;
+    EXPECT_EQ(TreeState(board, {"setup.his", "setup.lck"}), before) << again.err;
+  }
+}
+
+}  // namespace
