@@ -5,7 +5,8 @@
 # them replaced by a placeholder first: the destination's and the distribution's absolute paths,
 # spelt with the host's delimiter, and the timestamps of the logs and the history. The PATH line
 # of KELVANE.CTL holds the destination itself: it is compared with its value replaced, and so is
-# the checksum of KELVANE.CTL that the upgrade's backup records. The two sides' directories have
+# the checksum of KELVANE.CTL that the upgrade's backup records, and so is the installation's
+# identity, made anew for each board. The two sides' directories have
 # paths of the same length, so the columns line up alike. The Windows side runs, as a sysop runs
 # it, in a folder of C: (inside the session's prefix) that is not its root.
 # Runs inside a wine session (scripts/windows/wine-session.sh).
@@ -62,6 +63,8 @@ def normalized(text, host):
     text = re.sub(r"\d{4}-\d\d-\d\d[ _]\d\d[:-]\d\d[:-]\d\d", "TIME", text)
     text = re.sub(r"(?m)^PATH +\S+ +;", "PATH <destination> ;", text)
     text = re.sub(r"(?m)^left \d+ [0-9a-f]{8} KELVANE\.CTL$", "left <size> <checksum> KELVANE.CTL", text)
+    # Each installation is given an identity of its own when it is made.
+    text = re.sub(r"(?m)^(identity\t|board )[0-9a-f]{32}$", r"\1<identity>", text)
     return text
 
 for host in ("linux", "win"):
