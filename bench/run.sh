@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures setup against Info-ZIP unzip, bsdtar, the machine's floor and GNU sed on generated inputs
-# and prints a Markdown table (see the Performance section of the README).
+# and prints a Markdown table (see bench/README.md).
 # Usage: bench/run.sh [--rounds N] [--work DIR] [--json FILE] [--baseline SETUP] [--upgrade-only]
 # DIR needs about 1 GB and a path of at most 60 characters (the installer takes 80 at most);
 # SETUP is a setup program built before, whose installed tree and run log must be the same.

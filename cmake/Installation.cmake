@@ -1,7 +1,8 @@
 # What `cmake --install` puts in place and the Debian package (debian/) ships: the three programs,
 # the manual pages (made from what `setup --help` and `make-demo-dist --help` print) and the bash
 # completion (made from the table of options that --help is made from), so that every option the
-# program has appears in them, the README and the licence.
+# program has appears in them, the README with its guides (docs/, with the pictures they show) and
+# the licence.
 include(GNUInstallDirs)
 set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelvane-setup)
 
@@ -54,6 +55,10 @@ install(FILES ${SETUP_MANUAL}.gz ${CMAKE_BINARY_DIR}/setup-reg.1.gz ${DEMO_MANUA
 install(FILES ${SETUP_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME setup)
 install(FILES ${SETUP_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME setup-reg)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Beside the README as in the tree, so that the links between them hold.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.txt")
+install(FILES ${CMAKE_SOURCE_DIR}/bench/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/bench)
 
 add_test(NAME manual_and_completion_test
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/manual_and_completion_test.sh

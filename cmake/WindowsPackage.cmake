@@ -1,5 +1,5 @@
 # The Windows packages, for a build with toolchain-mingw-w64.cmake: `cpack -G ZIP` packs the
-# installed tree (the programs, stripped, the README and the licence) into kelvane-setup-<version>-win64.zip;
+# installed tree (the programs, stripped, the README with its guides and the licence) into kelvane-setup-<version>-win64.zip;
 # the windows-installer target (part of the build) packs the same tree into an NSIS installer,
 # kelvane-setup-<version>-win64-installer.exe, made with Debian's makensis; windows_installer_test
 # tries it under wine. SETUP_WINDOWS_PROGRAMS names the programs' targets.
@@ -8,6 +8,10 @@ get_filename_component(SETUP_README ${CMAKE_CURRENT_LIST_DIR}/../README.md ABSOL
 
 install(TARGETS ${SETUP_WINDOWS_PROGRAMS} RUNTIME DESTINATION .)
 install(FILES ${SETUP_README} DESTINATION .)
+get_filename_component(SETUP_GUIDES ${CMAKE_CURRENT_LIST_DIR}/../docs ABSOLUTE)
+install(DIRECTORY ${SETUP_GUIDES}/ DESTINATION docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.txt")
+get_filename_component(SETUP_BENCH_README ${CMAKE_CURRENT_LIST_DIR}/../bench/README.md ABSOLUTE)
+install(FILES ${SETUP_BENCH_README} DESTINATION bench)
 get_filename_component(SETUP_LICENSE ${CMAKE_CURRENT_LIST_DIR}/../LICENSE ABSOLUTE)
 # Windows opens a file by its extension.
 install(FILES ${SETUP_LICENSE} DESTINATION . RENAME LICENSE.txt)

@@ -1,4 +1,4 @@
-; The Windows installer of Kelvane setup: the programs, the README and the licence into Program
+; The Windows installer of Kelvane setup: the programs, the README with its guides and the licence into Program
 ; Files (or, for one user without administrator rights, into the user's own programs folder), a
 ; Start menu entry, an entry in the list of installed programs and an uninstaller that removes
 ; what it installed (and the folder only when nothing else is left in it). make_installer.sh

@@ -1,7 +1,7 @@
 #pragma once
 // The reports of --check, --history and the dry runs as one JSON document each, for the programs
-// that drive boards. Keys are lower case and stable (the README's "For scripts" lists them); a
-// text that is not UTF-8 has its stray bytes replaced by U+FFFD.
+// that drive boards. Keys are lower case and stable ("For scripts" in docs/user-guide.md lists
+// them); a text that is not UTF-8 has its stray bytes replaced by U+FFFD.
 
 #include <optional>
 #include <string>

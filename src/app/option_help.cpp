@@ -57,7 +57,7 @@ std::vector<OptionHelp> OptionHelpTable() {
       {{}, {"--log"}, "FILE", C::kFile, {}, "also write the run log to FILE"},
       {{}, {"--dry-run"}, "", C::kNothing, {},
        "run every check and show what the run would do: the files it\nwould place, the control-file changes as a diff; "
-       "change nothing\n(exit status 0, or 4 when the run would show warnings)"},
+       "change nothing\n(exit status 0; 4 when the run would show warnings,\n1 when a check refuses, 3 when it would fail,\n130 when Ctrl-C stops it)"},
       {{}, {"--no-backup"}, "", C::kNothing, {}, "do not keep the files an upgrade replaces"},
       {{}, {"--keep-backups"}, "N", C::kNothing, {}, "backups left after a completed upgrade (default 3)"},
       {{}, {"--rollback"}, "", C::kNothing, {}, "restore the installation as it was before its last upgrade\n(or new installation); what changed since is kept aside"},
@@ -77,7 +77,7 @@ std::vector<OptionHelp> OptionHelpTable() {
        "to kelvane.upd (exit status 0, 3 when a board cannot be made)"},
       {other, {"--json"}, "", C::kNothing, {},
        "with --check, --history or --dry-run: the report as one JSON\ndocument on standard output, the text on standard error,\n"
-       "the same exit status (the keys: README, \"For scripts\")"},
+       "the same exit status (the keys: docs/user-guide.md,\n\"For scripts\")"},
       {other, {"-h", "--help"}, "", C::kNothing, {}, "show this help"},
       {other, {"--version"}, "", C::kNothing, {}, "show the version and what an upgrade replaces"},
   };

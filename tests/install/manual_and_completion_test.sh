@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manual page and the bash completion made at build time: the page renders without a warning,
 # its synopsis names every form of the command, its exit statuses include 128+signal, it documents
-# --json; the completion offers every option `setup --help` lists and completes their fixed values.
+# --json; its SEE ALSO names the guides; the completion offers every option `setup --help` lists and
+# completes their fixed values.
 #   manual_and_completion_test.sh SETUP MANUAL COMPLETION
 set -euo pipefail
 setup=$1 manual=$2 completion=$3
@@ -14,7 +15,7 @@ options=$("$setup" --help | grep -Eo '^ +(-[a-zA-Z], )?--[a-z][a-z0-9-]*' | grep
 warnings=$(groff -ww -z -man "$manual" 2>&1)
 [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
 page=$(MANWIDTH=200 man -l "$manual" 2>/dev/null)
-for section in SYNOPSIS DESCRIPTION "EXIT STATUS" FILES EXAMPLES; do
+for section in SYNOPSIS DESCRIPTION "EXIT STATUS" FILES EXAMPLES "SEE ALSO"; do
   grep -q "^$section" <<<"$page" || fail "the manual page has no $section section"
 done
 synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$page")
@@ -25,6 +26,7 @@ done
 grep -q "128 + N" <<<"$page" || fail "the exit statuses leave out 128 + the signal"
 grep -A2 -- "--json" <<<"$page" | grep -q "JSON" || fail "the manual page does not document --json"
 grep -A2 "setup.sel" <<<"$page" | grep -q "languages" || fail "setup.sel is not said to hold the languages"
+sed -n '/^SEE ALSO/,$p' <<<"$page" | grep -q "user-guide.md" || fail "SEE ALSO does not name the user guide"
 grep -A2 "SETUPBAK" <<<"$page" | grep -q "per upgrade" || fail "the backups are not said to be per upgrade"
 
 # shellcheck source=/dev/null

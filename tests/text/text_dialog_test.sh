@@ -3,14 +3,14 @@
 # 80x24 without a display, the screen read back. Each run's board is compared with the unattended
 # run's of the same choices.
 #   text_dialog_test.sh BUILD_DIR [SCREENS_DIR]
-# With SCREENS_DIR, the screens the README shows are written there (docs/terminal).
+# With SCREENS_DIR, the screens the user guide shows are written there (docs/terminal).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 screens=${2:-}
 setup=$build/setup
 failed=0
 fail() { echo "FAILED: $*" >&2; failed=1; }
-# The screens the README shows name the board /tmp/kelvane/home/KELVANE, as a sysop's would read.
+# The screens the user guide shows name the board /tmp/kelvane/home/KELVANE, as a sysop's would read.
 if [ -n "$screens" ]; then
   scratch=/tmp/kelvane
   mkdir "$scratch" || { echo "$scratch is in the way of the screens' board" >&2; exit 1; }
