@@ -19,7 +19,13 @@ while (($#)); do
   esac
 done
 [ -x build-windows/setup.com ] || { echo "build-windows/setup.com is missing: run scripts/build-windows.sh" >&2; exit 1; }
-command -v bsdtar >/dev/null || { echo "bsdtar is missing (Debian package libarchive-tools)" >&2; exit 1; }
+if ! command -v bsdtar >/dev/null; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "bsdtar is missing: install the Debian package libarchive-tools (run as root to install it)" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libarchive-tools
+fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-bench --target setup -j"${KELVANE_BUILD_JOBS:-$(nproc)}" >/dev/null
 scripts/windows/wine-session.sh python3 bench/hosts_bench.py --setup "$PWD/build-bench/setup" \
