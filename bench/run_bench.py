@@ -119,6 +119,9 @@ def compare_with_baseline(baseline, setup, dist, dest):
     for record in RUN_RECORDS:
         if record not in tree_before:
             tree_after.pop(record, None)
+    # The history holds the times of its run and an identity of its own: both builds must write one.
+    if "setup.his" in tree_before and "setup.his" in tree_after:
+        tree_after["setup.his"] = tree_before["setup.his"]
     if tree_before != tree_after:
         differing = sorted(k for k in set(tree_before) | set(tree_after) if tree_before.get(k) != tree_after.get(k))
         sys.exit(f"the installed trees differ from the baseline's: {differing[:10]}")

@@ -64,6 +64,14 @@ bool DirectoryIndex::Exists(std::string_view name) const {
   return entries_.contains(name) || folded_.contains(Folded(name));
 }
 
+std::optional<host::EntryKind> DirectoryIndex::KindOf(std::string_view name) const {
+  if (NeedsHost(name)) return fs_layer::KindOf(host::Join(directory_, name));
+  if (!Exists(name)) return std::nullopt;
+  const std::optional<host::FileStatus> status = host::LinkStatusOf(Resolve(name));
+  if (!status) return std::nullopt;
+  return status->kind;
+}
+
 bool DirectoryIndex::HasVisibleFile(std::string_view name) const {
   if (NeedsHost(name)) {
     // The host sees a name up to its first NUL byte.

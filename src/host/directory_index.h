@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "host/file.h"
+
 namespace fs_layer {
 
 /// The entries of one directory, listed once for the many lookups of an operation that is the
@@ -24,6 +26,8 @@ class DirectoryIndex {
   std::string Resolve(std::string_view name) const;
   /// Exists of the name in the directory.
   bool Exists(std::string_view name) const;
+  /// KindOf of the name in the directory: the entry's own status is asked only when it is listed.
+  std::optional<host::EntryKind> KindOf(std::string_view name) const;
   /// True when ListMatching of the name (up to a NUL byte) in the directory lists a file whose
   /// name does not start with "." (what FileFound answers).
   bool HasVisibleFile(std::string_view name) const;

@@ -157,7 +157,7 @@ void UnpackArchive(std::string_view archive_name, const std::string& target, Unp
       }
     } else {
       if (context.watcher) context.watcher->PassedOver(file, passed_over_because);
-      fs_layer::DeleteFile(source);
+      fs_layer::DeleteExactPath(source);
       view.PumpEvents();
     }
   }

@@ -1,16 +1,18 @@
 #include "setup_dialog/things_in_the_way.h"
 
+#include <map>
 #include <set>
 
+#include "host/directory_index.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "progress/space_needed.h"
 
 namespace {
 
-// Why the entry at Path cannot take the file that Purpose says the run puts there; "" when it can.
-std::string Obstacle(const std::string& path, bool upgrade, const std::string& purpose) {
-  const std::optional<host::EntryKind> kind = fs_layer::KindOf(path);
+// Why the entry at Path, of Kind, cannot take the file that Purpose says the run puts there; "" when it can.
+std::string Obstacle(const std::string& path, std::optional<host::EntryKind> kind, bool upgrade,
+                     const std::string& purpose) {
   if (!kind) return "";
   switch (*kind) {
     case host::EntryKind::kRegular:
@@ -33,16 +35,22 @@ std::vector<std::string> ThingsInTheWay(const InstallState& planned, UpgradeList
   std::vector<std::string> things;
   std::set<std::string> seen;
   const std::string places = planned.Upgrade ? "the upgrade replaces this file" : "the installation places a file of this name";
+  // Nothing changes the destination during the checks, so each directory is listed once.
+  std::map<std::string, fs_layer::DirectoryIndex, std::less<>> listed;
   ForEachPlacedMember(planned, upgrade_list, [&](const std::string& directory, std::string_view name, std::uint64_t) {
     if (pump_events) pump_events();
-    const std::string path = fs_layer::ResolvePath(host::Join(directory, name));
+    auto entries = listed.find(directory);
+    if (entries == listed.end()) entries = listed.try_emplace(directory, directory).first;
+    const std::string path = entries->second.Resolve(name);
     if (!seen.insert(path).second) return;
-    if (std::string obstacle = Obstacle(path, planned.Upgrade, places); !obstacle.empty()) things.push_back(std::move(obstacle));
+    if (std::string obstacle = Obstacle(path, entries->second.KindOf(name), planned.Upgrade, places); !obstacle.empty())
+      things.push_back(std::move(obstacle));
   });
   for (const std::string& name : rewritten_control_files) {
     const std::string path = fs_layer::ResolvePath(host::Join(planned.DestDir.str(), name));
     if (!seen.insert(path).second) continue;
-    if (std::string obstacle = Obstacle(path, true, "the update script rewrites this control file"); !obstacle.empty())
+    if (std::string obstacle = Obstacle(path, fs_layer::KindOf(path), true, "the update script rewrites this control file");
+        !obstacle.empty())
       things.push_back(std::move(obstacle));
   }
   return things;

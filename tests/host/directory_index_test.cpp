@@ -48,6 +48,7 @@ TEST_F(DirectoryIndexTest, AnswersLikeTheLookupsThatListTheDirectory) {
       const std::string path = host::Join(resolved, name);
       EXPECT_EQ(index.Resolve(name), fs_layer::ResolvePath(path));
       EXPECT_EQ(index.Exists(name), fs_layer::Exists(path));
+      EXPECT_EQ(index.KindOf(name), fs_layer::KindOf(path));
       EXPECT_EQ(index.HasVisibleFile(name), FileFound(path));
     }
   }
