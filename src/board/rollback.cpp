@@ -140,6 +140,9 @@ void FillResult(const std::string& dest_dir, const RollbackPlan& plan, RollbackR
   result.to = plan.manifest.from;
   result.source = plan.manifest.source;
   result.kept_aside_directory = KeptAsideDirectory(dest_dir, plan);
+  // An attempt that was interrupted after it kept files aside never named them to the sysop.
+  const std::string dest_real = fs_layer::RealPath(dest_dir);
+  for (const std::string& name : plan.kept_earlier) result.kept_aside.push_back(PathBelow(dest_real, name));
 }
 
 }  // namespace
@@ -181,6 +184,9 @@ RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<
     }
   }
   log("Rolling back " + BackupRunText(plan.manifest) + " of " + plan.manifest.date + " (" + plan.backup + ") ...");
+  for (const std::string& name : plan.kept_earlier)
+    log("Kept aside earlier " + PathBelow(fs_layer::RealPath(dest_dir), name) + " as " +
+        PathBelow(result.kept_aside_directory, name));
   if (!RollbackSteps(dest_dir, plan, result, log_line).Run()) {
     result.to = installed_now();
     return result;
@@ -209,6 +215,10 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
     result.failure = MissingText(plan);
     return report + "\n" + result.failure + "\n";
   }
+  if (!plan.kept_earlier.empty()) {
+    report += "\nFiles an interrupted attempt kept aside in " + result.kept_aside_directory + ":\n";
+    for (const std::string& name : plan.kept_earlier) report += "  " + PathBelow(dest_real, name) + "\n";
+  }
   if (!plan.keep_aside.empty()) {
     report += "\nFiles it would keep aside in " + result.kept_aside_directory + ":\n";
     for (const KeptAsideEntry& entry : plan.keep_aside) {
@@ -226,10 +236,9 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
   result.files = static_cast<int>(plan.remove.size() + plan.restore.size());
   result.outcome = RollbackOutcome::kRestored;
   result.to = plan.manifest.from;
+  const std::size_t kept = result.kept_aside.size();
   return report + "\nThe rollback would complete" +
-         (plan.keep_aside.empty() ? std::string(".")
-                                   : ", keeping " + std::to_string(plan.keep_aside.size()) +
-                                         (plan.keep_aside.size() == 1 ? " file" : " files") + " aside.") +
+         (kept == 0 ? std::string(".") : ", keeping " + std::to_string(kept) + (kept == 1 ? " file" : " files") + " aside.") +
          "\n";
 }
 
