@@ -10,11 +10,11 @@
 #include "board/rollback_plan.h"
 #include "board/run_history.h"
 #include "controlfiles/installed_version.h"
-#include "installation/temporary_names.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/kept_file.h"
 #include "progress/interruption.h"
+#include "progress/killed_run_leftovers.h"
 
 namespace {
 
@@ -55,10 +55,6 @@ class RollbackSteps {
       : dest_dir_(dest_dir), dest_real_(fs_layer::RealPath(dest_dir)), plan_(plan), result_(result), log_line_(log_line) {}
 
   bool Run() {
-    for (std::string_view name : kDestinationTempFiles) {
-      const std::string path = fs_layer::ResolvePath(host::Join(dest_dir_, name));
-      if (fs_layer::Exists(path) && fs_layer::DeleteFile(path)) Log("Removed " + path);
-    }
     for (const KeptAsideEntry& entry : plan_.keep_aside)
       if (Interrupted() || !KeepAside(entry)) return false;
     for (const std::string& name : plan_.remove) {
@@ -150,6 +146,7 @@ void FillResult(const std::string& dest_dir, const RollbackPlan& plan, RollbackR
 RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line,
                                const std::function<void(const RollbackResult&)>& started) {
   RollbackResult result;
+  RemoveKilledRunFiles(dest_dir, log_line);
   RemoveUnstartedBackups(dest_dir);
   const PlannedRollback planned = PlanRollback(dest_dir, FreshKeptAsideName(dest_dir));
   if (!planned.found) {
