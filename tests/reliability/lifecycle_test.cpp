@@ -104,10 +104,12 @@ std::string MessageFileOf(const std::string& version) {
   return {};
 }
 
-// The calls a kill lands on: everything that changes a file or the directory tree.
-const std::vector<std::string> kKillSyscalls = {"openat", "write",  "fsync",  "fdatasync", "close",  "rename",
-                                                "renameat2", "link", "linkat", "unlink",   "unlinkat", "mkdir",
-                                                "rmdir", "ftruncate"};
+// The calls a kill lands on (everything that changes a file or the directory tree), with about
+// how often a run makes each.
+const std::vector<std::pair<std::string, int>> kKillSyscalls = {
+    {"openat", 150}, {"write", 150}, {"close", 150}, {"fsync", 30},  {"fdatasync", 10}, {"rename", 30},
+    {"renameat2", 30}, {"link", 20}, {"linkat", 20}, {"unlink", 30}, {"unlinkat", 10},  {"mkdir", 15},
+    {"rmdir", 5}, {"ftruncate", 5}};
 
 // The names a killed run may leave in a board; the next completed run leaves none.
 bool IsTemporaryName(const std::string& relative) {
@@ -117,16 +119,28 @@ bool IsTemporaryName(const std::string& relative) {
   return name.size() == 12 && name.starts_with(".copy.");
 }
 
-// A fresh directory on the kernel's memory file system where there is one: the runs sync every
-// file they place, which costs nothing there.
-std::string FreshRoot() {
+// A fresh directory in Base: the kernel's memory file system where there is one, for the boards
+// (the runs sync every file they place, which costs nothing there), the temporary directory for
+// the distributions, so that the members a run unpacks beside them are copied into the board.
+std::string FreshRoot(bool in_memory = true) {
   std::error_code error;
-  const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  const fs::path base = in_memory && fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
   for (int attempt = 0;; ++attempt) {
     const fs::path path = base / ("kelvane-lifecycle-" + std::to_string(getpid()) + "-" + std::to_string(attempt));
     if (fs::create_directory(path, error)) return path.string();
     if (attempt > 1000) throw std::runtime_error("cannot make a directory in " + base.string());
   }
+}
+
+// The paths whose entries differ between Before and After.
+std::string Differences(const State& before, const State& after) {
+  std::string text;
+  for (const auto& [path, entry] : before)
+    if (!after.count(path)) text += "gone: " + path + "\n";
+    else if (after.at(path) != entry) text += "changed: " + path + "\n";
+  for (const auto& [path, entry] : after)
+    if (!before.count(path)) text += "new: " + path + "\n";
+  return text;
 }
 
 // What one board has been through.
@@ -152,9 +166,9 @@ struct Figures {
 class Lifecycle {
  public:
   Lifecycle(unsigned seed, const std::vector<Family>& families, Figures& figures)
-      : random_(seed), seed_(seed), figures_(figures), root_(FreshRoot()) {
+      : random_(seed), seed_(seed), figures_(figures), root_(FreshRoot()), dists_(FreshRoot(false)) {
     for (const Family& family : families) on_[family.name] = family.on;
-    for (const std::string& version : kReleases) reliability::WriteDistribution(Sub("dist" + version), LifecycleRelease(version));
+    for (const std::string& version : kReleases) reliability::WriteDistribution(Dist(version), LifecycleRelease(version));
     fs::create_directories(Sub("outside/vdir"));
     WriteFile(Sub("outside/target.txt"), "good");
     WriteFile(Sub("outside/secret"), "the shadow file");
@@ -167,6 +181,7 @@ class Lifecycle {
   ~Lifecycle() {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
+    fs::remove_all(dists_, ignored);
   }
 
   // Runs Steps random steps; false when an invariant failed (reported through gtest).
@@ -183,6 +198,7 @@ class Lifecycle {
  private:
   std::string Sub(const std::string& relative) const { return root_ + testing_support::OnHost("/" + relative); }
   std::string Dest(const Board& board) const { return Sub(board.name); }
+  std::string Dist(const std::string& version) const { return dists_ + testing_support::OnHost("/dist" + version); }
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
   bool On(const std::string& family) const { return on_.at(family); }
 
@@ -236,19 +252,18 @@ class Lifecycle {
   // Everything of the site but the board (and what a killed run may leave beside a distribution).
   State Outside(const Board& board) const {
     State state = testing_support::TreeState(root_, {board.name});
-    for (auto it = state.begin(); it != state.end();)
-      it = it->first.starts_with("dist") && it->first.find("/TMP") != std::string::npos ? state.erase(it) : std::next(it);
+    for (const auto& [path, entry] : testing_support::TreeState(dists_))
+      if (path.find("/TMP") == std::string::npos) state["(distributions)/" + path] = entry;
     return state;
   }
 
-  std::string Fault(const std::string& family, const std::string& invariant) {
+  // Reports the invariant that failed with the seed and the steps that led there; Detail is what
+  // the last run said.
+  bool Failed(const std::string& family, const std::string& invariant, const std::string& detail = "") {
     ++figures_.faults[family + ": " + invariant];
     std::string text = "seed " + std::to_string(seed_) + "\nsteps:\n";
     for (const std::string& step : steps_) text += "  " + step + "\n";
-    return text + "invariant (" + family + "): " + invariant;
-  }
-  bool Failed(const std::string& family, const std::string& invariant) {
-    ADD_FAILURE() << Fault(family, invariant);
+    ADD_FAILURE() << text << "invariant (" << family << "): " << invariant << "\n" << detail;
     return false;
   }
 
@@ -283,16 +298,20 @@ class Lifecycle {
     const int chosen = Pick(static_cast<int>(choices.size()));
     family_ = families[chosen];
     if (!choices[chosen]()) return false;
-    if (Outside(board) != outside) return Failed(family_, "no file outside the destination changed");
-    if (!SysopBytesKept(board)) return false;
-    return RollsBackToABoardThatWasThere(board);
+    if (Outside(board) != outside)
+      return Failed(family_, "no file outside the destination changed", Differences(outside, Outside(board)));
+    if (!SysopBytesKept(board) || !RollsBackToABoardThatWasThere(board)) return false;
+    if (Outside(board) != outside)
+      return Failed(family_, "no file outside the destination changed, rollbacks of it too",
+                    Differences(outside, Outside(board)));
+    return true;
   }
 
   // ---- the steps ----
 
   bool NewInstallation(Board& board, bool overwrite, const std::string& injection = "") {
     const std::string release = kReleases[Pick(static_cast<int>(kReleases.size()))];
-    std::vector<std::string> args = {"--unattended", "--from", Sub("dist" + release), "--to", Dest(board)};
+    std::vector<std::string> args = {"--unattended", "--from", Dist(release), "--to", Dest(board)};
     if (overwrite) args.push_back("--overwrite-installation");
     steps_.push_back(board.name + ": new installation of " + release + (overwrite ? " over the board" : "") +
                      (injection.empty() ? "" : " killed at " + injection));
@@ -301,7 +320,7 @@ class Lifecycle {
     const ProgramResult result = Setup(args, injection);
     if (first && result.exit_status != 0 && result.exit_status != 4 && result.exit_status != 1) board.half_made = true;
     if (!overwrite && board.half_made && result.exit_status == 1)
-      return Failed("killed_first_installation", "a first installation that never ended runs again\n" + result.err);
+      return Failed("killed_first_installation", "a first installation that never ended runs again", result.err);
     if (!AfterRun(board, before, result, release, overwrite, !injection.empty())) return false;
     if (result.exit_status == 0 || result.exit_status == 4) board.half_made = false;
     return true;
@@ -323,9 +342,10 @@ class Lifecycle {
     const State before = Everything(board);
     steps_.push_back(board.name + ": upgrade from " + (installed.empty() ? "?" : installed) + " to " + release +
                      (injection.empty() ? "" : " killed at " + injection));
-    const ProgramResult result = Setup({"--unattended", "--upgrade", "--from", Sub("dist" + release), "--to", Dest(board)}, injection);
-    if (board.half_made && (result.exit_status == 0 || result.exit_status == 4))
-      return Failed("killed_first_installation", "a first installation that never ended takes no upgrade\n" + result.out);
+    const ProgramResult result = Setup({"--unattended", "--upgrade", "--from", Dist(release), "--to", Dest(board)}, injection);
+    if (board.half_made && result.exit_status != 1 && result.exit_status != kKilledStatus)
+      return Failed("killed_first_installation", "a first installation that never ended takes no upgrade",
+                    "exit " + std::to_string(result.exit_status) + "\n" + result.out + result.err);
     if (!AfterRun(board, before, result, release, false, !injection.empty())) return false;
     if (same_release && result.exit_status == 0 && Everything(board) != before)
       return Failed("same_release", "an upgrade to the installed release leaves the board as it was, backups too");
@@ -342,15 +362,15 @@ class Lifecycle {
     if (!injection.empty() && status == kKilledStatus) return true;
     if (status == 1) {
       if (WithoutTemporary(Installation(board)) != WithoutTemporary(before))
-        return Failed(family_, "a refused rollback leaves the board as it was\n" + said);
+        return Failed(family_, "a refused rollback leaves the board as it was", said);
       return true;
     }
     if (status != 0 && status != 4)
-      return board.hostile && status == 3 ? true : Failed(family_, "a rollback completes, warns or refuses\n" + said);
+      return board.hostile && status == 3 ? true : Failed(family_, "a rollback completes, warns or refuses", said);
     const State kept = testing_support::TreeState(Dest(board) + testing_support::OnHost("/SETUPBAK/KEPT"));
     if (status == 0 ? kept != kept_before : kept.empty())
-      return Failed(family_, "a rollback ends with 4 exactly when it kept files aside\n" + said);
-    if (!WasThere(board)) return Failed(family_, "a rollback gives a board that was there before\n" + said);
+      return Failed(family_, "a rollback ends with 4 exactly when it kept files aside", said);
+    if (!WasThere(board)) return Failed(family_, "a rollback gives a board that was there before", said);
     return Completed(board, "");
   }
 
@@ -360,38 +380,39 @@ class Lifecycle {
     const std::string said = "exit " + std::to_string(status) + "\n" + result.out + result.err;
     if (killed && status == kKilledStatus) {
       ++figures_.kills;
+      if (overwrite) ForgetReplacedNotes(board);
       return true;
     }
     if (status == 0 || status == 4) {
-      if (Installed(board) != release) return Failed(family_, "a completed run leaves the release it installed\n" + said);
+      if (Installed(board) != release) return Failed(family_, "a completed run leaves the release it installed", said);
       const auto main = ReadFile(Dest(board) + testing_support::OnHost("/MAIN.EXE"));
       if (main != reliability::ProgramText(release, 400))
-        return Failed(family_, "a completed run leaves the release's programs\n" + said);
+        return Failed(family_, "a completed run leaves the release's programs", said);
       if (overwrite) ForgetReplacedNotes(board);
       return Completed(board, release);
     }
     // Without a valid record of the languages an upgrade asks for them (a usage error).
     if (status == 1 || (status == 2 && board.hostile))
-      return Everything(board) == before ? true : Failed(family_, "a refused run leaves the board as it was\n" + said);
+      return Everything(board) == before ? true : Failed(family_, "a refused run leaves the board as it was", said);
     if (status == 3 && board.hostile) return true;
-    return Failed(family_, "a run completes, warns, refuses or fails for its own files' sake\n" + said);
+    return Failed(family_, "a run completes, warns, refuses or fails for its own files' sake", said);
   }
 
   // A completed run: nothing temporary left, and its result is a board that was there.
   bool Completed(Board& board, const std::string& release) {
     for (const std::string& path : testing_support::ListTree(Dest(board)))
-      if (IsTemporaryName(path)) return Failed(family_, "nothing temporary is left in the board: " + path);
+      if (IsTemporaryName(path)) return Failed(family_, "nothing temporary is left in the board", path);
     if (!release.empty())
-      if (const auto left = testing_support::TempDirsLeftIn(Sub("dist" + release)); !left.empty())
-        return Failed(family_, "nothing temporary is left beside the distribution: " + left.front());
+      if (const auto left = testing_support::TempDirsLeftIn(Dist(release)); !left.empty())
+        return Failed(family_, "nothing temporary is left beside the distribution", left.front());
     board.hostile = false;
     board.seen.push_back(Installation(board));
     return true;
   }
 
   std::string KillPoint() {
-    return "inject=" + kKillSyscalls[Pick(static_cast<int>(kKillSyscalls.size()))] + ":signal=KILL:when=" +
-           std::to_string(1 + Pick(40));
+    const auto& [call, calls] = kKillSyscalls[Pick(static_cast<int>(kKillSyscalls.size()))];
+    return "inject=" + call + ":signal=KILL:when=" + std::to_string(1 + Pick(calls));
   }
 
   bool KilledRun(Board& board) {
@@ -506,7 +527,7 @@ class Lifecycle {
       case 1: text += "2027-01-01 00:00:00\tnew\t\t1.50\t../../outside\tcompleted\t0\t0\t0\n"; break;
       case 2: text = text.substr(0, text.size() / 2); break;
       case 3: text = std::string(300, '\t') + "\n\n\r\x01\xff\n"; break;
-      default: text += "2027-01-01 00:00:00\tnew\t\t\t" + Sub("dist1.50") + "\tstarted\t0\t0\t0\n"; break;
+      default: text += "2027-01-01 00:00:00\tnew\t\t\t" + Dist("1.50") + "\tstarted\t0\t0\t0\n"; break;
     }
     WriteFile(path, text);
     steps_.push_back(board.name + ": setup.his gets " + edits[edit]);
@@ -557,10 +578,10 @@ class Lifecycle {
     const std::string kept = Contents(Dest(board) + testing_support::OnHost("/SETUPBAK/KEPT"));
     for (const auto& [file, line] : board.notes)
       if (board_files.find(line) == std::string::npos && kept.find(line) == std::string::npos)
-        return Failed(family_, "every byte the sysop wrote is in the board or in SETUPBAK/KEPT: " + file + ": " + line);
+        return Failed(family_, "every byte the sysop wrote is in the board or in SETUPBAK/KEPT", file + ": " + line);
     for (const auto& [file, bytes] : board.own_files)
       if (board_files.find(bytes + "\n") == std::string::npos && kept.find(bytes + "\n") == std::string::npos)
-        return Failed(family_, "every byte the sysop wrote is in the board or in SETUPBAK/KEPT: " + file);
+        return Failed(family_, "every byte the sysop wrote is in the board or in SETUPBAK/KEPT", file);
     return true;
   }
 
@@ -585,13 +606,13 @@ class Lifecycle {
       if (result.exit_status != 0 && result.exit_status != 4) {
         held = board.hostile && result.exit_status == 3
                    ? true
-                   : Failed(family_, "rolling back as far as the history allows completes each rollback (exits" + chain +
-                                         ")\n" + result.out + result.err);
+                   : Failed(family_, "rolling back as far as the history allows completes each rollback",
+                                     "exits" + chain + "\n" + result.out + result.err);
         break;
       }
       if (!WasThere(board))
-        held = Failed(family_, "rolling back as far as the history allows gives a board that was there before (exits" +
-                                   chain + ")\n" + result.out + result.err);
+        held = Failed(family_, "rolling back as far as the history allows gives a board that was there before",
+                                   "exits" + chain + "\n" + result.out + result.err);
     }
     fs::remove_all(Dest(board));
     fs::rename(stash, Dest(board));
@@ -602,6 +623,7 @@ class Lifecycle {
   unsigned seed_;
   Figures& figures_;
   std::string root_;
+  std::string dists_;
   std::map<std::string, bool> on_;
   std::vector<Board> boards_;
   std::vector<std::string> steps_;
