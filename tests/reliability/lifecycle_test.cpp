@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/regex_matchers.h"
 #include "testing/reliability_site.h"
 #include "testing/tree_state.h"
 
@@ -154,6 +155,7 @@ struct Board {
   std::set<std::string> deleted;  // installed files the sysop deleted: a rollback may bring them back or not
   bool hostile = false;  // its own files were edited by someone else since its last completed run
   bool half_made = false;  // a first installation into it started and never ended
+  std::optional<State> kept_before_rollback;  // SETUPBAK/KEPT before a rollback that has not completed yet
 };
 
 struct Figures {
@@ -239,6 +241,17 @@ class Lifecycle {
       for (const std::string& line : board.lines_added)
         for (std::size_t at; (at = entry.find(line + "\r\n")) != std::string::npos;) entry.erase(at, line.size() + 2);
     return state;
+  }
+
+  // True when the board's record of its languages is one the program writes.
+  bool ValidRecord(const Board& board) const {
+    const std::string text = ReadFile(Dest(board) + testing_support::OnHost("/setup.sel")).value_or("");
+    return testing_support::MatchesPattern(
+        text, "doc=(english|russian)\nmsg=(english|russian|german)\nusers=(english|russian|german)(,(english|russian|german))*\n");
+  }
+
+  State KeptAside(const Board& board) const {
+    return testing_support::TreeState(Dest(board) + testing_support::OnHost("/SETUPBAK/KEPT"));
   }
 
   static State WithoutTemporary(State state) {
@@ -355,11 +368,15 @@ class Lifecycle {
   bool Rollback(Board& board, const std::string& injection = "") {
     steps_.push_back(board.name + ": rollback" + (injection.empty() ? "" : " killed at " + injection));
     const State before = Installation(board);
-    const State kept_before = testing_support::TreeState(Dest(board) + testing_support::OnHost("/SETUPBAK/KEPT"));
+    const State kept_before = board.kept_before_rollback.value_or(KeptAside(board));
     const ProgramResult result = Setup({"--unattended", "--rollback", "--to", Dest(board)}, injection);
     const int status = result.exit_status;
     const std::string said = "exit " + std::to_string(status) + "\n" + result.out + result.err;
-    if (!injection.empty() && status == kKilledStatus) return true;
+    if (!injection.empty() && status == kKilledStatus) {
+      ++figures_.kills;
+      board.kept_before_rollback = kept_before;
+      return true;
+    }
     if (status == 1) {
       if (WithoutTemporary(Installation(board)) != WithoutTemporary(before))
         return Failed(family_, "a refused rollback leaves the board as it was", said);
@@ -367,9 +384,9 @@ class Lifecycle {
     }
     if (status != 0 && status != 4)
       return board.hostile && status == 3 ? true : Failed(family_, "a rollback completes, warns or refuses", said);
-    const State kept = testing_support::TreeState(Dest(board) + testing_support::OnHost("/SETUPBAK/KEPT"));
-    if (status == 0 ? kept != kept_before : kept.empty())
-      return Failed(family_, "a rollback ends with 4 exactly when it kept files aside", said);
+    if ((status == 4) != (KeptAside(board) != kept_before))
+      return Failed(family_, "a rollback ends with 4 exactly when it, or an attempt of it that was cut short, kept files aside", said);
+    board.kept_before_rollback.reset();
     if (!WasThere(board)) return Failed(family_, "a rollback gives a board that was there before", said);
     return Completed(board, "");
   }
@@ -392,7 +409,7 @@ class Lifecycle {
       return Completed(board, release);
     }
     // Without a valid record of the languages an upgrade asks for them (a usage error).
-    if (status == 1 || (status == 2 && board.hostile))
+    if (status == 1 || (status == 2 && !ValidRecord(board)))
       return Everything(board) == before ? true : Failed(family_, "a refused run leaves the board as it was", said);
     if (status == 3 && board.hostile) return true;
     return Failed(family_, "a run completes, warns, refuses or fails for its own files' sake", said);
@@ -406,6 +423,7 @@ class Lifecycle {
       if (const auto left = testing_support::TempDirsLeftIn(Dist(release)); !left.empty())
         return Failed(family_, "nothing temporary is left beside the distribution", left.front());
     board.hostile = false;
+    if (!release.empty()) board.kept_before_rollback.reset();
     board.seen.push_back(Installation(board));
     return true;
   }
@@ -600,9 +618,15 @@ class Lifecycle {
     bool held = true;
     std::string chain;
     for (int n = 0; n < 8 && held; ++n) {
+      const State kept_before = n == 0 ? board.kept_before_rollback.value_or(KeptAside(board)) : KeptAside(board);
       const ProgramResult result = Setup({"--unattended", "--rollback", "--to", Dest(board)});
       chain += " " + std::to_string(result.exit_status);
       if (result.exit_status == 1) break;
+      if ((result.exit_status == 4) != (KeptAside(board) != kept_before)) {
+        held = Failed(family_, "a rollback ends with 4 exactly when it, or an attempt of it that was cut short, kept files aside",
+                      "exits" + chain + "\n" + result.out + result.err);
+        break;
+      }
       if (result.exit_status != 0 && result.exit_status != 4) {
         held = board.hostile && result.exit_status == 3
                    ? true
