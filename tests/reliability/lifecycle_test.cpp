@@ -387,7 +387,7 @@ class Lifecycle {
     if ((status == 4) != (KeptAside(board) != kept_before))
       return Failed(family_, "a rollback ends with 4 exactly when it, or an attempt of it that was cut short, kept files aside", said);
     board.kept_before_rollback.reset();
-    if (!WasThere(board)) return Failed(family_, "a rollback gives a board that was there before", said);
+    if (!WasThere(board)) return Failed(family_, "a rollback gives a board that was there before", said + Nearest(board));
     return Completed(board, "");
   }
 
@@ -488,6 +488,7 @@ class Lifecycle {
         std::advance(it, Pick(static_cast<int>(board.own_files.size())));
         fs::remove(dest + testing_support::OnHost("/" + it->first));
         steps_.push_back(board.name + ": the sysop deletes his " + it->first);
+        board.deleted.insert(it->first);
         board.own_files.erase(it);
         break;
       }
@@ -609,6 +610,17 @@ class Lifecycle {
                        [&](const State& state) { return Comparable(state, board) == now; });
   }
 
+  // How the board differs from the state it was in that it is nearest to.
+  std::string Nearest(const Board& board) const {
+    const State now = Comparable(Installation(board), board);
+    std::string nearest;
+    for (const State& state : board.seen) {
+      const std::string differences = Differences(Comparable(state, board), now);
+      if (nearest.empty() || differences.size() < nearest.size()) nearest = differences;
+    }
+    return "nearest board that was there:\n" + nearest;
+  }
+
   // Rolls the board back as far as its history allows, on the board itself, and puts it back.
   bool RollsBackToABoardThatWasThere(const Board& board) {
     if (!fs::exists(Dest(board))) return true;
@@ -636,7 +648,7 @@ class Lifecycle {
       }
       if (!WasThere(board))
         held = Failed(family_, "rolling back as far as the history allows gives a board that was there before",
-                                   "exits" + chain + "\n" + result.out + result.err);
+                      "exits" + chain + "\n" + result.out + result.err + Nearest(board));
     }
     fs::remove_all(Dest(board));
     fs::rename(stash, Dest(board));
