@@ -331,7 +331,11 @@ class Lifecycle {
     const bool first = !fs::exists(Dest(board)) || board.half_made;
     const State before = Everything(board);
     const ProgramResult result = Setup(args, injection);
-    if (first && result.exit_status != 0 && result.exit_status != 4 && result.exit_status != 1) board.half_made = true;
+    if (first && result.exit_status != 0 && result.exit_status != 4 && result.exit_status != 1) {
+      // Nothing was there before it, so the half-made board is one a later run's rollback returns.
+      board.half_made = true;
+      board.seen.push_back(Installation(board));
+    }
     if (!overwrite && board.half_made && result.exit_status == 1)
       return Failed("killed_first_installation", "a first installation that never ended runs again", result.err);
     if (!AfterRun(board, before, result, release, overwrite, !injection.empty())) return false;
@@ -706,6 +710,52 @@ void RunSequences(unsigned first_seed, unsigned count, int max_steps) {
   std::printf("%s\n", Report(figures).c_str());
   testing::Test::RecordProperty("sequences", figures.sequences);
   testing::Test::RecordProperty("steps", figures.steps);
+}
+
+// A case the sequences found: a rollback killed right after it moved the sysop's edited control
+// file aside; the attempt that completes it names that file and ends with 4, and so does the
+// history.
+TEST(LifecycleCaseTest, ARollbackKilledAfterItKeptAFileAsideWarnsWhenItIsCompleted) {
+  if (!StraceWorks()) GTEST_SKIP() << "the rollback is killed through strace's fault injection, which cannot trace here";
+  reliability::Site site;
+  reliability::WriteDistribution(site.Sub("dist150"), LifecycleRelease("1.50"));
+  reliability::WriteDistribution(site.Sub("dist161"), LifecycleRelease("1.61"));
+  const std::string board = site.Sub("board");
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist150", "board", false)).exit_status, 0);
+  ASSERT_EQ(site.Run(SETUP_BINARY, site.UnattendedArgs("dist161", "board", true)).exit_status, 0);
+  const std::string main = board + testing_support::OnHost("/KELVANE.CTL");
+  WriteFile(main, ReadFile(main).value_or("") + "; the sysop's own line\r\n");
+  fs::copy(board, site.Sub("upgraded"), fs::copy_options::recursive);
+  const std::vector<std::string> rollback = {"--unattended", "--rollback", "--to", board};
+
+  // The first rename of the rollback keeps the edited file aside; the kill comes at the next one.
+  bool kept_then_killed = false;
+  for (const char* call : {"rename", "renameat", "renameat2"}) {
+    fs::remove_all(board);
+    fs::copy(site.Sub("upgraded"), board, fs::copy_options::recursive);
+    std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-e", std::string("inject=") + call + ":signal=KILL:when=2",
+                                       SETUP_BINARY};
+    traced.insert(traced.end(), rollback.begin(), rollback.end());
+    const ProgramResult killed = site.Run(kStrace, traced);
+    bool kept = false;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(board + testing_support::OnHost("/SETUPBAK/KEPT"), ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+      kept = kept || it->path().filename() == "KELVANE.CTL";
+    if (killed.exit_status == kKilledStatus && kept) {
+      kept_then_killed = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(kept_then_killed) << "no kill came between the file kept aside and the rest of the rollback";
+
+  const ProgramResult completed = site.Run(SETUP_BINARY, rollback);
+  EXPECT_EQ(completed.exit_status, 4) << completed.out << completed.err;
+  EXPECT_NE(completed.err.find("1 file was changed or added after the run that was rolled back"), std::string::npos)
+      << completed.err;
+  EXPECT_NE(completed.err.find("\n  " + main + "\n"), std::string::npos) << completed.err;
+  const ProgramResult history = site.Run(SETUP_BINARY, {"--history", "--to", board});
+  EXPECT_TRUE(testing_support::ContainsPattern(history.out, "rollback  1.61  1.50  warnings +[0-9]+ +0 +1  ")) << history.out;
 }
 
 // The short run, in blocks that run side by side.
