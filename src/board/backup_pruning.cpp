@@ -40,6 +40,8 @@ void RemoveOlderBackups(const std::string& dest_dir, int keep) {
   if (backups.size() <= kept) return;
   for (std::size_t i = 0; i < backups.size() - kept; ++i) {
     std::error_code ignored;
+    // The manifest goes first: a pruning cut short leaves no backup that claims files it lost.
+    std::filesystem::remove(std::filesystem::path(backups[i]) / kManifestName, ignored);
     std::filesystem::remove_all(backups[i], ignored);
   }
   if (kept == 0) fs_layer::RemoveDirectory(BackupRoot(dest_dir));

@@ -12,7 +12,7 @@ void RemoveBackupDirectory(const std::string& dest_dir, const std::string& backu
 /// it changed anything made them. Then "SETUPBAK" when it is empty.
 void RemoveUnstartedBackups(const std::string& dest_dir);
 
-/// Removes all but the newest Keep backup directories of DestDir.
+/// Removes all but the newest Keep backup directories of DestDir, each one's manifest first.
 void RemoveOlderBackups(const std::string& dest_dir, int keep);
 
 /// Records in every backup of DestDir that the board changed since without a backup (a run with

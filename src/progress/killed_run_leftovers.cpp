@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "board/backup_manifest.h"
+#include "board/own_names.h"
 #include "host/file_placement.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
@@ -35,6 +37,12 @@ void RemoveKilledRunFiles(const std::string& dest_dir, const std::function<void(
   std::vector<std::string> generated;
   for (auto it = std::filesystem::recursive_directory_iterator(dest_dir, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    // What a rollback kept aside is the sysop's, whatever its name; nothing is copied in there.
+    if (it.depth() == 1 && FoldedName(it->path().filename().string()) == FoldedName(kKeptAsideDirectoryName) &&
+        FoldedName(it->path().parent_path().filename().string()) == FoldedName(kBackupDirectoryName)) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (IsRegularFile(*it) && IsGeneratedTemporaryName(it->path().filename().string()))
       generated.push_back(it->path().string());
   }

@@ -8,8 +8,8 @@
 
 /// Removes from DestDir the temporary files of the control-file writer, the update script, the
 /// held message file and the record of the languages, and below it (links never followed) the
-/// temporary files that a placement generates (".copy." and six letters or digits). Only regular
-/// files go; each is a line through LogLine. Called under the destination's lock, when no run of
+/// temporary files that a placement generates (".copy." and six letters or digits), but not in
+/// what rollbacks kept aside (SETUPBAK/KEPT). Only regular files go; each is a line through LogLine. Called under the destination's lock, when no run of
 /// this program but the caller works there.
 void RemoveKilledRunFiles(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line);
 

@@ -28,8 +28,9 @@ TEST(KilledRunLeftoversTest, TheProgramsOwnTemporaryFilesGoAndEachIsLogged) {
   MakeDirs(board.Sub("DOC/.copy.aB3xY9"));  // a directory, never made by a placement
   const Strings removed = {"kelctl.$$$", "install.tmp", "kelmsg.$$$", "setup.se$", "MENUS/ENGLISH/.copy.aB3xY9",
                            ".copy.000000", "SETUPBAK/1/DOC/.copy.Zz9Kk1"};
+  MakeDirs(board.Sub("SETUPBAK/KEPT/2027-01-02_10-00-00"));
   const Strings kept = {"KELVANE.CTL", "MENUS/kelctl.$$$", ".copy.ab", ".copy.toolong", ".copy.ab-cd!", "copy.abcdef",
-                        "MENUS/ENGLISH/MAIN.MNU"};
+                        "MENUS/ENGLISH/MAIN.MNU", "SETUPBAK/KEPT/2027-01-02_10-00-00/.copy.aB3xY9"};
   for (const auto& names : {removed, kept})
     for (const std::string& name : names) WriteFile(board.Sub(name), "bytes");
 #ifndef _WIN32

@@ -476,7 +476,7 @@ class Lifecycle {
       }
       case 3: {
         std::vector<std::string> installed;
-        for (const auto& [path, entry] : Installation(board))
+        for (const auto& [path, entry] : Comparable(Installation(board), board))
           if (!path.ends_with("/")) installed.push_back(path);
         if (installed.empty()) return true;
         const std::string victim = installed[Pick(static_cast<int>(installed.size()))];
@@ -728,12 +728,14 @@ TEST(LifecycleCaseTest, ARollbackKilledAfterItKeptAFileAsideWarnsWhenItIsComplet
   fs::copy(board, site.Sub("upgraded"), fs::copy_options::recursive);
   const std::vector<std::string> rollback = {"--unattended", "--rollback", "--to", board};
 
-  // The first rename of the rollback keeps the edited file aside; the kill comes at the next one.
+  // A rename of the rollback keeps the edited file aside; the kill comes at one of the next.
   bool kept_then_killed = false;
-  for (const char* call : {"rename", "renameat", "renameat2"}) {
+  for (int n = 1; n <= 4 * 3 && !kept_then_killed; ++n) {
+    const char* call = n % 3 == 0 ? "rename" : n % 3 == 1 ? "renameat" : "renameat2";
     fs::remove_all(board);
     fs::copy(site.Sub("upgraded"), board, fs::copy_options::recursive);
-    std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-e", std::string("inject=") + call + ":signal=KILL:when=2",
+    std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-e",
+                                       std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(1 + n / 3),
                                        SETUP_BINARY};
     traced.insert(traced.end(), rollback.begin(), rollback.end());
     const ProgramResult killed = site.Run(kStrace, traced);
@@ -742,10 +744,7 @@ TEST(LifecycleCaseTest, ARollbackKilledAfterItKeptAFileAsideWarnsWhenItIsComplet
     for (auto it = fs::recursive_directory_iterator(board + testing_support::OnHost("/SETUPBAK/KEPT"), ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored))
       kept = kept || it->path().filename() == "KELVANE.CTL";
-    if (killed.exit_status == kKilledStatus && kept) {
-      kept_then_killed = true;
-      break;
-    }
+    kept_then_killed = killed.exit_status == kKilledStatus && kept && fs::exists(board + testing_support::OnHost("/SETUPBAK/1"));
   }
   ASSERT_TRUE(kept_then_killed) << "no kill came between the file kept aside and the rest of the rollback";
 
@@ -756,6 +755,57 @@ TEST(LifecycleCaseTest, ARollbackKilledAfterItKeptAFileAsideWarnsWhenItIsComplet
   EXPECT_NE(completed.err.find("\n  " + main + "\n"), std::string::npos) << completed.err;
   const ProgramResult history = site.Run(SETUP_BINARY, {"--history", "--to", board});
   EXPECT_TRUE(testing_support::ContainsPattern(history.out, "rollback  1.61  1.50  warnings +[0-9]+ +0 +1  ")) << history.out;
+}
+
+// A case the sequences found: an upgrade killed while it pruned the older backups left one whose
+// manifest named files it no longer held, and rolling back as far as the history allowed ended
+// in a failure. Killed at each removal of the pruning, the older backups are whole or gone, and
+// the rollbacks that follow complete.
+TEST(LifecycleCaseTest, APruningKilledAnywhereLeavesNoBackupThatLacksItsFiles) {
+  if (!StraceWorks()) GTEST_SKIP() << "the upgrade is killed through strace's fault injection, which cannot trace here";
+  const std::string root = FreshRoot();
+  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
+  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
+  for (const std::string& version : kReleases) reliability::WriteDistribution(sub("dist" + version), LifecycleRelease(version));
+  const std::string board = sub("board");
+  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.50"), "--to", board}).exit_status, 0);
+  for (const char* version : {"1.60", "1.61"})
+    ASSERT_EQ(setup({"--unattended", "--upgrade", "--from", sub(std::string("dist") + version), "--to", board}).exit_status, 0);
+  fs::copy(board, sub("before"), fs::copy_options::recursive);
+  const std::vector<std::string> upgrade = {SETUP_BINARY, "--unattended", "--upgrade", "--from", sub("dist1.62"),
+                                            "--to", board, "--keep-backups", "1"};
+
+  int pruned = 0;
+  for (const char* call : {"unlink", "unlinkat", "rmdir"}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string("killed at ") + call + " #" + std::to_string(n));
+      fs::remove_all(board);
+      fs::copy(sub("before"), board, fs::copy_options::recursive);
+      std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-e",
+                                         "inject=" + std::string(call) + ":signal=KILL:when=" + std::to_string(n)};
+      traced.insert(traced.end(), upgrade.begin(), upgrade.end());
+      if (testing_support::RunProgram(kStrace, traced, root, root).exit_status != kKilledStatus) break;
+      for (const char* older : {"1", "2"}) {
+        const std::string backup = board + testing_support::OnHost("/SETUPBAK/") + older;
+        const auto manifest = ReadFile(backup + testing_support::OnHost("/manifest.txt"));
+        pruned += fs::exists(backup) && !manifest;
+        std::istringstream lines(manifest.value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+          if (line.starts_with("replaced ")) {
+            EXPECT_TRUE(fs::exists(backup + testing_support::OnHost("/" + line.substr(9)))) << backup << " lacks " << line;
+          }
+        }
+      }
+      for (int rollbacks = 0; rollbacks < 5; ++rollbacks) {
+        const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+        if (rolled_back.exit_status == 1) break;
+        EXPECT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
+      }
+      if (testing::Test::HasFailure()) break;
+    }
+  }
+  EXPECT_GT(pruned, 0) << "no kill came in the middle of a pruning";
+  fs::remove_all(root);
 }
 
 // The short run, in blocks that run side by side.
