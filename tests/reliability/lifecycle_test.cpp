@@ -250,6 +250,24 @@ class Lifecycle {
         text, "doc=(english|russian)\nmsg=(english|russian|german)\nusers=(english|russian|german)(,(english|russian|german))*\n");
   }
 
+  // True when the last run, killed, had ended first (the kill came while it pruned the backups or
+  // wrote its history): its history line says so, the backup it made says it completed, or the
+  // backup it rolled back is gone. Before is Everything before it.
+  bool EndedBeforeItsKill(const Board& board, const State& before) const {
+    std::istringstream lines(ReadFile(Dest(board) + testing_support::OnHost("/setup.his")).value_or(""));
+    std::string last;
+    for (std::string line; std::getline(lines, line);) last = line;
+    if (last.find("\tcompleted\t") != std::string::npos || last.find("\twarnings\t") != std::string::npos) return true;
+    const State now = Everything(board);
+    for (const auto& [path, entry] : before)
+      if (path.starts_with("SETUPBAK/") && path.ends_with("/manifest.txt") && !now.count(path)) return true;
+    for (const auto& [path, entry] : now)
+      if (path.starts_with("SETUPBAK/") && path.ends_with("/manifest.txt") && !before.count(path) &&
+          entry.find("\ncompleted\n") != std::string::npos)
+        return true;
+    return false;
+  }
+
   State KeptAside(const Board& board) const {
     return testing_support::TreeState(Dest(board) + testing_support::OnHost("/SETUPBAK/KEPT"));
   }
@@ -372,13 +390,18 @@ class Lifecycle {
   bool Rollback(Board& board, const std::string& injection = "") {
     steps_.push_back(board.name + ": rollback" + (injection.empty() ? "" : " killed at " + injection));
     const State before = Installation(board);
+    const State everything_before = Everything(board);
     const State kept_before = board.kept_before_rollback.value_or(KeptAside(board));
     const ProgramResult result = Setup({"--unattended", "--rollback", "--to", Dest(board)}, injection);
     const int status = result.exit_status;
     const std::string said = "exit " + std::to_string(status) + "\n" + result.out + result.err;
     if (!injection.empty() && status == kKilledStatus) {
       ++figures_.kills;
-      board.kept_before_rollback = kept_before;
+      if (EndedBeforeItsKill(board, everything_before)) {
+        board.seen.push_back(Installation(board));
+      } else {
+        board.kept_before_rollback = kept_before;
+      }
       return true;
     }
     if (status == 1) {
@@ -402,6 +425,8 @@ class Lifecycle {
     if (killed && status == kKilledStatus) {
       ++figures_.kills;
       if (overwrite) ForgetReplacedNotes(board);
+      // Killed after it ended (while it pruned the backups): the board it left was there.
+      if (EndedBeforeItsKill(board, before)) board.seen.push_back(Installation(board));
       return true;
     }
     if (status == 0 || status == 4) {
