@@ -67,8 +67,14 @@ void RemoveOlderBackups(const std::string& dest_dir, int keep) {
   const std::size_t kept = static_cast<std::size_t>(std::max(keep, 0));
   if (backups.size() <= kept) return;
   const std::string way_back = WayBackBackup(dest_dir);
-  for (std::size_t i = 0; i < backups.size() - kept; ++i)
-    if (backups[i] != way_back) RemoveBackupDirectory(dest_dir, backups[i]);
+  for (std::size_t i = 0; i < backups.size() - kept; ++i) {
+    if (backups[i] == way_back) continue;
+    // The manifest goes first: a pruning cut short leaves no backup that claims files it lost.
+    const std::string manifest = host::Join(backups[i], kManifestName);
+    if (host::StaysInside(dest_dir, manifest) && fs_layer::KindOf(manifest) == host::EntryKind::kFile)
+      fs_layer::DeleteExactPath(manifest);
+    RemoveBackupDirectory(dest_dir, backups[i]);
+  }
 }
 
 void SupersedeBackups(const std::string& dest_dir) {

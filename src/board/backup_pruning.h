@@ -13,8 +13,8 @@ void RemoveBackupDirectory(const std::string& dest_dir, const std::string& backu
 /// it changed anything made them. Then "SETUPBAK" when it is empty.
 void RemoveUnstartedBackups(const std::string& dest_dir);
 
-/// Removes all but the newest Keep backup directories of DestDir, and never the way back to the
-/// release before the installed one (WayBackBackup).
+/// Removes all but the newest Keep backup directories of DestDir, each one's manifest first, and
+/// never the way back to the release before the installed one (WayBackBackup).
 void RemoveOlderBackups(const std::string& dest_dir, int keep);
 
 /// Records in every backup of DestDir that the board changed since without a backup (a run with

@@ -11,13 +11,13 @@
 #include "board/rollback_plan.h"
 #include "board/run_history.h"
 #include "controlfiles/installed_version.h"
-#include "installation/temporary_names.h"
 #include "host/confined_path.h"
 #include "host/file_system.h"
 #include "host/files_in_use.h"
 #include "host/host_path.h"
 #include "host/kept_file.h"
 #include "progress/interruption.h"
+#include "progress/killed_run_leftovers.h"
 
 namespace {
 
@@ -90,10 +90,6 @@ class RollbackSteps {
       : dest_dir_(dest_dir), dest_real_(fs_layer::RealPath(dest_dir)), plan_(plan), result_(result), log_line_(log_line) {}
 
   bool Run() {
-    for (std::string_view name : kDestinationTempFiles) {
-      const std::string path = fs_layer::ResolvePath(host::Join(dest_dir_, name));
-      if (fs_layer::Exists(path) && host::StaysInside(dest_dir_, path) && fs_layer::DeleteFile(path)) Log("Removed " + path);
-    }
     for (const KeptAsideEntry& entry : plan_.keep_aside)
       if (Interrupted() || !KeepAside(entry)) return false;
     for (const std::string& name : plan_.remove) {
@@ -184,6 +180,9 @@ void FillResult(const std::string& dest_dir, const RollbackPlan& plan, RollbackR
   result.to = plan.manifest.from;
   result.source = plan.manifest.source;
   result.kept_aside_directory = KeptAsideDirectory(dest_dir, plan);
+  // An attempt that was interrupted after it kept files aside never named them to the sysop.
+  const std::string dest_real = fs_layer::RealPath(dest_dir);
+  for (const std::string& name : plan.kept_earlier) result.kept_aside.push_back(PathBelow(dest_real, name));
 }
 
 // The files of the destination that the plan moves aside, removes or puts back a kept file over.
@@ -203,6 +202,7 @@ std::vector<std::string> FilesTheRollbackTouches(const std::string& dest_dir, co
 RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line,
                                const std::function<void(const RollbackResult&)>& started) {
   RollbackResult result;
+  RemoveKilledRunFiles(dest_dir, log_line);
   RemoveUnstartedBackups(dest_dir);
   const PlannedRollback planned = PlanRollback(dest_dir, FreshKeptAsideName(dest_dir));
   if (!planned.found) {
@@ -247,6 +247,9 @@ RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<
     }
   }
   log("Rolling back " + BackupRunText(plan.manifest) + " of " + plan.manifest.date + " (" + plan.backup + ") ...");
+  for (const std::string& name : plan.kept_earlier)
+    log("Kept aside earlier " + PathBelow(fs_layer::RealPath(dest_dir), name) + " as " +
+        PathBelow(result.kept_aside_directory, name));
   if (!RollbackSteps(dest_dir, plan, result, log_line).Run()) {
     result.to = installed_now();
     return result;
@@ -285,6 +288,10 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
     result.failure = MissingText(plan);
     return report + "\n" + result.failure + "\n";
   }
+  if (!plan.kept_earlier.empty()) {
+    report += "\nFiles an interrupted attempt kept aside in " + result.kept_aside_directory + ":\n";
+    for (const std::string& name : plan.kept_earlier) report += "  " + PathBelow(dest_real, name) + "\n";
+  }
   if (!plan.keep_aside.empty()) {
     report += "\nFiles it would keep aside in " + result.kept_aside_directory + ":\n";
     for (const KeptAsideEntry& entry : plan.keep_aside) {
@@ -312,10 +319,9 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
   result.files = static_cast<int>(plan.remove.size() + plan.restore.size());
   result.outcome = RollbackOutcome::kRestored;
   result.to = plan.manifest.from;
+  const std::size_t kept = result.kept_aside.size();
   return report + "\nThe rollback would complete" +
-         (plan.keep_aside.empty() ? std::string(".")
-                                   : ", keeping " + std::to_string(plan.keep_aside.size()) +
-                                         (plan.keep_aside.size() == 1 ? " file" : " files") + " aside.") +
+         (kept == 0 ? std::string(".") : ", keeping " + std::to_string(kept) + (kept == 1 ? " file" : " files") + " aside.") +
          "\n";
 }
 

@@ -35,6 +35,19 @@ std::vector<std::string> MadeDirectories(const BackupManifest& manifest, const s
   return made;
 }
 
+// The files below Directory, relative to it with '/' between components, in byte order.
+std::vector<std::string> FilesBelow(const std::string& directory) {
+  std::vector<std::string> files;
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(directory, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) continue;
+    files.push_back(std::filesystem::relative(it->path(), directory, ignored).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 bool Fits(const BackupManifest& manifest, const InstalledVersion& installed) {
   if (manifest.completed) return installed.readable && installed.version == manifest.to;
   if (manifest.kind == BackupKind::kNewInstallation) return true;
@@ -93,6 +106,9 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   planned.found = true;
   plan.kept_aside_name = manifest->rollback_started && !manifest->rollback_date.empty() ? manifest->rollback_date
                                                                                         : kept_aside_name;
+  if (manifest->rollback_started)
+    plan.kept_earlier = FilesBelow(
+        host::Join(host::Join(BackupRoot(dest_dir), std::string(kKeptAsideDirectoryName)), plan.kept_aside_name));
   const std::string dest_real = fs_layer::RealPath(dest_dir);
   const std::string changed = "changed since " + RunNoun(*manifest);
 

@@ -24,6 +24,7 @@ struct RollbackPlan {
   std::vector<std::string> restore;      ///< kept files, "kelvane.msg" last
   std::vector<std::string> directories;  ///< directories the run made, deepest first; removed when empty
   std::vector<std::string> missing;      ///< kept files no longer in the backup (first rollback only)
+  std::vector<std::string> kept_earlier;  ///< files an interrupted attempt of this rollback kept aside
 };
 
 struct PlannedRollback {
@@ -38,7 +39,8 @@ struct PlannedRollback {
 /// DestDir's installation (when it has one); one a later run superseded; a completed run whose
 /// release is no longer installed; a run that did not complete while neither the release it
 /// started from is installed nor it replaced the main message file. KeptAsideName is used when the
-/// backup's rollback has not started yet. Reads only.
+/// backup's rollback has not started yet; when it has, what its earlier attempts kept aside there
+/// is listed, so that the attempt that completes names it. Reads only.
 PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kept_aside_name);
 
 /// "the upgrade" or "the new installation", as the plan's reasons name the run.

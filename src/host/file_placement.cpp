@@ -22,6 +22,14 @@ PlacementStep Failed(PlacementStep step, const std::string& temp_path) {
 
 }  // namespace
 
+bool IsGeneratedTemporaryName(std::string_view name) {
+  constexpr std::string_view prefix = kGeneratedPrefix;
+  if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+  for (const char c : name.substr(prefix.size()))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
 host::File CreateTemporaryFile(const std::string& directory, std::string_view name, std::string& path) {
   if (name.empty()) return CreateUniqueFile(directory, path);
   path = fs_layer::ResolvePath(host::Join(directory, name));

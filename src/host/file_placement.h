@@ -28,6 +28,9 @@ struct PlacementOptions {
 /// (errno set).
 host::File CreateTemporaryFile(const std::string& directory, std::string_view name, std::string& path);
 
+/// True for a name that CreateTemporaryFile generates: ".copy." and six letters or digits.
+bool IsGeneratedTemporaryName(std::string_view name);
+
 enum class PlacementStep { kDone, kWrite, kRename };
 
 /// Gives the temporary file at TempPath, open as Fd and written completely, the name Target (a

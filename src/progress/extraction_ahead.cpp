@@ -59,11 +59,9 @@ void ExtractionAhead::Record(RecordedExtraction::Kind kind, std::string_view tex
 ExtractionAhead::~ExtractionAhead() {
   StopAndClear();
   if (second_directory_.empty()) return;
-  // Members taken from it but not placed yet, when the run ended meanwhile, go with it; the
-  // marker goes last, so that a removal cut short is finished by the next run.
+  // Members taken from it but not placed yet, when the run ended meanwhile, go with it.
   RemoveExtractedFiles(second_directory_);
-  fs_layer::DeleteFile(host::Join(second_directory_, kTempDirMarker));
-  fs_layer::RemoveDirectory(second_directory_);
+  RemoveTempDirectory(second_directory_);
 }
 
 void ExtractionAhead::Start(ExtractionJob job, const std::string& placing) {

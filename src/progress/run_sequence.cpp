@@ -15,6 +15,7 @@
 #include "progress/install_schedule.h"
 #include "progress/run_messages.h"
 #include "progress/interruption.h"
+#include "progress/killed_run_leftovers.h"
 #include "progress/scratch_directory.h"
 #include "board/recorded_choices.h"
 #include "progress/temp_dir.h"
@@ -23,16 +24,6 @@
 #include "support/text_utils.h"
 
 namespace {
-
-// A run that was killed while it replaced a control file leaves the temporary file of the
-// control-file writer or of the update script behind. The names are this program's own, so the
-// next run clears them from the destination.
-void RemoveLeftoverTemporaryFiles(const InstallState& state) {
-  for (std::string_view name : kDestinationTempFiles) {
-    const std::string path = AddBackslash(state.DestDir.str()) + std::string(name);
-    if (FileFound(path)) fs_layer::DeleteFile(path);
-  }
-}
 
 // Passes the lines of a control-file step to the run log and keeps them, so that a failure can
 // also be shown where the user looks: in a message box, or on standard error. The lines quote
@@ -147,9 +138,10 @@ void LogWarnings(const InstallState& state, RunView& view) {
 RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgrade_list,
                            InstallationWatcher* watcher) {
   RunMessages view(shown, state.Warnings);
-  RemoveLeftoverTemporaryFiles(state);
-  RemoveAbandonedTempDirs(state.SourceDir);
-  RemoveAbandonedTempDirs(host::SystemTempDirectory());
+  const auto log_line = [&view](std::string_view line) { view.AddLogLine(line); };
+  RemoveKilledRunFiles(state.DestDir.str(), log_line);
+  RemoveKilledRunDirectories(state.SourceDir.str(), log_line);
+  RemoveKilledRunDirectories(host::SystemTempDirectory(), log_line);
   RemoveAbandonedScratchDirectories(host::SystemTempDirectory(), kPreviewScratchPrefix);
   if (!CreateTempDir(state, [] { return TimeTag(); })) {
     const std::string text = "Cannot create a temporary directory in " + state.SourceDir.str() + " or in " +
@@ -197,8 +189,7 @@ RunOutcome RunInstallation(InstallState& state, RunView& shown, UpgradeList upgr
     }
   }
 
-  fs_layer::DeleteFile(host::Join(state.TempDir.str(), kTempDirMarker));
-  if (fs_layer::RemoveDirectory(state.TempDir)) state.TempDirCreated = false;
+  if (RemoveTempDirectory(state.TempDir.str())) state.TempDirCreated = false;
   view.AddLogLine("Unpack finished.");
   if (state.Upgrade) {
     const RunOutcome outcome = ApplyUpdateScript(state, view, watcher);

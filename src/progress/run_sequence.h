@@ -14,8 +14,8 @@ enum class RunOutcome {
   kFailed,    ///< the run stopped with an error already shown; the dialog ends with cancel
 };
 
-/// Removes the temporary files "kelctl.$$$" and "install.tmp" that a killed run left in DestDir,
-/// creates TempDir (see CreateTempDir), runs the schedule, removes TempDir, logs "Unpack
+/// Removes the temporary files and directories that a killed run left in DestDir and beside the
+/// distribution (see killed_run_leftovers.h), creates TempDir (see CreateTempDir), runs the schedule, removes TempDir, logs "Unpack
 /// finished." and then either sets the gauge to 0 (new installation) or applies "kelvane.upd" in
 /// DestDir and makes SourceDir current (upgrade). An archive error, a member that cannot be
 /// placed, or a TempDir that cannot be created anywhere, is shown through the view and ends the
@@ -26,7 +26,7 @@ enum class RunOutcome {
 /// run as a failed one, a refused rewrite leaves the control file and the installed release as
 /// they were (kUpdateFailed).
 /// Before anything else it removes the temporary directories that killed runs left beside the
-/// distribution and in the system's temporary directory (RemoveAbandonedTempDirs). A watched
+/// distribution and in the system's temporary directory, each with a line in the log. A watched
 /// signal (see interruption.h) stops the run between members or before the update script:
 /// RunInterrupted passes through, the held message file discarded and TempDir left for the
 /// cancel path to clear.

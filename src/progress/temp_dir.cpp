@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "installation/temporary_names.h"
 #include "host/file_system.h"
@@ -28,14 +29,13 @@ std::string StagingName(std::int64_t pid, std::string_view start_time) {
 }
 
 // Removes the files of a temporary directory, its marker last, then the directory.
-void RemoveTempDirectory(const std::string& directory) {
+bool RemoveInPlace(const std::string& directory) {
   for (const fs_layer::DirEntry& file :
        fs_layer::ListMatching(host::Join(directory, "*"), fs_layer::ListDirectories::kExclude)) {
     if (file.name != kTempDirMarker) fs_layer::DeleteFile(host::Join(directory, file.name));
   }
-  // The marker goes last, so a removal that is itself interrupted is finished by the next run.
   fs_layer::DeleteFile(host::Join(directory, kTempDirMarker));
-  fs_layer::RemoveDirectory(directory);
+  return fs_layer::RemoveDirectory(directory);
 }
 
 bool WriteMarker(const std::string& directory) {
@@ -50,10 +50,10 @@ bool WriteMarker(const std::string& directory) {
 // tag repeats until the clock moves on, so a repeated tag waits a millisecond.
 std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const std::function<std::string()>& next_tag) {
   const std::string staging = host::Join(parent, StagingName(host::CurrentProcessId(), OwnerStartTime()));
-  if (fs_layer::Exists(staging)) RemoveTempDirectory(staging);  // this process's own, from an earlier attempt
+  if (fs_layer::Exists(staging)) RemoveInPlace(staging);  // this process's own, from an earlier attempt
   if (!fs_layer::MakeDirectory(staging)) return std::nullopt;
   if (!WriteMarker(staging)) {
-    RemoveTempDirectory(staging);
+    RemoveInPlace(staging);
     return std::nullopt;
   }
   const std::string stem = CutAt(std::string(parent) + host::kDelimiter + std::string(kTempDirPrefix), 84);
@@ -69,7 +69,7 @@ std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const st
     if (fs_layer::RenameToNewName(staging, candidate)) return candidate;
     if (errno != EEXIST && errno != ENOTEMPTY) break;
   }
-  RemoveTempDirectory(staging);
+  RemoveInPlace(staging);
   return std::nullopt;
 }
 
@@ -101,7 +101,19 @@ std::string OwnerMarkerText() { return std::to_string(host::CurrentProcessId()) 
 
 bool MarkerOwnerIsGone(std::string_view marker) { return OwnerIsGone(marker); }
 
-void RemoveAbandonedTempDirs(std::string_view parent) {
+bool RemoveTempDirectory(const std::string& directory) {
+  // Under this run's own name a removal that is cut short leaves nothing the next run cannot
+  // tell as a killed run's, marker or not.
+  const std::string own = host::Join(host::DirectoryOf(directory), StagingName(host::CurrentProcessId(), OwnerStartTime()));
+  if (directory == own || !fs_layer::RenameToNewName(directory, own)) return RemoveInPlace(directory);
+  if (RemoveInPlace(own)) return true;
+  // What stays (a directory that was put in it) stays under the name it had.
+  fs_layer::RenameToNewName(own, directory);
+  return false;
+}
+
+std::vector<std::string> RemoveAbandonedTempDirs(std::string_view parent) {
+  std::vector<std::string> removed;
   for (const fs_layer::DirEntry& entry :
        fs_layer::ListMatching(host::Join(parent, "TMP*"), fs_layer::ListDirectories::kInclude)) {
     if (!entry.is_directory) continue;
@@ -110,8 +122,9 @@ void RemoveAbandonedTempDirs(std::string_view parent) {
     std::optional<std::string> owner = OwnerInName(entry.name);
     if (owner->empty()) owner = fs_layer::ReadFile(host::Join(directory, kTempDirMarker));
     if (!owner || !OwnerIsGone(*owner)) continue;
-    RemoveTempDirectory(directory);
+    if (RemoveTempDirectory(directory)) removed.push_back(directory);
   }
+  return removed;
 }
 
 bool CreateTempDir(InstallState& state, const std::function<std::string()>& next_tag) {
@@ -129,12 +142,7 @@ bool CreateTempDir(InstallState& state, const std::function<std::string()>& next
 
 void ClearTempDir(InstallState& state) {
   if (!state.TempDirCreated) return;
-  const std::string temp_dir = state.TempDir.str();
-  for (const fs_layer::DirEntry& entry :
-       fs_layer::ListMatching(host::Join(temp_dir, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (!entry.is_directory) fs_layer::DeleteFile(host::Join(temp_dir, entry.name));
-  }
-  fs_layer::RemoveDirectory(temp_dir);
+  RemoveTempDirectory(state.TempDir.str());
   state.TempDirCreated = false;
 }
 

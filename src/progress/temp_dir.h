@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "installation/install_state.h"
 
@@ -28,13 +29,19 @@ std::string OwnerStartTime();
 /// True when Marker (a marker's text) names a process that is gone; a text that names none is not.
 bool MarkerOwnerIsGone(std::string_view marker);
 
+/// Removes a temporary directory of this run's: it is renamed to this run's own name
+/// ("TMP.<pid>.<start time>") first, so that a removal that is itself killed leaves a name the
+/// next run knows; then its files, its marker last, and the directory. False when it stays (under
+/// its name).
+bool RemoveTempDirectory(const std::string& directory);
+
 /// Removes the temporary directories ("TMP*") in Parent that hold a marker naming a process that
 /// is gone, and those still under the name of a run that is gone ("TMP.<pid>.<start time>"):
 /// their files, then the directory. A directory without either, or whose process still runs, is
-/// left alone.
-void RemoveAbandonedTempDirs(std::string_view parent);
-/// The cancel path's clean-up: deletes the files of TempDir (never directories) and removes
-/// it, but only when this run created it.
+/// left alone. Returns the directories removed.
+std::vector<std::string> RemoveAbandonedTempDirs(std::string_view parent);
+/// The cancel path's clean-up: removes TempDir (RemoveTempDirectory), but only when this run
+/// created it.
 void ClearTempDir(InstallState& state);
 
 /// What a run that did not complete says at its end.

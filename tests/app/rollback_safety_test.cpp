@@ -99,6 +99,35 @@ TEST_F(RollbackSafetyTest, ChangesMadeAfterTheUpgradeAreKeptAsideAndNamed) {
   EXPECT_EQ(ReadFile(kept + testing_support::OnHost("/KELVANE.CTL")), edited) << "no pruning removes what was kept aside";
 }
 
+// A rollback killed right after it moved the edited control file aside leaves this: the manifest
+// says the rollback started, and the file lies in the directory that rollback keeps things in.
+TEST_F(RollbackSafetyTest, ARollbackRunAgainNamesWhatAnInterruptedAttemptKeptAside) {
+  const auto before = TreeState(board_, kOwnRecords);
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  const std::string main = board_ + testing_support::OnHost("/KELVANE.CTL");
+  const std::string edited = *ReadFile(main) + "SYSOP Someone Else\r\n";
+  WriteFile(main, edited);
+  const std::string manifest = board_ + testing_support::OnHost("/SETUPBAK/1/manifest.txt");
+  WriteFile(manifest, *ReadFile(manifest) + "rollback 2027-01-02_10-00-00\n");
+  const std::string kept = board_ + testing_support::OnHost("/SETUPBAK/KEPT/2027-01-02_10-00-00");
+  fs::create_directories(kept);
+  fs::rename(main, kept + testing_support::OnHost("/KELVANE.CTL"));
+
+  const auto preview = Rollback({"--dry-run"});
+  EXPECT_EQ(preview.exit_status, 4) << preview.out;
+  EXPECT_THAT(preview.out, HasSubstr("Files an interrupted attempt kept aside in " + kept + ":\n  " + main + "\n"));
+  const auto rolled_back = Rollback();
+  EXPECT_EQ(rolled_back.exit_status, 4) << rolled_back.out << rolled_back.err;
+  EXPECT_THAT(rolled_back.err, HasSubstr("1 file was changed or added after the run that was rolled back; kept aside in " +
+                                         kept + ":\n  " + main + "\n"));
+  EXPECT_THAT(rolled_back.out, HasSubstr("Kept aside earlier " + main + " as " + kept + testing_support::OnHost("/KELVANE.CTL\n")));
+  EXPECT_EQ(ReadFile(kept + testing_support::OnHost("/KELVANE.CTL")), edited);
+  EXPECT_EQ(TreeState(board_, kOwnRecords), before);
+  const auto history = Setup({"--history", "--to", "board"});
+  EXPECT_TRUE(testing_support::MatchesPattern(Lines(history.out).at(3), ".{19}  rollback  1.61  1.50  warnings +[1-9][0-9]* +0 +1  .*"))
+      << history.out;
+}
+
 TEST_F(RollbackSafetyTest, RollbackRestoresTheRecordedLanguages) {
   const auto before = TreeState(board_, kOwnRecords);
   const auto languages = ReadFile(board_ + testing_support::OnHost("/setup.sel"));

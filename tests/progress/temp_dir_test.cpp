@@ -132,6 +132,35 @@ TEST_F(TempDirTest, TheDirectoryTakesItsTaggedNameWithItsMarkerInside) {
 #endif
 }
 
+// Nor may its removal: the directory takes the run's own name before its marker goes, so the
+// tagged name is never removed, and never empty.
+TEST_F(TempDirTest, TheDirectoryIsRemovedUnderTheRunsOwnName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no inotify to watch the directory's entries come and go";
+#else
+  ASSERT_TRUE(CreateTempDir(state_, Tags({"5726"})));
+  WriteFile(dir_.Sub("DIST/TMP5726/KELVANE.EXE"), "extracted");
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir_.Sub("DIST").c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO), 0);
+  EXPECT_TRUE(RemoveTempDirectory(state_.TempDir.str()));
+  Strings events;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      events.push_back(std::string(event->mask & IN_DELETE ? "deleted " : event->mask & IN_MOVED_FROM ? "from " : "to ") +
+                       event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  const std::string own = "TMP." + std::to_string(host::CurrentProcessId()) + "." + OwnerStartTime();
+  EXPECT_EQ(events, (Strings{"from TMP5726", "to " + own, "deleted " + own}));
+  EXPECT_EQ(ListTree(dir_.Sub("DIST")), Strings{});
+#endif
+}
+
 TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {
   WriteFile(dir_.Sub("MEDIUM"), "a read-only medium stands in as a file");
   state_.SourceDir = dir_.Sub("MEDIUM");
