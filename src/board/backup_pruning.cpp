@@ -71,7 +71,7 @@ void RemoveOlderBackups(const std::string& dest_dir, int keep) {
     if (backups[i] == way_back) continue;
     // The manifest goes first: a pruning cut short leaves no backup that claims files it lost.
     const std::string manifest = host::Join(backups[i], kManifestName);
-    if (host::StaysInside(dest_dir, manifest) && fs_layer::KindOf(manifest) == host::EntryKind::kFile)
+    if (host::StaysInside(dest_dir, manifest) && fs_layer::KindOf(manifest) == host::EntryKind::kRegular)
       fs_layer::DeleteExactPath(manifest);
     RemoveBackupDirectory(dest_dir, backups[i]);
   }

@@ -35,15 +35,20 @@ std::vector<std::string> MadeDirectories(const BackupManifest& manifest, const s
   return made;
 }
 
-// The files below Directory, relative to it with '/' between components, in byte order.
+// The files below Directory, relative to it with '/' between components, in byte order; a link
+// is a file of its own, never followed.
+void CollectFilesBelow(const std::string& directory, const std::string& prefix, std::vector<std::string>& files) {
+  host::ForEachEntry(directory, [&](std::string_view name, host::ListedKind) {
+    const std::string path = host::Join(directory, name);
+    const std::string relative = prefix + std::string(name);
+    if (fs_layer::KindOf(path) == host::EntryKind::kDirectory) CollectFilesBelow(path, relative + "/", files);
+    else files.push_back(relative);
+  });
+}
+
 std::vector<std::string> FilesBelow(const std::string& directory) {
   std::vector<std::string> files;
-  std::error_code ignored;
-  for (auto it = std::filesystem::recursive_directory_iterator(directory, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) continue;
-    files.push_back(std::filesystem::relative(it->path(), directory, ignored).generic_string());
-  }
+  CollectFilesBelow(directory, "", files);
   std::sort(files.begin(), files.end());
   return files;
 }
