@@ -351,7 +351,9 @@ class Lifecycle {
     const bool first = !fs::exists(Dest(board)) || board.half_made;
     const State before = Everything(board);
     const ProgramResult result = Setup(args, injection);
-    if (first && result.exit_status != 0 && result.exit_status != 4 && result.exit_status != 1) {
+    // Killed after it ended (while it removed its temporary directory), it made a whole board.
+    const bool ended = result.exit_status == kKilledStatus && EndedBeforeItsKill(board, before);
+    if (first && !ended && result.exit_status != 0 && result.exit_status != 4 && result.exit_status != 1) {
       // Nothing was there before it, so the half-made board is one a later run's rollback returns.
       board.half_made = true;
       board.seen.push_back(Installation(board));
@@ -359,7 +361,7 @@ class Lifecycle {
     if (!overwrite && board.half_made && result.exit_status == 1)
       return Failed("killed_first_installation", "a first installation that never ended runs again", result.err);
     if (!AfterRun(board, before, result, release, overwrite, !injection.empty())) return false;
-    if (result.exit_status == 0 || result.exit_status == 4) board.half_made = false;
+    if (result.exit_status == 0 || result.exit_status == 4 || ended) board.half_made = false;
     return true;
   }
 
@@ -589,6 +591,8 @@ class Lifecycle {
     WriteFile(path, text);
     steps_.push_back(board.name + ": setup.his gets " + edits[edit]);
     board.hostile = true;
+    // A history that no longer holds only unfinished new installations makes no half-made board.
+    if (edit != 4) board.half_made = false;
     return true;
   }
 
