@@ -29,7 +29,11 @@ bool OnlyUnfinishedNewInstallations(std::string_view dest_dir) {
 InstalledBoard FindInstalledBoard(std::string_view dest_dir) {
   InstalledBoard board;
   board.version = ReadInstalledVersion(dest_dir);
+  // A history that records no run yet (a run killed while it gave the board its identity) tells
+  // of no board.
+  const bool history_records_runs = !ReadHistoryLines(std::string(dest_dir)).empty();
   for (std::string_view name : kBoardFiles) {
+    if (name == kHistoryFileName && !history_records_runs) continue;
     const std::string path = fs_layer::ResolvePath(host::Join(dest_dir, name));
     if (fs_layer::KindOf(path)) board.files.push_back(path.substr(path.rfind(host::kDelimiter) + 1));
   }

@@ -605,6 +605,8 @@ class Lifecycle {
     WriteFile(Dest(board) + testing_support::OnHost("/setup.sel"), records[record]);
     steps_.push_back(board.name + ": setup.sel is replaced by record " + std::to_string(record));
     board.hostile = true;
+    // Where no run is recorded yet, a record of languages is all there is of a board.
+    if (!fs::exists(Dest(board) + testing_support::OnHost("/setup.his"))) board.half_made = false;
     return true;
   }
 
