@@ -109,6 +109,7 @@ TEST_F(GoSequenceTest, ABoardIsKnownByAnyOfItsOwnFiles) {
       {"a killed upgrade", {"USERS.DAT"}, {started_new, failed_new, started_upgrade},
        unknown + "USERS.DAT, setup.his)" + tail},
       {"other files are no board", {"NOTES.TXT"}, {}, ""},
+      {"a history that records no run yet (killed as it was begun)", {"setup.his"}, {}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
