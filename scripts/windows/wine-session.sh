@@ -23,10 +23,11 @@ trap 'exit 143' TERM
   wineserver -p
   # No offers to install Mono or Gecko while the prefix is made.
   WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" wine wineboot -i </dev/null >/dev/null 2>&1
-  # Two empty drives, R: and S:, and an empty share, \\kelvane\share (wine finds a share in
+  # Empty drives, R:, S: and T:, and an empty share, \\kelvane\share (wine finds a share in
   # dosdevices/unc), for the tests that put a distribution or a board at a drive's or a share's
-  # root and start the program from another drive (tests/app/windows_folders_test.cpp).
-  for letter in r s; do
+  # root and start the program from another drive (tests/app/windows_folders_test.cpp; T: is its
+  # rollback test's alone).
+  for letter in r s t; do
     mkdir "$session/drive_$letter"
     ln -s "../drive_$letter" "$session/dosdevices/$letter:"
   done

@@ -31,8 +31,10 @@ std::string RelativeToDestination(const std::string& dest_real, const std::strin
   const std::string name = BaseNameOf(path);
   if (directory.empty()) return {};
   if (directory == dest_real) return name;
-  if (!directory.starts_with(dest_real + host::kDelimiter)) return {};
-  std::string relative = directory.substr(dest_real.size() + 1);
+  // A destination at a drive's root ("R:\") ends with its delimiter already.
+  const std::string prefix = dest_real.ends_with(host::kDelimiter) ? dest_real : dest_real + host::kDelimiter;
+  if (!directory.starts_with(prefix) || directory.size() == prefix.size()) return {};
+  std::string relative = directory.substr(prefix.size());
   std::replace(relative.begin(), relative.end(), host::kDelimiter, '/');
   return relative + "/" + name;
 }

@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app_test_support.h"
+#include "testing/tree_state.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -129,6 +131,23 @@ TEST(WindowsFoldersTest, PathFormsAreReadByTheCurrentFolder) {
   EXPECT_EQ(Entries(program_folder), std::vector<std::string>{"setup.com"});
   EXPECT_EQ(Entries(home), std::vector<std::string>{"REL"});
   EXPECT_EQ(Entries("S:\\sub"), std::vector<std::string>{});
+}
+
+// The backup of an upgrade keeps what it replaces below a board at a drive's root too, so the
+// rollback gives back the whole board.
+TEST(WindowsFoldersTest, AnUpgradeOfABoardAtARootIsRolledBackWhole) {
+  DemoSite site("1.50");
+  site.AddDistribution("dist161", "1.61");
+  const SessionRoot board_drive("T:\\");
+  const std::set<std::string> records = {"setup.his", "setup.lck", "SETUPBAK"};
+  const std::string board = "T:\\";
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", board}).exit_status, 0);
+  const auto before = testing_support::TreeState(board, records);
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", board}).exit_status, 0);
+  ASSERT_NE(testing_support::TreeState(board, records), before);
+  const auto rollback = site.Run(SETUP_BINARY, {"--unattended", "--rollback", "--to", board});
+  EXPECT_EQ(rollback.exit_status, 0) << rollback.out << rollback.err;
+  EXPECT_EQ(testing_support::TreeState(board, records), before);
 }
 
 TEST(WindowsFoldersTest, FoldersWindowsCannotHoldAreRefusedAtGo) {
