@@ -360,7 +360,9 @@ class Lifecycle {
     }
     if (!overwrite && board.half_made && result.exit_status == 1)
       return Failed("killed_first_installation", "a first installation that never ended runs again", result.err);
-    if (!AfterRun(board, before, result, release, overwrite, !injection.empty())) return false;
+    // Run again over its own half-made board, a new installation replaces as an overwrite does,
+    // keeping what it replaces in its backup.
+    if (!AfterRun(board, before, result, release, overwrite || first, !injection.empty())) return false;
     if (result.exit_status == 0 || result.exit_status == 4 || ended) board.half_made = false;
     return true;
   }
