@@ -38,7 +38,7 @@ wine "$folder/setup.exe" "$@" || fail "the installed setup.exe $* ended with sta
 # A running setup.exe cannot be replaced: the silent installer fails rather than skip it.
 fifos=$(mktemp -d)
 mkfifo "$fifos/release" "$fifos/said"
-wine "$FILE_HOLDER" read 'C:\Program Files\Kelvane setup\setup.exe' <"$fifos/release" >"$fifos/said" &
+KELVANE_WINE_STREAM=1 wine "$FILE_HOLDER" read 'C:\Program Files\Kelvane setup\setup.exe' <"$fifos/release" >"$fifos/said" &
 holder=$!
 exec {release}>"$fifos/release"
 read -r said <"$fifos/said" || true
