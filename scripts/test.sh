@@ -39,8 +39,10 @@ fi
 if ((windows)); then
   started=$SECONDS
   KELVANE_BUILD_JOBS=$jobs bash scripts/build-windows.sh
+  # A test that fails under wine runs once more before it counts as failed: wine itself now and
+  # then fails a test that passes (a run of the TerminateProcess tests once ran out of open files).
   scripts/windows/wine-session.sh bash -c \
-    "ctest --test-dir build-windows --output-on-failure -j$jobs && tests/windows/same_results_test.sh build build-windows"
+    "ctest --test-dir build-windows --output-on-failure -j$jobs --repeat until-pass:2 && tests/windows/same_results_test.sh build build-windows"
   (cd build-windows && cpack -G ZIP >/dev/null)
   echo "The Windows half: $((SECONDS - started)) s"
 fi
