@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "board/backup_manifest.h"
+#include "board/installed_tree.h"
 #include "board/way_back.h"
+#include "host/directory_listing.h"
 #include "host/file.h"
 #include "host/host_path.h"
 
@@ -24,18 +25,17 @@ struct FileUse {
 
 std::vector<FileId> FilesBelow(const std::string& directory, std::map<FileId, FileUse>& files) {
   std::vector<FileId> ids;
-  std::error_code ignored;
-  for (auto it = std::filesystem::recursive_directory_iterator(directory, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    const std::optional<host::FileStatus> info = host::LinkStatusOf(it->path().string());
-    if (!info || info->kind != host::EntryKind::kRegular) continue;
+  host::WalkTree(directory, [&](const std::string& relative, bool) {
+    const std::optional<host::FileStatus> info = host::LinkStatusOf(PathBelow(directory, relative));
+    if (!info || info->kind != host::EntryKind::kRegular) return true;
     const FileId id{info->device, info->inode};
     FileUse& use = files[id];
     use.bytes = info->allocated_bytes;
     use.links = info->links;
     ++use.seen;
     ids.push_back(id);
-  }
+    return true;
+  });
   return ids;
 }
 
@@ -59,10 +59,12 @@ std::vector<BackupSpace> BackupSpaces(const std::string& dest_dir) {
     ids.push_back(FilesBelow(backup, files));
   }
   const std::string kept_root = host::Join(BackupRoot(dest_dir), std::string(kKeptAsideDirectoryName));
-  std::error_code ignored;
   std::vector<std::string> kept;
-  for (const auto& entry : std::filesystem::directory_iterator(kept_root, ignored))
-    if (entry.is_directory(ignored)) kept.push_back(entry.path().string());
+  host::ForEachEntry(kept_root, [&](std::string_view name, host::ListedKind) {
+    const std::string path = host::Join(kept_root, name);
+    if (const auto status = host::LinkStatusOf(path); status && status->kind == host::EntryKind::kDirectory)
+      kept.push_back(path);
+  });
   std::sort(kept.begin(), kept.end());
   for (const std::string& directory : kept) {
     spaces.push_back({directory, std::nullopt, true, false, 0});

@@ -2,34 +2,30 @@
 
 #include <libdeflate.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
-namespace {
+#include "host/file.h"
 
-struct FileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
 }  // namespace
 
 std::optional<FileChecksum> ChecksumOfFile(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) return std::nullopt;
-  const std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return std::nullopt;
-  static thread_local std::vector<unsigned char> buffer(kChunk);
+  // A link is no file of the board's: its target is not what was installed.
+  const std::optional<host::FileStatus> status = host::LinkStatusOf(path);
+  if (!status || status->kind != host::EntryKind::kRegular) return std::nullopt;
+  host::File file = host::OpenRegularFileForReading(path);
+  if (!file.IsOpen()) return std::nullopt;
+  static thread_local std::vector<char> buffer(kChunk);
   FileChecksum checksum;
   while (true) {
-    const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    checksum.crc = libdeflate_crc32(checksum.crc, buffer.data(), read);
-    checksum.size += read;
-    if (read < buffer.size()) break;
+    const std::int64_t read = file.Read(buffer.data(), buffer.size());
+    if (read < 0) return std::nullopt;
+    if (read == 0) break;
+    checksum.crc = libdeflate_crc32(checksum.crc, buffer.data(), static_cast<std::size_t>(read));
+    checksum.size += static_cast<std::uint64_t>(read);
   }
-  if (std::ferror(file.get())) return std::nullopt;
   return checksum;
 }

@@ -1,25 +1,20 @@
 #include "board/installed_tree.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "board/own_names.h"
+#include "host/directory_listing.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 
 std::vector<std::string> InstalledDirectories(const std::string& root) {
   std::vector<std::string> directories;
-  std::error_code ignored;
-  for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_directory(ignored) || it->is_symlink(ignored)) continue;
-    const std::string relative = std::filesystem::relative(it->path(), root, ignored).generic_string();
-    if (it.depth() == 0 && FoldedName(relative) == FoldedName(kBackupDirectoryName)) {
-      it.disable_recursion_pending();
-      continue;
-    }
+  host::WalkTree(root, [&](const std::string& relative, bool directory) {
+    if (!directory) return false;
+    if (FoldedName(relative) == FoldedName(kBackupDirectoryName)) return false;
     directories.push_back(relative);
-  }
+    return true;
+  });
   // In byte order, as every listing of the program: the records come out the same on every host
   // and file system, whatever order their directories keep.
   std::sort(directories.begin(), directories.end());

@@ -15,4 +15,14 @@ enum class ListedKind { kRegular, kDirectory, kUnknown };
 /// the order the host gives; false when the directory cannot be read (then nothing is visited).
 bool ForEachEntry(const std::string& directory, const std::function<void(std::string_view, ListedKind)>& visit);
 
+/// Calls Visit for every entry below Root, a directory before what it holds, with its path
+/// relative to Root ('/' between components) and whether it is a directory; a link is an entry of
+/// its own and never followed. Visit's false for a directory leaves what it holds out. False when
+/// Root cannot be read.
+bool WalkTree(const std::string& root, const std::function<bool(const std::string& relative, bool directory)>& visit);
+
+/// Removes Path and everything below it, a link as itself (never what it leads to); true when
+/// nothing of it is left.
+bool RemoveTree(const std::string& path);
+
 }  // namespace host

@@ -1,10 +1,12 @@
 #include "progress/killed_run_leftovers.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "board/backup_manifest.h"
 #include "board/own_names.h"
+#include "board/installed_tree.h"
+#include "host/directory_listing.h"
+#include "host/file.h"
 #include "host/file_placement.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
@@ -13,9 +15,9 @@
 
 namespace {
 
-bool IsRegularFile(const std::filesystem::directory_entry& entry) {
-  std::error_code ignored;
-  return entry.symlink_status(ignored).type() == std::filesystem::file_type::regular;
+bool IsRegularFile(const std::string& path) {
+  const std::optional<host::FileStatus> status = host::LinkStatusOf(path);
+  return status && status->kind == host::EntryKind::kRegular;
 }
 
 void Remove(const std::string& path, const std::function<void(std::string_view)>& log_line) {
@@ -29,23 +31,21 @@ std::string LeftoverRemovedText(const std::string& path) {
 }
 
 void RemoveKilledRunFiles(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line) {
-  std::error_code ignored;
   for (std::string_view name : kDestinationTempFiles) {
     const std::string path = fs_layer::ResolvePath(host::Join(dest_dir, name));
-    if (IsRegularFile(std::filesystem::directory_entry(path, ignored))) Remove(path, log_line);
+    if (IsRegularFile(path)) Remove(path, log_line);
   }
+  const std::string kept_aside =
+      FoldedName(std::string(kBackupDirectoryName) + "/" + std::string(kKeptAsideDirectoryName));
   std::vector<std::string> generated;
-  for (auto it = std::filesystem::recursive_directory_iterator(dest_dir, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+  host::WalkTree(dest_dir, [&](const std::string& relative, bool directory) {
     // What a rollback kept aside is the sysop's, whatever its name; nothing is copied in there.
-    if (it.depth() == 1 && FoldedName(it->path().filename().string()) == FoldedName(kKeptAsideDirectoryName) &&
-        FoldedName(it->path().parent_path().filename().string()) == FoldedName(kBackupDirectoryName)) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (IsRegularFile(*it) && IsGeneratedTemporaryName(it->path().filename().string()))
-      generated.push_back(it->path().string());
-  }
+    if (directory) return FoldedName(relative) != kept_aside;
+    const std::string path = PathBelow(dest_dir, relative);
+    if (IsGeneratedTemporaryName(relative.substr(relative.find_last_of('/') + 1)) && IsRegularFile(path))
+      generated.push_back(path);
+    return true;
+  });
   for (const std::string& path : generated) Remove(path, log_line);
 }
 

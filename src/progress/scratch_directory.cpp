@@ -1,7 +1,6 @@
 #include "progress/scratch_directory.h"
 
-#include <filesystem>
-
+#include "host/directory_listing.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/replacement_file.h"
@@ -11,11 +10,11 @@
 namespace {
 
 // The marker goes last, so a removal that is itself interrupted is finished by the next run.
-void RemoveTree(const std::string& path) {
-  std::error_code ignored;
-  for (std::filesystem::directory_iterator entry(path, ignored), end; !ignored && entry != end; entry.increment(ignored))
-    if (entry->path().filename() != kTempDirMarker) std::filesystem::remove_all(entry->path(), ignored);
-  std::filesystem::remove_all(path, ignored);
+void RemoveScratchTree(const std::string& path) {
+  host::ForEachEntry(path, [&](std::string_view name, host::ListedKind) {
+    if (name != kTempDirMarker) host::RemoveTree(host::Join(path, name));
+  });
+  host::RemoveTree(path);
 }
 
 }  // namespace
@@ -26,7 +25,7 @@ ScratchDirectory::ScratchDirectory(std::string_view parent, std::string_view pre
   // Marked before anything is copied in, so that what a kill leaves is never more than an empty directory.
   ReplacementFile marker(host::Join(*made, kTempDirMarker), std::string(kTempDirMarker) + ".new");
   if (!marker.Write(OwnerMarkerText()) || !marker.Commit()) {
-    RemoveTree(*made);
+    RemoveScratchTree(*made);
     return;
   }
   path_ = *made;
@@ -37,7 +36,7 @@ ScratchDirectory::~ScratchDirectory() {
   // A scratch run leaves its source current, and Windows removes no directory that is current.
   const std::string current = fs_layer::CurrentDirectory();
   if (current == path_ || current.starts_with(host::Join(path_, ""))) fs_layer::ChangeDirectory(host::DirectoryOf(path_));
-  RemoveTree(path_);
+  RemoveScratchTree(path_);
 }
 
 std::string ScratchDirectory::LinkDistribution(const std::string& source, std::string_view name) const {
@@ -57,6 +56,6 @@ void RemoveAbandonedScratchDirectories(std::string_view parent, std::string_view
     if (!entry.is_directory) continue;
     const std::string directory = host::Join(parent, entry.name);
     const auto marker = fs_layer::ReadFile(host::Join(directory, kTempDirMarker));
-    if (marker && MarkerOwnerIsGone(*marker)) RemoveTree(directory);
+    if (marker && MarkerOwnerIsGone(*marker)) RemoveScratchTree(directory);
   }
 }
