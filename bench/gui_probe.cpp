@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "widgets/message_box.h"
-#include "progress/ui/progress_dialog.h"
-#include "setup_dialog/go_sequence.h"
+#include "widgets/qt/message_box.h"
+#include "progress_dialog/ui/progress_dialog.h"
+#include "run/go_sequence.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "app/json_reports.h"
 #include "board/backup_usage.h"
 #include "board/run_history.h"
-#include "support/ascii.h"
+#include "host/ascii.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ std::string ProgramName(const char* argv0) {
 int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  ParsedCommand command = ParseCommandLine(args, fs_layer::CurrentDirectory(), host::DefaultDestination());
+  ParsedCommand command = ParseCommandLine(args, host::CurrentDirectory(), host::DefaultDestination());
   switch (command.action) {
     case CommandAction::kHelp:
       std::fputs(HelpText(program).c_str(), stdout);

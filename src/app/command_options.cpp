@@ -8,7 +8,7 @@
 
 #include "host/host_path.h"
 #include "installation/languages.h"
-#include "support/ascii.h"
+#include "host/ascii.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "host/text_encoding.h"
 #include "board/destination_lock.h"
 #include "board/own_names.h"
-#include "setup_dialog/message_table.h"
+#include "run/message_table.h"
 #include "progress/temp_dir.h"
 #include "support/file_utils.h"
 #include "support/text_lines.h"
@@ -69,13 +69,13 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
 
   bool BeforePlacement(const std::string& installed_path, const std::string&, std::string&) override {
     const std::string real = Real(installed_path);
-    const bool replaces = fs_layer::Exists(fs_layer::ResolvePath(real));
+    const bool replaces = host::Exists(host::ResolvePath(real));
     Place(real, replaces ? PlacementOutcome::kReplaced : PlacementOutcome::kNew);
     return true;
   }
   // The copies hold only the destination's own files; a member is compared with the real one.
   std::string ComparedFile(const std::string& installed_path) override {
-    return fs_layer::ResolvePath(Real(installed_path));
+    return host::ResolvePath(Real(installed_path));
   }
   void Unchanged(const std::string& installed_path) override { Place(Real(installed_path), PlacementOutcome::kUnchanged); }
   bool BeforeRewrite(const std::string&, std::string&) override { return true; }
@@ -93,7 +93,7 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
   void NotApplied(std::string_view file_name, std::string_view reason) override {
     not_applied.push_back("  " + Cp866ToUtf8(file_name) + ": " + std::string(reason));
   }
-  void ScriptStarts(const std::string& script_path) override { script_found = fs_layer::Exists(script_path); }
+  void ScriptStarts(const std::string& script_path) override { script_found = host::Exists(script_path); }
   void ScriptVersionLine(std::string_view version) override { version_lines.push_back(Cp866ToUtf8(version)); }
 
   std::vector<std::string> messages, passed_over, not_applied, version_lines, rewritten;
@@ -121,13 +121,13 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
 // The destination's own files (not those below it) are what the checks and the update script
 // read: the message file, the control files. Copies of them make the scratch destination.
 bool CopyDestinationFiles(const std::string& dest_dir, const std::string& scratch_dest, std::map<std::string, std::string>& before) {
-  if (!fs_layer::MakeDirectory(scratch_dest)) return false;
+  if (!host::MakeDirectory(scratch_dest)) return false;
   if (!IsDirectory(dest_dir)) return true;
-  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(dest_dir, "*"), fs_layer::ListDirectories::kExclude)) {
+  for (const host::DirEntry& entry : host::ListMatching(host::Join(dest_dir, "*"), host::ListDirectories::kExclude)) {
     if (IsProgramOwnName(entry.name)) continue;
     const std::string source = host::Join(dest_dir, entry.name);
-    if (!fs_layer::CopyFile(source, host::Join(scratch_dest, entry.name), true)) return false;
-    before[entry.name] = fs_layer::ReadFile(source).value_or("");
+    if (!host::CopyFile(source, host::Join(scratch_dest, entry.name), true)) return false;
+    before[entry.name] = host::ReadFile(source).value_or("");
   }
   return true;
 }
@@ -166,7 +166,7 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   DryRunResult result;
   InstallState real;
   MessageTable table;
-  const std::string current = fs_layer::CurrentDirectory();
+  const std::string current = host::CurrentDirectory();
   // A preview takes no lock: it changes nothing that another run could see.
   DestinationLock unused_lock;
   RoomCheck room;
@@ -191,7 +191,7 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
   InstallState state = real;
   state.DestDir = scratch_dest;
   state.SourceDir = scratch_source;
-  fs_layer::ChangeDirectory(scratch_dest);
+  host::ChangeDirectory(scratch_dest);
   PreviewRecorder recorder(scratch_dest, real.DestDir.str(), scratch_source, real.SourceDir.str());
   RunOutcome outcome = RunOutcome::kFailed;
   std::string control_file;
@@ -206,20 +206,20 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
       written.DestDir = real.DestDir;
       if (WriteFreshControlFile(written, {}, [&recorder](std::string_view line) { recorder.ShowMessage(line); },
                                 DateText(), scratch_dest)) {
-        control_file = fs_layer::ReadFile(fs_layer::ResolvePath(host::Join(scratch_dest, "kelvane.ctl"))).value_or("");
+        control_file = host::ReadFile(host::ResolvePath(host::Join(scratch_dest, "kelvane.ctl"))).value_or("");
       } else {
         outcome = RunOutcome::kUpdateFailed;
       }
     }
   } catch (const RunInterrupted& interrupted) {
     // The scratch copy goes with the preview; nothing else was touched.
-    fs_layer::ChangeDirectory(current);
+    host::ChangeDirectory(current);
     result.outcome = DryRunOutcome::kInterrupted;
     result.signal_number = interrupted.SignalNumber();
     return result;
   }
   if (outcome == RunOutcome::kFailed) ClearTempDir(state);
-  fs_layer::ChangeDirectory(current);
+  host::ChangeDirectory(current);
 
   const InstalledVersion distribution = ReadInstalledVersion(scratch_dest);
   std::string& report = result.report;
@@ -243,7 +243,7 @@ DryRunResult RunDryRun(const SetupChoices& choices, const SettingsChoices& setti
     for (const std::string& path : recorder.rewritten) {
       const std::string name = path.substr(path.find_last_of(host::kDelimiters) + 1);
       const auto old_text = before.find(name);
-      const std::string after = fs_layer::ReadFile(path).value_or("");
+      const std::string after = host::ReadFile(path).value_or("");
       const std::string shown = ShownPath(recorder.Real(path));
       const bool same = old_text != before.end() && old_text->second == after;
       auto listed = std::find_if(recorder.files.begin(), recorder.files.end(),

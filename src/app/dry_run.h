@@ -13,7 +13,7 @@
 #include "app/file_action.h"
 #include "progress/run_sequence.h"
 #include "progress/upgrade_list.h"
-#include "setup_dialog/go_sequence.h"
+#include "run/go_sequence.h"
 
 enum class DryRunOutcome {
   kWouldComplete,  ///< the run would complete

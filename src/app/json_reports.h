@@ -10,7 +10,7 @@
 
 #include "app/dry_run.h"
 #include "board/backup_usage.h"
-#include "board/rollback.h"
+#include "run/rollback.h"
 #include "board/run_history.h"
 #include "controlfiles/check_finding.h"
 

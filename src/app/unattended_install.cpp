@@ -7,18 +7,18 @@
 #include "host/text_encoding.h"
 #include "app/dry_run.h"
 #include "app/json_reports.h"
-#include "board/recorded_run.h"
-#include "board/rollback.h"
+#include "run/recorded_run.h"
+#include "run/rollback.h"
 #include "progress/run_messages.h"
 #include "board/destination_lock.h"
 #include "progress/interruption.h"
 #include "board/recorded_choices.h"
 #include "progress/run_sequence.h"
 #include "progress/temp_dir.h"
-#include "setup_dialog/go_sequence.h"
-#include "setup_dialog/installed_board.h"
+#include "run/go_sequence.h"
+#include "run/installed_board.h"
 #include "support/file_utils.h"
-#include "setup_dialog/message_table.h"
+#include "run/message_table.h"
 
 namespace {
 

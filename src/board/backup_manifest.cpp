@@ -66,7 +66,7 @@ std::string LeftLine(std::string_view name, const FileChecksum& checksum) {
 }
 
 std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_directory) {
-  const auto text = fs_layer::ReadFile(host::Join(backup_directory, kManifestName));
+  const auto text = host::ReadFile(host::Join(backup_directory, kManifestName));
   if (!text || !text->starts_with(std::string(kManifestHeader) + "\n")) return std::nullopt;
   BackupManifest manifest;
   int number = 0;
@@ -104,7 +104,7 @@ std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_direc
 }
 
 std::string BackupRoot(const std::string& dest_dir) {
-  return fs_layer::ResolvePath(host::Join(dest_dir, kBackupDirectoryName));
+  return host::ResolvePath(host::Join(dest_dir, kBackupDirectoryName));
 }
 
 int BackupNumber(std::string_view name) {
@@ -116,7 +116,7 @@ int BackupNumber(std::string_view name) {
 std::vector<std::string> ListBackups(const std::string& dest_dir) {
   const std::string root = BackupRoot(dest_dir);
   std::vector<std::pair<int, std::string>> numbered;
-  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(root, "*"), fs_layer::ListDirectories::kInclude)) {
+  for (const host::DirEntry& entry : host::ListMatching(host::Join(root, "*"), host::ListDirectories::kInclude)) {
     const int number = BackupNumber(entry.name);
     if (entry.is_directory && number >= 0) numbered.emplace_back(number, host::Join(root, entry.name));
   }

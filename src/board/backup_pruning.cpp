@@ -17,8 +17,8 @@ namespace {
 // inside the destination.
 void RemoveEntry(const std::string& dest_dir, const std::string& path) {
   if (!host::StaysInside(dest_dir, path)) return;
-  if (fs_layer::KindOf(path) == host::EntryKind::kDirectory) fs_layer::RemoveDirectory(path);
-  else fs_layer::DeleteExactPath(path);
+  if (host::KindOf(path) == host::EntryKind::kDirectory) host::RemoveDirectory(path);
+  else host::DeleteExactPath(path);
 }
 
 // Collects the entries below Directory, without following a link.
@@ -26,14 +26,14 @@ void CollectEntries(const std::string& directory, std::vector<std::string>& entr
   host::ForEachEntry(directory, [&](std::string_view name, host::ListedKind) {
     const std::string path = host::Join(directory, name);
     entries.push_back(path);
-    if (fs_layer::KindOf(path) == host::EntryKind::kDirectory) CollectEntries(path, entries);
+    if (host::KindOf(path) == host::EntryKind::kDirectory) CollectEntries(path, entries);
   });
 }
 
 // Removes a directory of the program's own when it is one and empty; a link of that name stays.
 void RemoveOwnDirectory(const std::string& dest_dir, const std::string& path) {
-  if (host::StaysInside(dest_dir, path) && fs_layer::KindOf(path) == host::EntryKind::kDirectory)
-    fs_layer::RemoveDirectory(path);
+  if (host::StaysInside(dest_dir, path) && host::KindOf(path) == host::EntryKind::kDirectory)
+    host::RemoveDirectory(path);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void RemoveBackupDirectory(const std::string& dest_dir, const std::string& backu
   if (!host::StaysInside(dest_dir, backup)) return;
   const std::string manifest = host::Join(backup, kManifestName);
   std::vector<std::string> entries;
-  if (fs_layer::KindOf(backup) == host::EntryKind::kDirectory) CollectEntries(backup, entries);
+  if (host::KindOf(backup) == host::EntryKind::kDirectory) CollectEntries(backup, entries);
   std::erase(entries, manifest);
   // Deepest first, so each directory is empty when its turn comes; the manifest last of all, so
   // that a rollback interrupted here still finds its record.
@@ -71,8 +71,8 @@ void RemoveOlderBackups(const std::string& dest_dir, int keep) {
     if (backups[i] == way_back) continue;
     // The manifest goes first: a pruning cut short leaves no backup that claims files it lost.
     const std::string manifest = host::Join(backups[i], kManifestName);
-    if (host::StaysInside(dest_dir, manifest) && fs_layer::KindOf(manifest) == host::EntryKind::kRegular)
-      fs_layer::DeleteExactPath(manifest);
+    if (host::StaysInside(dest_dir, manifest) && host::KindOf(manifest) == host::EntryKind::kRegular)
+      host::DeleteExactPath(manifest);
     RemoveBackupDirectory(dest_dir, backups[i]);
   }
 }

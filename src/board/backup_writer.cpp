@@ -34,14 +34,14 @@ bool BackupWriter::Append(const std::string& lines) {
 bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std::string& from,
                          const std::string& source, const std::string& date) {
   dest_dir_ = dest_dir;
-  dest_real_ = fs_layer::RealPath(dest_dir);
+  dest_real_ = host::RealPath(dest_dir);
   if (dest_real_.empty()) return Fail("cannot find " + dest_dir + ": " + std::strerror(errno));
   RemoveUnstartedBackups(dest_dir);
   const std::string identity = BoardIdentity(dest_dir);
   const std::string root = BackupRoot(dest_dir);
   if (!host::StaysInside(dest_dir, host::Join(root, kManifestName)))
     return Fail(root + " lies outside " + dest_dir + " or behind a symbolic link");
-  if (!fs_layer::IsEnterableDirectory(root) && !fs_layer::MakeDirectory(root))
+  if (!host::IsEnterableDirectory(root) && !host::MakeDirectory(root))
     return Fail("cannot make " + root + ": " + std::strerror(errno));
   const std::vector<std::string> backups = ListBackups(dest_dir);
   if (!backups.empty()) {
@@ -61,7 +61,7 @@ bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std
   const int number = backups.empty() ? 1 : BackupNumber(BaseNameOf(backups.back())) + 1;
   directory_ = host::Join(root, std::to_string(number));
   if (!Inside(host::Join(directory_, kManifestName))) return false;
-  if (!fs_layer::MakeDirectory(directory_)) return Fail("cannot make " + directory_ + ": " + std::strerror(errno));
+  if (!host::MakeDirectory(directory_)) return Fail("cannot make " + directory_ + ": " + std::strerror(errno));
   manifest_ = std::make_unique<AppendOnlyFile>(host::Join(directory_, kManifestName));
   if (!manifest_->IsOpen()) return Fail("cannot write " + host::Join(directory_, kManifestName) + ": " + std::strerror(errno));
   std::string header = std::string(kManifestHeader) + "\n";
@@ -74,9 +74,9 @@ bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std
     directories_before_.insert(directory);
   }
   // The run rewrites the record of the installation's languages; a rollback puts it back.
-  const std::string choices = fs_layer::ResolvePath(host::Join(dest_dir, "setup.sel"));
+  const std::string choices = host::ResolvePath(host::Join(dest_dir, "setup.sel"));
   std::string error;
-  if (!fs_layer::Exists(choices)) {
+  if (!host::Exists(choices)) {
     header += ManifestLine("choices", "none");
   } else if (!Inside(host::Join(directory_, kKeptChoicesName))) {
     return false;
@@ -93,7 +93,7 @@ bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std
 }
 
 std::string BackupWriter::RelativeName(const std::string& path, std::string& resolved) const {
-  resolved = fs_layer::ResolvePath(path);
+  resolved = host::ResolvePath(path);
   if (IsProgramOwnName(BaseNameOf(resolved))) return {};
   const std::string relative = RelativeToDestination(dest_real_, resolved);
   if (relative.empty() || IsProgramOwnName(relative.substr(0, relative.find('/')))) return {};

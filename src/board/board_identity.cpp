@@ -22,7 +22,7 @@ bool IsIdentity(std::string_view text) {
 }
 
 std::string HistoryPath(const std::string& dest_dir) {
-  return fs_layer::ResolvePath(host::Join(dest_dir, kHistoryFileName));
+  return host::ResolvePath(host::Join(dest_dir, kHistoryFileName));
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::string NewBoardIdentity() {
 }
 
 std::string BoardIdentity(const std::string& dest_dir) {
-  const auto text = fs_layer::ReadFile(HistoryPath(dest_dir));
+  const auto text = host::ReadFile(HistoryPath(dest_dir));
   if (!text) return {};
   for (const std::string_view line : CompleteLines(*text))
     if (line.starts_with(kIdentityKey) && IsIdentity(line.substr(kIdentityKey.size())))

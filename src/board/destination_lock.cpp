@@ -22,7 +22,7 @@ bool StillNamed(const host::File& file, const std::string& path) {
 DestinationLock::Result DestinationLock::Acquire(std::string_view directory) {
   Release();
   error_.clear();
-  path_ = fs_layer::ResolvePath(host::Join(directory, kDestinationLockFile));
+  path_ = host::ResolvePath(host::Join(directory, kDestinationLockFile));
   for (;;) {
     host::File file = host::OpenLockFile(path_);
     if (!file.IsOpen()) {
@@ -47,6 +47,6 @@ DestinationLock::Result DestinationLock::Acquire(std::string_view directory) {
 
 void DestinationLock::Release() {
   if (!file_.IsOpen()) return;
-  fs_layer::DeleteExactPath(path_);
+  host::DeleteExactPath(path_);
   file_.Close();
 }

@@ -22,7 +22,7 @@ std::vector<std::string> InstalledDirectories(const std::string& root) {
 }
 
 std::string RelativeToDestination(const std::string& dest_real, const std::string& path) {
-  const std::string directory = fs_layer::RealPath(host::DirectoryOf(path));
+  const std::string directory = host::RealPath(host::DirectoryOf(path));
   const std::string name = BaseNameOf(path);
   if (directory.empty()) return {};
   if (directory == dest_real) return name;
@@ -47,7 +47,7 @@ bool MakeParentDirectories(const std::string& root, std::string_view relative) {
   std::size_t start = 0;
   for (std::size_t slash; (slash = relative.find('/', start)) != std::string_view::npos; start = slash + 1) {
     path = host::Join(path, relative.substr(start, slash - start));
-    if (!fs_layer::IsEnterableDirectory(path) && !fs_layer::MakeDirectory(path)) return false;
+    if (!host::IsEnterableDirectory(path) && !host::MakeDirectory(path)) return false;
   }
   return true;
 }

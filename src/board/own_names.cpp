@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "support/ascii.h"
+#include "host/ascii.h"
 
 std::string FoldedName(std::string_view name) { return AsciiLower(name); }
 

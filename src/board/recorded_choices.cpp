@@ -71,14 +71,14 @@ std::string RecordText(const RecordedChoices& choices) {
 }
 
 std::optional<RecordedChoices> ReadRecordedChoices(std::string_view directory) {
-  const std::optional<std::string> text = fs_layer::ReadFile(host::Join(directory, kRecordedChoicesFile));
+  const std::optional<std::string> text = host::ReadFile(host::Join(directory, kRecordedChoicesFile));
   if (!text || text->size() > 4096) return std::nullopt;
   return ParseRecord(*text);
 }
 
 bool WriteRecordedChoices(std::string_view directory, const RecordedChoices& choices, std::string& error) {
   // The same record stays as it is, so that a run that changes nothing leaves the board untouched.
-  if (fs_layer::ReadFile(fs_layer::ResolvePath(host::Join(directory, kRecordedChoicesFile))) == RecordText(choices))
+  if (host::ReadFile(host::ResolvePath(host::Join(directory, kRecordedChoicesFile))) == RecordText(choices))
     return true;
   ReplacementFile out(host::Join(directory, kRecordedChoicesFile), kRecordedChoicesTempName);
   const bool written = out.Write(RecordText(choices)) && out.Commit();

@@ -41,7 +41,7 @@ void CollectFilesBelow(const std::string& directory, const std::string& prefix, 
   host::ForEachEntry(directory, [&](std::string_view name, host::ListedKind) {
     const std::string path = host::Join(directory, name);
     const std::string relative = prefix + std::string(name);
-    if (fs_layer::KindOf(path) == host::EntryKind::kDirectory) CollectFilesBelow(path, relative + "/", files);
+    if (host::KindOf(path) == host::EntryKind::kDirectory) CollectFilesBelow(path, relative + "/", files);
     else files.push_back(relative);
   });
 }
@@ -114,15 +114,15 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   if (manifest->rollback_started)
     plan.kept_earlier = FilesBelow(
         host::Join(host::Join(BackupRoot(dest_dir), std::string(kKeptAsideDirectoryName)), plan.kept_aside_name));
-  const std::string dest_real = fs_layer::RealPath(dest_dir);
+  const std::string dest_real = host::RealPath(dest_dir);
   const std::string changed = "changed since " + RunNoun(*manifest);
 
   std::set<std::string> placed;
   for (const std::string& name : manifest->replaced) placed.insert(FoldedName(name));
   for (const std::string& name : manifest->added) {
     if (!placed.insert(FoldedName(name)).second) continue;
-    const std::string path = fs_layer::ResolvePath(PathBelow(dest_real, name));
-    if (!fs_layer::Exists(path)) continue;
+    const std::string path = host::ResolvePath(PathBelow(dest_real, name));
+    if (!host::Exists(path)) continue;
     if (AsTheRunLeftIt(*manifest, name, path)) plan.remove.push_back(name);
     else plan.keep_aside.push_back({name, changed});
   }
@@ -134,13 +134,13 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
   for (const std::string& name : manifest->replaced)
     if (FoldedName(name) == kMainMessageFile) order.push_back(name);
   for (const std::string& name : order) {
-    if (!fs_layer::Exists(PathBelow(plan.backup, name))) {
+    if (!host::Exists(PathBelow(plan.backup, name))) {
       // An interrupted rollback restored it already; before any rollback it was lost.
       if (!manifest->rollback_started) plan.missing.push_back(name);
       continue;
     }
-    const std::string path = fs_layer::ResolvePath(PathBelow(dest_real, name));
-    if (fs_layer::Exists(path) && !AsTheRunLeftIt(*manifest, name, path)) plan.keep_aside.push_back({name, changed});
+    const std::string path = host::ResolvePath(PathBelow(dest_real, name));
+    if (host::Exists(path) && !AsTheRunLeftIt(*manifest, name, path)) plan.keep_aside.push_back({name, changed});
     plan.restore.push_back(name);
   }
 
@@ -154,7 +154,7 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
     std::sort(names.begin(), names.end());
     for (const std::string& entry : names) {
       const std::string name = directory + "/" + entry;
-      const bool is_directory = fs_layer::KindOf(host::Join(path, entry)) == host::EntryKind::kDirectory;
+      const bool is_directory = host::KindOf(host::Join(path, entry)) == host::EntryKind::kDirectory;
       if (is_directory ? made_set.count(name) != 0 : placed.count(FoldedName(name)) != 0) continue;
       plan.keep_aside.push_back({name, "not placed by " + RunNoun(*manifest)});
     }

@@ -33,7 +33,7 @@ std::optional<int> Number(std::string_view text) {
 }
 
 std::string HistoryPath(const std::string& dest_dir) {
-  return fs_layer::ResolvePath(host::Join(dest_dir, kHistoryFileName));
+  return host::ResolvePath(host::Join(dest_dir, kHistoryFileName));
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ namespace {
 constexpr std::string_view kStarted = "started";
 
 std::vector<HistoryEntry> ReadAllEntries(const std::string& dest_dir) {
-  const auto text = fs_layer::ReadFile(HistoryPath(dest_dir));
+  const auto text = host::ReadFile(HistoryPath(dest_dir));
   if (!text) return {};
   std::vector<HistoryEntry> entries;
   for (const std::string_view line : CompleteLines(*text)) {

@@ -16,7 +16,7 @@ constexpr char kCtrlZ = 26;
 
 // The file is opened without waiting, so that a pipe of that name cannot hold the open.
 DosTextReader::DosTextReader(std::string_view path)
-    : fd_(host::OpenRegularFileForReading(fs_layer::ResolvePath(path))) {
+    : fd_(host::OpenRegularFileForReading(host::ResolvePath(path))) {
   if (IsOpen()) buffer_.resize(kReadBufferSize);
 }
 
@@ -105,7 +105,7 @@ std::string CutLinesWarning(std::string_view file, std::size_t count) {
 bool IsDosText(std::string_view bytes) { return bytes.find('\0') == std::string_view::npos; }
 
 bool IsDosTextFile(std::string_view path) {
-  host::File file = host::OpenRegularFileForReading(fs_layer::ResolvePath(path));
+  host::File file = host::OpenRegularFileForReading(host::ResolvePath(path));
   if (!file.IsOpen()) return true;
   std::string buffer(kReadBufferSize, '\0');
   for (std::int64_t got; (got = file.Read(buffer.data(), buffer.size())) > 0;)

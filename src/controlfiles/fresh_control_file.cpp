@@ -66,11 +66,11 @@ bool WriteFreshControlFile(const InstallState& state, const std::function<void()
                            std::string_view date_text, std::string_view directory,
                            const std::function<void(std::string_view)>& warn) {
   const std::string control_path =
-      fs_layer::ResolvePath(AddBackslash(directory.empty() ? state.DestDir.str() : std::string(directory)) + "kelvane.ctl");
+      host::ResolvePath(AddBackslash(directory.empty() ? state.DestDir.str() : std::string(directory)) + "kelvane.ctl");
 
   DosTextReader reader(control_path);
   // A control file that exists but cannot be read must not be replaced by the stamp alone.
-  if (!reader.IsOpen() && fs_layer::Exists(control_path)) return Refuse(log_line, "it cannot be read");
+  if (!reader.IsOpen() && host::Exists(control_path)) return Refuse(log_line, "it cannot be read");
   ReplacementFile output(control_path, kControlFileTempName);
   if (!output.IsOpen()) return Refuse(log_line, output.Error());
 

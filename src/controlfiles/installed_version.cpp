@@ -20,7 +20,7 @@ struct HeaderBytes {
 // The file is opened without waiting, so that a pipe of that name cannot hold the open.
 bool ReadHeaderBytes(const std::string& path, HeaderBytes& header) {
   host::FileStatus info;
-  host::File fd = host::OpenRegularFileForReading(fs_layer::ResolvePath(path), &info);
+  host::File fd = host::OpenRegularFileForReading(host::ResolvePath(path), &info);
   if (!fd.IsOpen()) return false;
   header.size = static_cast<unsigned long long>(info.size);
   header.bytes.resize(kHeaderBytesRead);

@@ -126,7 +126,7 @@ class UpdateRun {
   const UpdateScriptWatch* watch_;
   bool any_failure_ = false;
   // The current directory, which holds the control files; the run is the only one to change it.
-  fs_layer::DirectoryIndex directory_{""};
+  host::DirectoryIndex directory_{""};
   // The edits of each control file (its path as found), in the order the files were first named.
   std::vector<FileEdits> files_;
   std::map<std::string, bool> text_files_;  // path as found: whether it is DOS text
@@ -263,7 +263,7 @@ void UpdateRun::WriteEdits(const FileEdits& file) {
   }
   in.Close();
   // Instructions that leave the file as it was leave it untouched, its time included.
-  if (fs_layer::ReadFile(path) == file_sink.Bytes()) {
+  if (host::ReadFile(path) == file_sink.Bytes()) {
     out.Discard();
     if (watch_ && watch_->left_as_it_was) watch_->left_as_it_was(path);
     return;
@@ -304,7 +304,7 @@ bool RunUpdateScript(std::string_view script_name, std::string_view version, boo
   run.CarryOut(pump);
   if (!run.ReadToItsEnd()) run.Report(script + " could not be read to its end");
   if (run.ScriptCutLines() > 0) run.PassOver(CutLinesWarning(script, run.ScriptCutLines()));
-  if (!fs_layer::DeleteFile(script)) run.Report(script + " could not be deleted");
+  if (!host::DeleteFile(script)) run.Report(script + " could not be deleted");
   return !run.AnyFailure();
 }
 

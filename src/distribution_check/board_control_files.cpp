@@ -7,9 +7,9 @@
 
 BoardControlFiles ReadBoardControlFiles(std::string_view directory) {
   BoardControlFiles files;
-  for (const fs_layer::DirEntry& entry :
-       fs_layer::ListMatching(host::Join(directory, "*.ctl"), fs_layer::ListDirectories::kExclude)) {
-    const std::optional<std::string> bytes = fs_layer::ReadFile(host::Join(directory, entry.name));
+  for (const host::DirEntry& entry :
+       host::ListMatching(host::Join(directory, "*.ctl"), host::ListDirectories::kExclude)) {
+    const std::optional<std::string> bytes = host::ReadFile(host::Join(directory, entry.name));
     if (bytes) files[UpperStr(entry.name)] = {entry.name, *bytes};
   }
   return files;

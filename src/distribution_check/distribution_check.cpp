@@ -210,7 +210,7 @@ class Checker {
       for (const ZipMemberReading* member : Extractable(stage.archive)) {
         bool matches = false;
         for (const std::string& specification : specifications)
-          matches = matches || fs_layer::WildcardMatch(specification, member->base_name);
+          matches = matches || host::WildcardMatch(specification, member->base_name);
         std::optional<BoundedString<80>> name = PlacedMemberName(member->base_name);
         if (matches && name && FilterMember(*name, state, kStandardUpgradeList)) ++kept;
       }

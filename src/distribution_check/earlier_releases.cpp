@@ -21,7 +21,7 @@ std::vector<std::string> EarlierReleases(const std::vector<std::string>& given) 
   for (const std::string& directory : given) {
     std::vector<std::string> inside;
     if (!HoldsDistribution(directory)) {
-      for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(directory, "*"), fs_layer::ListDirectories::kInclude))
+      for (const host::DirEntry& entry : host::ListMatching(host::Join(directory, "*"), host::ListDirectories::kInclude))
         if (entry.is_directory && HoldsDistribution(host::Join(directory, entry.name))) inside.push_back(host::Join(directory, entry.name));
     }
     if (inside.empty()) add(directory);

@@ -21,10 +21,10 @@ bool WriteScript(std::string_view text) {
 // Makes Directory current until the replay ends.
 class CurrentDirectoryChange {
  public:
-  explicit CurrentDirectoryChange(const std::string& directory) : previous_(fs_layer::CurrentDirectory()) {
-    fs_layer::ChangeDirectory(directory);
+  explicit CurrentDirectoryChange(const std::string& directory) : previous_(host::CurrentDirectory()) {
+    host::ChangeDirectory(directory);
   }
-  ~CurrentDirectoryChange() { fs_layer::ChangeDirectory(previous_); }
+  ~CurrentDirectoryChange() { host::ChangeDirectory(previous_); }
   CurrentDirectoryChange(const CurrentDirectoryChange&) = delete;
   CurrentDirectoryChange& operator=(const CurrentDirectoryChange&) = delete;
 
@@ -45,7 +45,7 @@ std::optional<std::vector<ReplayedInstruction>> ReplayInstructions(std::string_v
     ReplayedInstruction entry;
     if (!ParseUpdateInstruction(lines[i], entry.instruction)) continue;
     entry.line = static_cast<int>(i) + 1;
-    const fs_layer::DirectoryIndex board("");
+    const host::DirectoryIndex board("");
     const bool plain = IsPlainControlFileName(entry.instruction.file_name);
     const bool present = plain && board.HasVisibleFile(entry.instruction.file_name);
     // The block of an add or replace is read only when its control file is there; otherwise the
@@ -58,7 +58,7 @@ std::optional<std::vector<ReplayedInstruction>> ReplayInstructions(std::string_v
     if (end > i + 1 && end < lines.size()) script += DosLine(kBlockEnd);
 
     const std::string path = present ? board.Resolve(entry.instruction.file_name) : std::string();
-    const std::string before = present ? fs_layer::ReadFile(path).value_or("") : std::string();
+    const std::string before = present ? host::ReadFile(path).value_or("") : std::string();
     entry.before = OutlineOf(before);
     bool passed_over = false;
     UpdateScriptWatch watch;
@@ -66,7 +66,7 @@ std::optional<std::vector<ReplayedInstruction>> ReplayInstructions(std::string_v
     const bool written = WriteScript(script);
     if (written) {
       RunUpdateScript(kScriptName, "", false, {}, {}, &watch);
-      fs_layer::DeleteFile(kScriptName);
+      host::DeleteFile(kScriptName);
     }
 
     if (!written) {
@@ -75,7 +75,7 @@ std::optional<std::vector<ReplayedInstruction>> ReplayInstructions(std::string_v
       entry.outcome = ReplayedInstruction::kNotApplied;
     } else if (!present || passed_over) {
       entry.outcome = ReplayedInstruction::kFileMissing;
-    } else if (fs_layer::ReadFile(path).value_or("") != before) {
+    } else if (host::ReadFile(path).value_or("") != before) {
       entry.outcome = ReplayedInstruction::kChanged;
     } else {
       const bool replaced_in_place =

@@ -61,7 +61,7 @@ std::vector<OutlineDifference> OutlineDifferences(const BoardControlFiles& upgra
 
 std::optional<BoardControlFiles> UpgradedByScript(const BoardControlFiles& files, std::string_view script_text,
                                                   std::string_view version, bool is_alpha, const std::string& directory) {
-  if (!fs_layer::MakeDirectory(directory) || !WriteBoardControlFiles(files, directory)) return std::nullopt;
+  if (!host::MakeDirectory(directory) || !WriteBoardControlFiles(files, directory)) return std::nullopt;
   if (!ReplayInstructions(script_text, version, is_alpha, directory)) return std::nullopt;
   return ReadBoardControlFiles(directory);
 }

@@ -78,7 +78,7 @@ class PathChecker {
                               (old_release.readable ? release : std::string("unknown")) + ")");
     // The instructions go first, on a copy of the board's control files: an upgrade that the
     // script cannot carry is refused, and then there is nothing to compare.
-    if (!fs_layer::MakeDirectory(replay) || !WriteBoardControlFiles(old_files, replay)) {
+    if (!host::MakeDirectory(replay) || !WriteBoardControlFiles(old_files, replay)) {
       Add(old_dir_, 0, CheckFinding::kError, "cannot copy the control files into " + replay);
       return std::move(result_);
     }

@@ -5,7 +5,7 @@
 
 #include "host/file_system.h"
 #include "host/host_path.h"
-#include "support/ascii.h"
+#include "host/ascii.h"
 
 #ifdef _WIN32
 #include "windows/confined_path.inc"
@@ -64,7 +64,7 @@ bool StaysInside(const std::string& root, const std::string& path) {
   std::optional<std::string> below = Below(root, path);
   std::string base = root;
   if (!below) {
-    base = fs_layer::RealPath(root);
+    base = host::RealPath(root);
     if (base.empty() || !(below = Below(base, path))) return false;
   }
   std::vector<std::string_view> components = Components(*below, kDelimiters);

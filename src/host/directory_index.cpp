@@ -4,9 +4,9 @@
 #include "host/file.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
-#include "support/ascii.h"
+#include "host/ascii.h"
 
-namespace fs_layer {
+namespace host {
 namespace {
 
 }  // namespace
@@ -60,12 +60,12 @@ std::string DirectoryIndex::Resolve(std::string_view name) const {
 }
 
 bool DirectoryIndex::Exists(std::string_view name) const {
-  if (NeedsHost(name)) return fs_layer::Exists(host::Join(directory_, name));
+  if (NeedsHost(name)) return host::Exists(host::Join(directory_, name));
   return entries_.contains(name) || folded_.contains(Folded(name));
 }
 
 std::optional<host::EntryKind> DirectoryIndex::KindOf(std::string_view name) const {
-  if (NeedsHost(name)) return fs_layer::KindOf(host::Join(directory_, name));
+  if (NeedsHost(name)) return host::KindOf(host::Join(directory_, name));
   if (!Exists(name)) return std::nullopt;
   const std::optional<host::FileStatus> status = host::LinkStatusOf(Resolve(name));
   if (!status) return std::nullopt;
@@ -117,4 +117,4 @@ void DirectoryIndex::AddFile(std::string_view name) {
   if (!NeedsHost(name)) Record(name, Kind::kFile);
 }
 
-}  // namespace fs_layer
+}  // namespace host

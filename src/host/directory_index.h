@@ -10,7 +10,7 @@
 
 #include "host/file.h"
 
-namespace fs_layer {
+namespace host {
 
 /// The entries of one directory, listed once for the many lookups of an operation that is the
 /// only one adding or removing entries there meanwhile, and that records each entry it adds
@@ -57,4 +57,4 @@ class DirectoryIndex {
   std::unordered_map<std::string, std::set<std::string>> folded_;  // lower-cased name -> entries
 };
 
-}  // namespace fs_layer
+}  // namespace host

@@ -36,9 +36,9 @@ bool WalkTree(const std::string& root, const std::function<bool(const std::strin
 
 bool RemoveTree(const std::string& path) {
   if (!LinkStatusOf(path)) return true;
-  if (!IsDirectoryItself(path)) return fs_layer::DeleteExactPath(path);
+  if (!IsDirectoryItself(path)) return host::DeleteExactPath(path);
   ForEachEntry(path, [&](std::string_view name, ListedKind) { RemoveTree(Join(path, name)); });
-  return fs_layer::RemoveDirectory(path);
+  return host::RemoveDirectory(path);
 }
 
 }  // namespace host

@@ -15,7 +15,7 @@ namespace {
 
 PlacementStep Failed(PlacementStep step, const std::string& temp_path) {
   const int error_number = errno;
-  fs_layer::DeleteExactPath(temp_path);
+  host::DeleteExactPath(temp_path);
   errno = error_number;
   return step;
 }
@@ -32,8 +32,8 @@ bool IsGeneratedTemporaryName(std::string_view name) {
 
 host::File CreateTemporaryFile(const std::string& directory, std::string_view name, std::string& path) {
   if (name.empty()) return CreateUniqueFile(directory, path);
-  path = fs_layer::ResolvePath(host::Join(directory, name));
-  fs_layer::DeleteExactPath(path);
+  path = host::ResolvePath(host::Join(directory, name));
+  host::DeleteExactPath(path);
   return host::CreateNewFile(path, 0666);
 }
 
@@ -47,6 +47,6 @@ PlacementStep PlaceTemporaryFile(host::File& fd, const std::string& temp_path, c
   }
   if (!fd.Close()) return Failed(PlacementStep::kWrite, temp_path);
   if (!MoveIntoPlace(temp_path, target, options.if_target_exists)) return Failed(PlacementStep::kRename, temp_path);
-  if (options.sync_directory) fs_layer::SyncDirectoryEntries(host::DirectoryOf(target));
+  if (options.sync_directory) host::SyncDirectoryEntries(host::DirectoryOf(target));
   return PlacementStep::kDone;
 }

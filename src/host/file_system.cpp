@@ -8,7 +8,7 @@
 #include "host/file.h"
 #include "host/file_placement.h"
 #include "host/host_path.h"
-#include "support/ascii.h"
+#include "host/ascii.h"
 
 #ifdef _WIN32
 #include "windows/file_system.inc"
@@ -16,7 +16,7 @@
 #include "unix/file_system.inc"
 #endif
 
-namespace fs_layer {
+namespace host {
 namespace {
 
 using FreeSpaceProvider = std::function<std::optional<std::uint64_t>(std::string_view)>;
@@ -281,4 +281,4 @@ bool SameContents(std::string_view a, std::string_view b) {
   }
 }
 
-}  // namespace fs_layer
+}  // namespace host

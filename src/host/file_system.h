@@ -16,7 +16,7 @@
 
 #include "host/file.h"
 
-namespace fs_layer {
+namespace host {
 
 /// The path with each existing component replaced by the entry that matches it (exactly, else
 /// ignoring ASCII case; the first in byte order when several do). Components from the first
@@ -132,4 +132,4 @@ std::optional<std::string> ReadFile(std::string_view path);
 /// differ or either cannot be read.
 bool SameContents(std::string_view a, std::string_view b);
 
-}  // namespace fs_layer
+}  // namespace host

@@ -13,14 +13,14 @@
 
 bool KeepFileAs(const std::string& source, const std::string& target, std::string& error) {
   // A leftover from a run killed after it kept this file but before it recorded that it did.
-  if (!fs_layer::DeleteExactPath(target) && errno != ENOENT) {
+  if (!host::DeleteExactPath(target) && errno != ENOENT) {
     error = "cannot replace " + target + ": " + std::strerror(errno);
     return false;
   }
   if (!MakeHardLink(source, target)) {
     const int link_error = errno;
     errno = 0;
-    if (!fs_layer::CopyFile(source, target, true)) {
+    if (!host::CopyFile(source, target, true)) {
       error = "cannot keep " + source + ": " + std::strerror(errno != 0 ? errno : link_error);
       return false;
     }

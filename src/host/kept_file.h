@@ -12,7 +12,7 @@
 /// existing Target is replaced. False with Error set when neither works.
 bool KeepFileAs(const std::string& source, const std::string& target, std::string& error);
 
-using fs_layer::SyncDirectoryEntries;
+using host::SyncDirectoryEntries;
 
 /// A text file that only grows, each addition synced before Append returns.
 class AppendOnlyFile {

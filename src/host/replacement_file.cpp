@@ -16,7 +16,7 @@ constexpr std::size_t kBufferLimit = 1 << 16;
 ReplacementFile::ReplacementFile(std::string_view target, std::string_view temp_name)
     : target_(target),
       temp_name_(temp_name),
-      fd_(CreateTemporaryFile(host::DirectoryOf(fs_layer::ResolvePath(target_)), temp_name_, temp_path_)) {
+      fd_(CreateTemporaryFile(host::DirectoryOf(host::ResolvePath(target_)), temp_name_, temp_path_)) {
   if (!IsOpen()) error_ = "cannot create " + temp_name_ + ": " + std::strerror(errno);
 }
 
@@ -47,7 +47,7 @@ bool ReplacementFile::Commit() {
     Discard();
     return false;
   }
-  const std::string target_path = fs_layer::ResolvePath(target_);
+  const std::string target_path = host::ResolvePath(target_);
   // The new contents keep the old file's owner, group and permissions, so a board run by its own
   // user still reads a file that root rewrote.
   const std::optional<host::FileStatus> target_stat = host::StatusOf(target_path);
@@ -71,5 +71,5 @@ bool ReplacementFile::Commit() {
 void ReplacementFile::Discard() {
   if (!IsOpen()) return;
   fd_.Close();
-  fs_layer::DeleteExactPath(temp_path_);
+  host::DeleteExactPath(temp_path_);
 }

@@ -16,8 +16,8 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(15);
 
 // Removes every file of Directory but the marker that says whose it is.
 void RemoveExtractedFiles(const std::string& directory) {
-  for (const std::string& name : fs_layer::ListMatchingFileNames(host::Join(directory, "*")))
-    if (name != kTempDirMarker) fs_layer::DeleteFile(host::Join(directory, name));
+  for (const std::string& name : host::ListMatchingFileNames(host::Join(directory, "*")))
+    if (name != kTempDirMarker) host::DeleteFile(host::Join(directory, name));
 }
 
 }  // namespace

@@ -24,11 +24,11 @@ bool HoldsMessageFile(const InstallState& state) { return FileFound(HeldPath(sta
 bool CommitHeldMessageFile(const InstallState& state) {
   const std::string held = HeldPath(state);
   if (!FileFound(held)) return true;
-  fs_layer::SyncFileSystem(state.DestDir.str());
-  return fs_layer::RenameFile(held, host::Join(state.DestDir.str(), kMainMessageFile));
+  host::SyncFileSystem(state.DestDir.str());
+  return host::RenameFile(held, host::Join(state.DestDir.str(), kMainMessageFile));
 }
 
 void DiscardHeldMessageFile(const InstallState& state) {
   const std::string held = HeldPath(state);
-  if (FileFound(held)) fs_layer::DeleteFile(held);
+  if (FileFound(held)) host::DeleteFile(held);
 }

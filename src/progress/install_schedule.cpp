@@ -41,7 +41,7 @@ void MakeDirectoryTree(const InstallState& state) {
     tree.push_back(UnderDestination(state, "MENUS", NamesOf(language.language).directory));
   }
   for (const std::string& directory : tree) {
-    if (!IsDirectory(directory)) fs_layer::MakeDirectory(directory);
+    if (!IsDirectory(directory)) host::MakeDirectory(directory);
   }
 }
 
@@ -93,15 +93,15 @@ void RunInstallSchedule(const UnpackArchiveFn& unpack_archive, InstallState& sta
     if (step.language) state.StageLanguage = *step.language;
     // Unpacking into whatever directory happens to be current could mix one language's files
     // with another's, so a step without its directory is left out.
-    if (!fs_layer::ChangeDirectory(step.directory)) {
+    if (!host::ChangeDirectory(step.directory)) {
       view.ShowMessage("Skipped " + std::string(step.archive) + ": cannot enter " + step.directory);
       continue;
     }
     // The directory as the current directory shows it: found ignoring case, links resolved.
-    unpack_archive(step.archive, fs_layer::RealPath(fs_layer::ResolvePath(step.directory)));
+    unpack_archive(step.archive, host::RealPath(host::ResolvePath(step.directory)));
   }
   ChooseMessageFile(state);
-  fs_layer::ChangeDirectory(state.SourceDir);
+  host::ChangeDirectory(state.SourceDir);
 }
 
 namespace {
@@ -183,7 +183,7 @@ void ChooseMessageFile(const InstallState& state) {
   // Without the chosen language's file the installed message file stays.
   if (!FileFound(source)) return;
   // An upgrade that finds the chosen language's messages installed already holds nothing back.
-  if (state.Upgrade && fs_layer::SameContents(source, UnderDestination(state, kMainMessageFile))) {
+  if (state.Upgrade && host::SameContents(source, UnderDestination(state, kMainMessageFile))) {
     DiscardHeldMessageFile(state);
     return;
   }
@@ -191,5 +191,5 @@ void ChooseMessageFile(const InstallState& state) {
   EraseFile(message_file);
   CopyFileTo(source, message_file, true);
   // On an upgrade the new message file takes the installed one's place and keeps its owner and permissions.
-  fs_layer::CopyOwnerAndPermissions(UnderDestination(state, kMainMessageFile), message_file);
+  host::CopyOwnerAndPermissions(UnderDestination(state, kMainMessageFile), message_file);
 }

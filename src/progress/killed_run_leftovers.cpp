@@ -21,7 +21,7 @@ bool IsRegularFile(const std::string& path) {
 }
 
 void Remove(const std::string& path, const std::function<void(std::string_view)>& log_line) {
-  if (fs_layer::DeleteFile(path) && log_line) log_line(LeftoverRemovedText(path));
+  if (host::DeleteFile(path) && log_line) log_line(LeftoverRemovedText(path));
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ std::string LeftoverRemovedText(const std::string& path) {
 
 void RemoveKilledRunFiles(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line) {
   for (std::string_view name : kDestinationTempFiles) {
-    const std::string path = fs_layer::ResolvePath(host::Join(dest_dir, name));
+    const std::string path = host::ResolvePath(host::Join(dest_dir, name));
     if (IsRegularFile(path)) Remove(path, log_line);
   }
   const std::string kept_aside =

@@ -3,8 +3,8 @@
 #include "host/file_system.h"
 
 PlacementOutcome OutcomeOfPlacement(const std::string& new_file, const std::string& installed) {
-  if (!fs_layer::Exists(installed)) return PlacementOutcome::kNew;
-  return fs_layer::SameContents(new_file, installed) ? PlacementOutcome::kUnchanged : PlacementOutcome::kReplaced;
+  if (!host::Exists(installed)) return PlacementOutcome::kNew;
+  return host::SameContents(new_file, installed) ? PlacementOutcome::kUnchanged : PlacementOutcome::kReplaced;
 }
 
 std::string_view PlacementOutcomeName(PlacementOutcome outcome) {

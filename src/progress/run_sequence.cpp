@@ -79,7 +79,7 @@ UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::string&
 }
 
 RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWatcher* watcher) {
-  fs_layer::ChangeDirectory(state.DestDir);
+  host::ChangeDirectory(state.DestDir);
   view.AddLogLine("Updating CTL files ...");
   ReportedLines reported(view);
   const auto log_line = reported.Sink();
@@ -98,7 +98,7 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWat
   } catch (const RunInterrupted&) {
     DiscardHeldMessageFile(state);
     EraseFile("kelvane.upd");
-    fs_layer::ChangeDirectory(state.SourceDir);
+    host::ChangeDirectory(state.SourceDir);
     throw;
   }
   const std::string main_message_file = host::Join(state.DestDir.str(), kMainMessageFile);
@@ -115,7 +115,7 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWat
   // be run again.
   if (!updated) DiscardHeldMessageFile(state);
   EraseFile("kelvane.upd");
-  fs_layer::ChangeDirectory(state.SourceDir);
+  host::ChangeDirectory(state.SourceDir);
   if (updated) {
     // Once the control files were being replaced, stopping would have left some of them new
     // under the old release; the upgrade was completed instead, and the signal is reported.

@@ -20,7 +20,7 @@ void RemoveScratchTree(const std::string& path) {
 }  // namespace
 
 ScratchDirectory::ScratchDirectory(std::string_view parent, std::string_view prefix) {
-  const std::optional<std::string> made = fs_layer::MakeUniqueDirectory(std::string(parent), prefix);
+  const std::optional<std::string> made = host::MakeUniqueDirectory(std::string(parent), prefix);
   if (!made) return;
   // Marked before anything is copied in, so that what a kill leaves is never more than an empty directory.
   ReplacementFile marker(host::Join(*made, kTempDirMarker), std::string(kTempDirMarker) + ".new");
@@ -34,28 +34,28 @@ ScratchDirectory::ScratchDirectory(std::string_view parent, std::string_view pre
 ScratchDirectory::~ScratchDirectory() {
   if (path_.empty()) return;
   // A scratch run leaves its source current, and Windows removes no directory that is current.
-  const std::string current = fs_layer::CurrentDirectory();
-  if (current == path_ || current.starts_with(host::Join(path_, ""))) fs_layer::ChangeDirectory(host::DirectoryOf(path_));
+  const std::string current = host::CurrentDirectory();
+  if (current == path_ || current.starts_with(host::Join(path_, ""))) host::ChangeDirectory(host::DirectoryOf(path_));
   RemoveScratchTree(path_);
 }
 
 std::string ScratchDirectory::LinkDistribution(const std::string& source, std::string_view name) const {
   const std::string directory = host::Join(path_, name);
   // The links point at the files as they are named on disk, which a source typed in another case is not.
-  const std::string found = fs_layer::ResolvePath(source);
-  if (path_.empty() || !IsDirectory(found) || !fs_layer::MakeDirectory(directory)) return {};
-  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(host::Join(found, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (!fs_layer::MakeReadingLink(host::Join(found, entry.name), host::Join(directory, entry.name))) return {};
+  const std::string found = host::ResolvePath(source);
+  if (path_.empty() || !IsDirectory(found) || !host::MakeDirectory(directory)) return {};
+  for (const host::DirEntry& entry : host::ListMatching(host::Join(found, "*"), host::ListDirectories::kExclude)) {
+    if (!host::MakeReadingLink(host::Join(found, entry.name), host::Join(directory, entry.name))) return {};
   }
   return directory;
 }
 
 void RemoveAbandonedScratchDirectories(std::string_view parent, std::string_view prefix) {
-  for (const fs_layer::DirEntry& entry :
-       fs_layer::ListMatching(host::Join(parent, std::string(prefix) + "*"), fs_layer::ListDirectories::kInclude)) {
+  for (const host::DirEntry& entry :
+       host::ListMatching(host::Join(parent, std::string(prefix) + "*"), host::ListDirectories::kInclude)) {
     if (!entry.is_directory) continue;
     const std::string directory = host::Join(parent, entry.name);
-    const auto marker = fs_layer::ReadFile(host::Join(directory, kTempDirMarker));
+    const auto marker = host::ReadFile(host::Join(directory, kTempDirMarker));
     if (marker && MarkerOwnerIsGone(*marker)) RemoveScratchTree(directory);
   }
 }

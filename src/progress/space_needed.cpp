@@ -16,7 +16,7 @@
 #include "support/text_utils.h"
 
 std::uint64_t InstalledSize(const std::string& directory, std::string_view name) {
-  const auto found = fs_layer::ListMatching(host::Join(directory, name), fs_layer::ListDirectories::kExclude);
+  const auto found = host::ListMatching(host::Join(directory, name), host::ListDirectories::kExclude);
   return found.empty() ? 0 : found.front().size;
 }
 
@@ -29,7 +29,7 @@ void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
                                     const ArchiveEntry& entry, std::string_view name) {
     if (step_number != extracting_step) extracted.clear();
     extracting_step = step_number;
-    if (name.empty() || !fs_layer::WildcardMatch("*.*", name) || !extracted.insert(UpperStr(name)).second) return;
+    if (name.empty() || !host::WildcardMatch("*.*", name) || !extracted.insert(UpperStr(name)).second) return;
     std::optional<BoundedString<80>> member = PlacedMemberName(name);
     if (!member || !FilterMember(*member, stages, upgrade_list)) return;
     visit(step.directory, host::HostNameOfDosName(member->str()), entry.size);

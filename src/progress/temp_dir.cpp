@@ -30,12 +30,12 @@ std::string StagingName(std::int64_t pid, std::string_view start_time) {
 
 // Removes the files of a temporary directory, its marker last, then the directory.
 bool RemoveInPlace(const std::string& directory) {
-  for (const fs_layer::DirEntry& file :
-       fs_layer::ListMatching(host::Join(directory, "*"), fs_layer::ListDirectories::kExclude)) {
-    if (file.name != kTempDirMarker) fs_layer::DeleteFile(host::Join(directory, file.name));
+  for (const host::DirEntry& file :
+       host::ListMatching(host::Join(directory, "*"), host::ListDirectories::kExclude)) {
+    if (file.name != kTempDirMarker) host::DeleteFile(host::Join(directory, file.name));
   }
-  fs_layer::DeleteFile(host::Join(directory, kTempDirMarker));
-  return fs_layer::RemoveDirectory(directory);
+  host::DeleteFile(host::Join(directory, kTempDirMarker));
+  return host::RemoveDirectory(directory);
 }
 
 bool WriteMarker(const std::string& directory) {
@@ -50,8 +50,8 @@ bool WriteMarker(const std::string& directory) {
 // tag repeats until the clock moves on, so a repeated tag waits a millisecond.
 std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const std::function<std::string()>& next_tag) {
   const std::string staging = host::Join(parent, StagingName(host::CurrentProcessId(), OwnerStartTime()));
-  if (fs_layer::Exists(staging)) RemoveInPlace(staging);  // this process's own, from an earlier attempt
-  if (!fs_layer::MakeDirectory(staging)) return std::nullopt;
+  if (host::Exists(staging)) RemoveInPlace(staging);  // this process's own, from an earlier attempt
+  if (!host::MakeDirectory(staging)) return std::nullopt;
   if (!WriteMarker(staging)) {
     RemoveInPlace(staging);
     return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<std::string> MakeTaggedDirectory(std::string_view parent, const st
     }
     previous_tag = tag;
     const std::string candidate = CutAt(stem + tag, Text::kCapacity);
-    if (fs_layer::RenameToNewName(staging, candidate)) return candidate;
+    if (host::RenameToNewName(staging, candidate)) return candidate;
     if (errno != EEXIST && errno != ENOTEMPTY) break;
   }
   RemoveInPlace(staging);
@@ -105,22 +105,22 @@ bool RemoveTempDirectory(const std::string& directory) {
   // Under this run's own name a removal that is cut short leaves nothing the next run cannot
   // tell as a killed run's, marker or not.
   const std::string own = host::Join(host::DirectoryOf(directory), StagingName(host::CurrentProcessId(), OwnerStartTime()));
-  if (directory == own || !fs_layer::RenameToNewName(directory, own)) return RemoveInPlace(directory);
+  if (directory == own || !host::RenameToNewName(directory, own)) return RemoveInPlace(directory);
   if (RemoveInPlace(own)) return true;
   // What stays (a directory that was put in it) stays under the name it had.
-  fs_layer::RenameToNewName(own, directory);
+  host::RenameToNewName(own, directory);
   return false;
 }
 
 std::vector<std::string> RemoveAbandonedTempDirs(std::string_view parent) {
   std::vector<std::string> removed;
-  for (const fs_layer::DirEntry& entry :
-       fs_layer::ListMatching(host::Join(parent, "TMP*"), fs_layer::ListDirectories::kInclude)) {
+  for (const host::DirEntry& entry :
+       host::ListMatching(host::Join(parent, "TMP*"), host::ListDirectories::kInclude)) {
     if (!entry.is_directory) continue;
     const std::string directory = host::Join(parent, entry.name);
     // One still under its own name says whose it is in that name, marker or not.
     std::optional<std::string> owner = OwnerInName(entry.name);
-    if (owner->empty()) owner = fs_layer::ReadFile(host::Join(directory, kTempDirMarker));
+    if (owner->empty()) owner = host::ReadFile(host::Join(directory, kTempDirMarker));
     if (!owner || !OwnerIsGone(*owner)) continue;
     if (RemoveTempDirectory(directory)) removed.push_back(directory);
   }

@@ -24,12 +24,12 @@ namespace {
 // TempDir is this run's own directory, so moving a file out of it looks the same as copying it
 // and deleting the original; a copy is needed only across file systems. Source is the path as
 // listed. 0 when the file is in place, else the error of the copy.
-int PlaceFile(const std::string& source, const std::string& target, fs_layer::DirectoryIndex& target_entries) {
+int PlaceFile(const std::string& source, const std::string& target, host::DirectoryIndex& target_entries) {
   if (target_entries.RenameExact(source, target)) return 0;
   errno = 0;
   const bool copied = target_entries.Copy(source, target);
   const int error = errno;
-  fs_layer::DeleteFile(source);
+  host::DeleteFile(source);
   if (copied) return 0;
   return error != 0 ? error : EIO;
 }
@@ -58,7 +58,7 @@ void UnpackArchive(std::string_view archive_name, const std::string& target, Unp
   view.ShowArchive(archive);
   const Text target_directory(target);
   // Only this call places files there, so one listing serves every member's name lookup.
-  fs_layer::DirectoryIndex target_entries(target_directory);
+  host::DirectoryIndex target_entries(target_directory);
 
   const std::vector<std::string> specifications = StageSpecifications(state.Stage, state.StageLanguage);
   const std::string archive_path = ArchivePath(state, archive.str());
@@ -91,8 +91,8 @@ void UnpackArchive(std::string_view archive_name, const std::string& target, Unp
 
   view.SetProgress(0);
   // Resolved once, so that each member's path in it is exact and needs no lookup.
-  const std::string temp_prefix = AddBackslash(fs_layer::ResolvePath(extracted_into));
-  std::vector<std::string> files = fs_layer::ListMatchingFileNames(temp_prefix + "*.*");
+  const std::string temp_prefix = AddBackslash(host::ResolvePath(extracted_into));
+  std::vector<std::string> files = host::ListMatchingFileNames(temp_prefix + "*.*");
   // The run's marker lies among the extracted files; it is neither a member nor counted as one.
   std::erase(files, std::string(kTempDirMarker));
   const auto count = static_cast<int>(files.size());
@@ -131,21 +131,21 @@ void UnpackArchive(std::string_view archive_name, const std::string& target, Unp
           OutcomeOfPlacement(source, context.watcher ? context.watcher->ComparedFile(installed) : installed) ==
               PlacementOutcome::kUnchanged) {
         if (context.watcher) context.watcher->Unchanged(installed);
-        fs_layer::DeleteFile(source);
+        host::DeleteFile(source);
         continue;
       }
       // An installed file is replaced only by a copy that is already on disk, so a power loss
       // cannot leave it empty; a fresh tree needs no sync.
       const bool replaces = target_entries.Exists(host_member);
       if (!extracted_files_synced && replaces) {
-        fs_layer::SyncFileSystem(extracted_into);
+        host::SyncFileSystem(extracted_into);
         extracted_files_synced = true;
       }
       // A replaced file keeps its owner, group and what its owner allowed (a 0600 file stays private).
-      if (replaces) fs_layer::CopyOwnerAndPermissions(target_entries.Resolve(host_member), source);
+      if (replaces) host::CopyOwnerAndPermissions(target_entries.Resolve(host_member), source);
       std::string refusal;
       if (context.watcher && !context.watcher->BeforePlacement(target, placed, refusal)) {
-        fs_layer::DeleteFile(source);
+        host::DeleteFile(source);
         const std::string text = "Cannot install " + target + ": " + refusal;
         view.AddLogLine(text);
         throw PlacementError(text);
@@ -157,7 +157,7 @@ void UnpackArchive(std::string_view archive_name, const std::string& target, Unp
       }
     } else {
       if (context.watcher) context.watcher->PassedOver(file, passed_over_because);
-      fs_layer::DeleteExactPath(source);
+      host::DeleteExactPath(source);
       view.PumpEvents();
     }
   }

@@ -1,9 +1,9 @@
 #include "setup_dialog/rollback_offer.h"
 
-#include "board/recorded_run.h"
-#include "board/rollback.h"
-#include "board/unfinished_run.h"
-#include "setup_dialog/go_sequence.h"
+#include "run/recorded_run.h"
+#include "run/rollback.h"
+#include "run/unfinished_run.h"
+#include "run/go_sequence.h"
 
 void OfferRollback(const std::string& dest_dir, DestinationLock& lock,
                    const std::function<bool(std::string_view)>& ask,

@@ -16,23 +16,23 @@ std::string HostName(std::string_view name) {
 }  // namespace
 
 bool FileFound(std::string_view name) {
-  for (const fs_layer::DirEntry& entry : fs_layer::ListMatching(HostName(name), fs_layer::ListDirectories::kExclude))
+  for (const host::DirEntry& entry : host::ListMatching(HostName(name), host::ListDirectories::kExclude))
     if (!entry.is_directory && !entry.is_hidden) return true;
   return false;
 }
 
 bool CopyFileTo(std::string_view source, std::string_view target, bool fail_if_exists) {
   const bool found = FileFound(source);
-  fs_layer::CopyFile(HostName(source), HostName(target), fail_if_exists);
+  host::CopyFile(HostName(source), HostName(target), fail_if_exists);
   return found;
 }
 
-bool EraseFile(std::string_view name) { return fs_layer::DeleteFile(HostName(name)); }
+bool EraseFile(std::string_view name) { return host::DeleteFile(HostName(name)); }
 
 bool IsDirectory(std::string_view path) {
   std::string name = HostName(path);
   if (name.empty()) return false;
   if (host::IsRoot(name)) return true;
   if (name.back() == host::kDelimiter) name.pop_back();
-  return fs_layer::IsEnterableDirectory(name);
+  return host::IsEnterableDirectory(name);
 }

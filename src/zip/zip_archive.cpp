@@ -149,7 +149,7 @@ class Extraction {
   const std::string archive_name_;
   const std::string base_dir_;
   // This run is the only writer of its TempDir: one listing serves every member's name test.
-  fs_layer::DirectoryIndex base_entries_;
+  host::DirectoryIndex base_entries_;
   // The base directory's free space as last asked, less what the members planned since then take.
   std::optional<std::uint64_t> free_space_;
   const std::function<void(std::uint64_t)>& extracted_;
@@ -195,7 +195,7 @@ bool Extraction::MatchesSpecification(std::string_view name) const { return ZipC
 
 bool ZipComponent::MatchesAny(const std::vector<std::string>& specifications, std::string_view name) {
   for (const std::string& spec : specifications) {
-    if (fs_layer::WildcardMatch(spec, name)) return true;
+    if (host::WildcardMatch(spec, name)) return true;
   }
   return false;
 }
@@ -227,7 +227,7 @@ bool Extraction::Fits(std::uint64_t declared, std::uint64_t& free) {
   // The file system is asked once per extraction, and again whenever the count says a member may
   // not fit, so that "does not fit" always rests on the file system's own figure.
   if (!free_space_ || *free_space_ < needed) {
-    free_space_ = fs_layer::FreeSpace(base_dir_);
+    free_space_ = host::FreeSpace(base_dir_);
     if (free_space_ && declared > *free_space_) {
       free = *free_space_;
       return false;
@@ -327,7 +327,7 @@ void ZipComponent::SetZipFilename(std::string_view path) {
   const auto show_message = [this](std::string_view text) {
     if (observer_.show_message) observer_.show_message(text);
   };
-  const std::string resolved = fs_layer::ResolvePath(path);
+  const std::string resolved = host::ResolvePath(path);
   host::File fd = host::OpenForReading(resolved);
   if (!fd.IsOpen()) {
     if (errno == ENOENT || errno == ENOTDIR) return;
@@ -365,8 +365,8 @@ void ZipComponent::Extract() {
     if (observer_.show_message)
       observer_.show_message(std::string(kNoZipFileSpecified) + "\n" + zip_filename_ + " was not found.");
   } else if (archive_) {
-    if (fs_layer::IsEnterableDirectory(base_dir_)) {
-      Extraction(observer_, *archive_, spec_args_, zip_filename_, fs_layer::ResolvePath(base_dir_), extracted_).Run();
+    if (host::IsEnterableDirectory(base_dir_)) {
+      Extraction(observer_, *archive_, spec_args_, zip_filename_, host::ResolvePath(base_dir_), extracted_).Run();
     } else if (observer_.log_line) {
       observer_.log_line("Cannot extract " + zip_filename_ + ": " + base_dir_ + " is not a directory");
     }

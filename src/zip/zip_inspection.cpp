@@ -8,7 +8,7 @@
 
 #include "host/file.h"
 #include "host/file_system.h"
-#include "support/ascii.h"
+#include "host/ascii.h"
 #include "zip/libzip_handle.h"
 #include "zip/member_name.h"
 #include "zip/zip_archive.h"
@@ -20,7 +20,7 @@ namespace {
 
 // Through the read window, which turns libzip's many small reads into a few large ones.
 ZipHandle OpenForReading(std::string_view path, int flags = ZIP_RDONLY | ZIP_CHECKCONS) {
-  host::File file = host::OpenRegularFileForReading(fs_layer::ResolvePath(path));
+  host::File file = host::OpenRegularFileForReading(host::ResolvePath(path));
   if (!file.IsOpen()) return nullptr;
   int error = 0;
   return OpenWindowedArchive(file, flags, error);
@@ -109,7 +109,7 @@ std::optional<std::string> ReadArchiveMember(std::string_view path, std::string_
 
 ZipArchiveReading ReadZipArchive(std::string_view path, const std::function<bool(std::string_view)>& keep_data) {
   ZipArchiveReading reading;
-  const std::string resolved = fs_layer::ResolvePath(path);
+  const std::string resolved = host::ResolvePath(path);
   host::File fd = host::OpenForReading(resolved);
   if (!fd.IsOpen()) {
     reading.missing = errno == ENOENT || errno == ENOTDIR;

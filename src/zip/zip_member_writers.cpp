@@ -28,7 +28,7 @@ struct DecompressorFree {
 }  // namespace
 
 PartialFile::~PartialFile() {
-  if (!kept_) fs_layer::DeleteExactPath(path_);
+  if (!kept_) host::DeleteExactPath(path_);
 }
 
 // Inflates members into their files, one thread's buffers. A member that is stored or deflated and

@@ -45,7 +45,7 @@ bool AddMember(zip_t* archive, const ZipMember& member) {
 }  // namespace
 
 bool WriteZipArchive(std::string_view path, const std::vector<ZipMember>& members) {
-  const std::string target = fs_layer::ResolvePath(path);
+  const std::string target = host::ResolvePath(path);
   if (members.empty()) return WriteEmptyArchive(target);
   int error = 0;
   ZipHandle archive(zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));

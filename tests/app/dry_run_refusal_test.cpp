@@ -12,7 +12,7 @@
 
 #include "app_test_support.h"
 #include "board/destination_lock.h"
-#include "setup_dialog/go_sequence.h"
+#include "run/go_sequence.h"
 #include "testing/small_file_system.h"
 #include "testing/tree_state.h"
 

@@ -225,7 +225,7 @@ TEST_F(DryRunInProcessTest, TheCopyOfAKilledPreviewIsRemovedByTheNextRun) {
   testing_support::MakeDirs(killed + testing_support::OnHost("/dest"));
   testing_support::MakeDirs(killed + testing_support::OnHost("/dist"));
   testing_support::WriteFile(killed + testing_support::OnHost("/dest/KELVANE.CTL"), "copy");
-  ASSERT_TRUE(fs_layer::MakeReadingLink(site_.Sub("dist/KBASE.ZIP"), killed + testing_support::OnHost("/dist/KBASE.ZIP")));
+  ASSERT_TRUE(host::MakeReadingLink(site_.Sub("dist/KBASE.ZIP"), killed + testing_support::OnHost("/dist/KBASE.ZIP")));
   testing_support::WriteFile(killed + testing_support::OnHost("/" + std::string(kTempDirMarker)), "2147483646 1\n");
   const std::string running = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "running";
   testing_support::MakeDirs(running);

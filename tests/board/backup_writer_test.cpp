@@ -5,7 +5,7 @@
 #include "board/backup_writer.h"
 #include "board/way_back.h"
 #include "board/backup_pruning.h"
-#include "board/rollback.h"
+#include "run/rollback.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "board/backup_manifest.h"
-#include "board/rollback.h"
+#include "run/rollback.h"
 #include "board/run_history.h"
-#include "board/unfinished_run.h"
+#include "run/unfinished_run.h"
 #include "board_fixture.h"
 #include "testing/test_support.h"
 

@@ -29,7 +29,7 @@ struct LongLineCase {
 void PrintTo(const LongLineCase& c, std::ostream* os) { *os << c.name; }
 
 void RunScript(const std::string& directory, const std::function<void(std::string_view)>& warn) {
-  ASSERT_TRUE(fs_layer::ChangeDirectory(directory));
+  ASSERT_TRUE(host::ChangeDirectory(directory));
   EXPECT_TRUE(RunUpdateScript("kelvane.upd", "", false, {}, {}, nullptr, warn));
 }
 

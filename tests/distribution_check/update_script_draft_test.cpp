@@ -45,7 +45,7 @@ BoardControlFiles ShippedControlFiles(const std::string& release) {
 // of a board of the release before does.
 void ApplyDraft(const std::string& board, const std::string& draft) {
   testing_support::WriteFile(board + testing_support::OnHost("/kelvane.upd"), draft);
-  ASSERT_TRUE(fs_layer::ChangeDirectory(board));
+  ASSERT_TRUE(host::ChangeDirectory(board));
   ASSERT_TRUE(RunUpdateScript("kelvane.upd", "", false, {}));
 }
 

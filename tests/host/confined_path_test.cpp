@@ -66,7 +66,7 @@ class StaysInsideTest : public testing::Test {
     (void)relative;
     return false;
 #else
-    return fs_layer::MakeSymbolicLink(target, In(relative));
+    return host::MakeSymbolicLink(target, In(relative));
 #endif
   }
 
@@ -79,7 +79,7 @@ TEST_F(StaysInsideTest, TakesEntriesBelowTheDirectoryAndThoseStillToBeMade) {
   EXPECT_TRUE(host::StaysInside(board_, In("MENUS/ENGLISH/MAIN.MNU")));
   EXPECT_TRUE(host::StaysInside(board_, In("MENUS/ENGLISH")));
   EXPECT_TRUE(host::StaysInside(board_, In("SETUPBAK/KEPT/2026-12-16_09-37-40/MENUS/MAIN.MNU")));
-  EXPECT_TRUE(host::StaysInside(fs_layer::RealPath(board_), In("MENUS/MAIN.MNU")));
+  EXPECT_TRUE(host::StaysInside(host::RealPath(board_), In("MENUS/MAIN.MNU")));
 }
 
 TEST_F(StaysInsideTest, RefusesWhatLiesElsewhere) {
@@ -108,7 +108,7 @@ TEST_F(StaysInsideTest, TakesTheRootSpeltThroughALink) {
   const std::string link = dir_.Sub("board-link");
   if (!Link(board_, "../board-link")) GTEST_SKIP() << "this host makes no symbolic link without a privilege";
   EXPECT_TRUE(host::StaysInside(link, link + OnHost("/MENUS/MAIN.MNU")));
-  EXPECT_TRUE(host::StaysInside(link, fs_layer::RealPath(board_) + OnHost("/MENUS/MAIN.MNU")));
+  EXPECT_TRUE(host::StaysInside(link, host::RealPath(board_) + OnHost("/MENUS/MAIN.MNU")));
   EXPECT_FALSE(host::StaysInside(link, dir_.Sub("outside/secret/shadow")));
 }
 

@@ -26,9 +26,9 @@ class DirectoryIndexTest : public ::testing::Test {
     WriteFile(dir_.Sub("twin"), "a file beside a directory of the same name in another case");
 #endif
 #ifndef _WIN32  // symbolic links take a privilege on Windows, and wine's are half made
-    fs_layer::MakeSymbolicLink("Data", dir_.Sub("Link"));
-    fs_layer::MakeSymbolicLink("nowhere", dir_.Sub("Dangling"));
-    fs_layer::MakeSymbolicLink("Sub", dir_.Sub("DirLink"));
+    host::MakeSymbolicLink("Data", dir_.Sub("Link"));
+    host::MakeSymbolicLink("nowhere", dir_.Sub("Dangling"));
+    host::MakeSymbolicLink("Sub", dir_.Sub("DirLink"));
 #endif
   }
 
@@ -41,14 +41,14 @@ TEST_F(DirectoryIndexTest, AnswersLikeTheLookupsThatListTheDirectory) {
                          "sub",   "TWIN",   "twin",     "link",     "dangling", "DANGLING", "dirlink", "Sub/x",
                          "", ".", "..",     "d*",       "?ATA",     std::string("Data\0x", 6)};
   for (const std::string& directory : {dir_.path(), dir_.path() + testing_support::OnHost("/")}) {
-    const fs_layer::DirectoryIndex index(directory);
-    const std::string resolved = fs_layer::ResolvePath(directory);
+    const host::DirectoryIndex index(directory);
+    const std::string resolved = host::ResolvePath(directory);
     for (const std::string& name : names) {
       SCOPED_TRACE(directory + " | " + name);
       const std::string path = host::Join(resolved, name);
-      EXPECT_EQ(index.Resolve(name), fs_layer::ResolvePath(path));
-      EXPECT_EQ(index.Exists(name), fs_layer::Exists(path));
-      EXPECT_EQ(index.KindOf(name), fs_layer::KindOf(path));
+      EXPECT_EQ(index.Resolve(name), host::ResolvePath(path));
+      EXPECT_EQ(index.Exists(name), host::Exists(path));
+      EXPECT_EQ(index.KindOf(name), host::KindOf(path));
       EXPECT_EQ(index.HasVisibleFile(name), FileFound(path));
     }
   }
@@ -56,22 +56,22 @@ TEST_F(DirectoryIndexTest, AnswersLikeTheLookupsThatListTheDirectory) {
 
 TEST_F(DirectoryIndexTest, TheDirectoryIsLookedUpIgnoringCase) {
   WriteFile(dir_.Sub("Sub/Inner.Txt"), "");
-  const fs_layer::DirectoryIndex index(dir_.Sub("SUB"));
+  const host::DirectoryIndex index(dir_.Sub("SUB"));
   EXPECT_EQ(index.Resolve("INNER.TXT"), dir_.Sub("Sub/Inner.Txt"));
   EXPECT_EQ(index.Resolve("other"), dir_.Sub("Sub/other"));
 }
 
 TEST_F(DirectoryIndexTest, TheCurrentDirectoryGivesRelativePaths) {
-  ASSERT_TRUE(fs_layer::ChangeDirectory(dir_.path()));
-  const fs_layer::DirectoryIndex index("");
+  ASSERT_TRUE(host::ChangeDirectory(dir_.path()));
+  const host::DirectoryIndex index("");
   for (const char* name : {"data", "PLAIN.TXT", "new.txt"}) {
-    EXPECT_EQ(index.Resolve(name), fs_layer::ResolvePath(name)) << name;
+    EXPECT_EQ(index.Resolve(name), host::ResolvePath(name)) << name;
     EXPECT_EQ(index.HasVisibleFile(name), FileFound(name)) << name;
   }
 }
 
 TEST_F(DirectoryIndexTest, FilesPlacedThroughTheIndexAreFoundIgnoringCase) {
-  fs_layer::DirectoryIndex index(dir_.Sub("Sub"));
+  host::DirectoryIndex index(dir_.Sub("Sub"));
   WriteFile(dir_.Sub("one"), "1");
   WriteFile(dir_.Sub("two"), "2");
   WriteFile(dir_.Sub("three"), "3");
@@ -90,7 +90,7 @@ TEST_F(DirectoryIndexTest, FilesPlacedThroughTheIndexAreFoundIgnoringCase) {
 }
 
 TEST_F(DirectoryIndexTest, TargetsOutsideTheDirectoryAreLookedUpOnTheHost) {
-  fs_layer::DirectoryIndex index(dir_.Sub("Sub"));
+  host::DirectoryIndex index(dir_.Sub("Sub"));
   WriteFile(dir_.Sub("Sub/one"), "1");
   WriteFile(dir_.Sub("Sub/two"), "2");
   EXPECT_TRUE(index.Rename(dir_.Sub("Sub/one"), dir_.Sub("plain.txt")));

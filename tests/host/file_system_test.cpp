@@ -20,7 +20,7 @@ using testing_support::WriteFile;
 
 class FileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(fs_layer::ChangeDirectory(dir_.path())); }
+  void SetUp() override { ASSERT_TRUE(host::ChangeDirectory(dir_.path())); }
   ScopedTempDir dir_;
 };
 
@@ -51,7 +51,7 @@ TEST_F(FileSystemTest, ResolvePathMatchesEachComponentIgnoringCase) {
     std::replace(path.begin(), path.end(), '/', host::kDelimiter);
     return path;
   };
-  for (const Case& c : cases) EXPECT_EQ(fs_layer::ResolvePath(on_host(c.in)), on_host(c.out)) << '"' << c.in << '"';
+  for (const Case& c : cases) EXPECT_EQ(host::ResolvePath(on_host(c.in)), on_host(c.out)) << '"' << c.in << '"';
 }
 
 TEST(WildcardMatch, StarAndQuestionMarkIgnoringAsciiCase) {
@@ -67,7 +67,7 @@ TEST(WildcardMatch, StarAndQuestionMarkIgnoringAsciiCase) {
       {"[ab]", "a", false}, {"*.*", ".profile", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(fs_layer::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+    EXPECT_EQ(host::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
 }
 
 TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
@@ -78,21 +78,21 @@ TEST_F(FileSystemTest, ListMatchingInByteOrderWithAttributes) {
   MakeDirs(dir_.Sub("D"));
   symlink("a.txt", dir_.Sub("link").c_str());
   symlink("nowhere", dir_.Sub("dangling").c_str());
-  auto names = [](const std::vector<fs_layer::DirEntry>& entries) {
+  auto names = [](const std::vector<host::DirEntry>& entries) {
     std::vector<std::string> out;
     for (const auto& e : entries) out.push_back(e.name);
     return out;
   };
-  const auto all = fs_layer::ListMatching("*", fs_layer::ListDirectories::kInclude);
+  const auto all = host::ListMatching("*", host::ListDirectories::kInclude);
   EXPECT_EQ(names(all), (std::vector<std::string>{".h", "A.TXT", "B", "D", "a.txt", "b", "link", "~x"}));
-  EXPECT_EQ(names(fs_layer::ListMatching("*", fs_layer::ListDirectories::kExclude)),
+  EXPECT_EQ(names(host::ListMatching("*", host::ListDirectories::kExclude)),
             (std::vector<std::string>{".h", "A.TXT", "B", "a.txt", "b", "link", "~x"}));
-  EXPECT_EQ(names(fs_layer::ListMatching("a.*", fs_layer::ListDirectories::kExclude)),
+  EXPECT_EQ(names(host::ListMatching("a.*", host::ListDirectories::kExclude)),
             (std::vector<std::string>{"A.TXT", "a.txt"}));
-  EXPECT_EQ(names(fs_layer::ListMatching(dir_.path() + testing_support::OnHost("/B"), fs_layer::ListDirectories::kExclude)),
+  EXPECT_EQ(names(host::ListMatching(dir_.path() + testing_support::OnHost("/B"), host::ListDirectories::kExclude)),
             (std::vector<std::string>{"B", "b"}));
-  EXPECT_TRUE(fs_layer::ListMatching("missing/*", fs_layer::ListDirectories::kInclude).empty());
-  EXPECT_TRUE(fs_layer::ListMatching("d/", fs_layer::ListDirectories::kInclude).empty());
+  EXPECT_TRUE(host::ListMatching("missing/*", host::ListDirectories::kInclude).empty());
+  EXPECT_TRUE(host::ListMatching("d/", host::ListDirectories::kInclude).empty());
   ASSERT_EQ(all.size(), 8u);
   EXPECT_TRUE(all[0].is_hidden);
   EXPECT_FALSE(all[1].is_hidden);
@@ -113,10 +113,10 @@ TEST_F(FileSystemTest, ListMatchingFileNamesNamesWhatListMatchingListsWithoutDir
   symlink("nowhere", dir_.Sub("dangling.x").c_str());
   for (const std::string& spec : std::vector<std::string>{"*", "*.*", "a.*", dir_.path() + testing_support::OnHost("/B"), "missing/*"}) {
     std::vector<std::string> listed;
-    for (const auto& entry : fs_layer::ListMatching(spec, fs_layer::ListDirectories::kExclude)) listed.push_back(entry.name);
-    EXPECT_EQ(fs_layer::ListMatchingFileNames(spec), listed) << spec;
+    for (const auto& entry : host::ListMatching(spec, host::ListDirectories::kExclude)) listed.push_back(entry.name);
+    EXPECT_EQ(host::ListMatchingFileNames(spec), listed) << spec;
   }
-  EXPECT_EQ(fs_layer::ListMatchingFileNames("*"), (std::vector<std::string>{".h", "A.TXT", "a.txt", "b", "link.txt"}));
+  EXPECT_EQ(host::ListMatchingFileNames("*"), (std::vector<std::string>{".h", "A.TXT", "a.txt", "b", "link.txt"}));
 #endif
 }
 
@@ -128,7 +128,7 @@ TEST_F(FileSystemTest, ListMatchingMarksReadOnlyFiles) {
   WriteFile(dir_.Sub("ro"), "r");
   WriteFile(dir_.Sub("rw"), "w");
   chmod(dir_.Sub("ro").c_str(), 0444);
-  const auto entries = fs_layer::ListMatching("r?", fs_layer::ListDirectories::kExclude);
+  const auto entries = host::ListMatching("r?", host::ListDirectories::kExclude);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_TRUE(entries[0].is_read_only);
   EXPECT_FALSE(entries[1].is_read_only);
@@ -136,38 +136,38 @@ TEST_F(FileSystemTest, ListMatchingMarksReadOnlyFiles) {
 }
 
 TEST_F(FileSystemTest, FreeSpaceFromTheProviderOrTheHost) {
-  fs_layer::SetFreeSpaceProvider([](std::string_view) { return std::optional<std::uint64_t>(3199551); });
-  EXPECT_EQ(fs_layer::FreeSpace("."), 3199551u);
-  fs_layer::SetFreeSpaceProvider({});
-  EXPECT_GT(fs_layer::FreeSpace(dir_.path()).value_or(0), 0u);
-  EXPECT_FALSE(fs_layer::FreeSpace("missing/dir"));
+  host::SetFreeSpaceProvider([](std::string_view) { return std::optional<std::uint64_t>(3199551); });
+  EXPECT_EQ(host::FreeSpace("."), 3199551u);
+  host::SetFreeSpaceProvider({});
+  EXPECT_GT(host::FreeSpace(dir_.path()).value_or(0), 0u);
+  EXPECT_FALSE(host::FreeSpace("missing/dir"));
 }
 
 TEST_F(FileSystemTest, DirectoriesAreFoundIgnoringCase) {
   MakeDirs(dir_.Sub("SUB"));
-  EXPECT_FALSE(fs_layer::MakeDirectory("sub"));  // exists as SUB: no second directory
-  EXPECT_FALSE(fs_layer::MakeDirectory("a/b"));
-  EXPECT_TRUE(fs_layer::MakeDirectory("sub/Inner"));
-  EXPECT_TRUE(fs_layer::IsEnterableDirectory("SUB/INNER"));
-  EXPECT_FALSE(fs_layer::IsEnterableDirectory("missing"));
-  EXPECT_TRUE(fs_layer::Exists("sub/inner"));
+  EXPECT_FALSE(host::MakeDirectory("sub"));  // exists as SUB: no second directory
+  EXPECT_FALSE(host::MakeDirectory("a/b"));
+  EXPECT_TRUE(host::MakeDirectory("sub/Inner"));
+  EXPECT_TRUE(host::IsEnterableDirectory("SUB/INNER"));
+  EXPECT_FALSE(host::IsEnterableDirectory("missing"));
+  EXPECT_TRUE(host::Exists("sub/inner"));
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"SUB/", "SUB/Inner/"}));
-  EXPECT_TRUE(fs_layer::ChangeDirectory("sub/inner"));
-  EXPECT_EQ(fs_layer::CurrentDirectory(), dir_.Sub("SUB/Inner"));
-  EXPECT_TRUE(fs_layer::ChangeDirectory(".."));
-  EXPECT_TRUE(fs_layer::RemoveDirectory("INNER"));
-  EXPECT_FALSE(fs_layer::Exists("inner"));
+  EXPECT_TRUE(host::ChangeDirectory("sub/inner"));
+  EXPECT_EQ(host::CurrentDirectory(), dir_.Sub("SUB/Inner"));
+  EXPECT_TRUE(host::ChangeDirectory(".."));
+  EXPECT_TRUE(host::RemoveDirectory("INNER"));
+  EXPECT_FALSE(host::Exists("inner"));
 }
 
 TEST_F(FileSystemTest, FileOperationsUseTheExistingName) {
   WriteFile(dir_.Sub("KELVANE.CTL"), "old");
   WriteFile(dir_.Sub("new.tmp"), "new");
   WriteFile(dir_.Sub("KBASE.ZIP"), "zip");
-  EXPECT_EQ(fs_layer::ReadFile("kelvane.ctl").value_or(""), "old");
-  EXPECT_FALSE(fs_layer::ReadFile("missing"));
-  EXPECT_TRUE(fs_layer::RenameFile("NEW.TMP", "kelvane.ctl"));
-  EXPECT_TRUE(fs_layer::DeleteFile("kbase.zip"));
-  EXPECT_FALSE(fs_layer::DeleteFile("kbase.zip"));
+  EXPECT_EQ(host::ReadFile("kelvane.ctl").value_or(""), "old");
+  EXPECT_FALSE(host::ReadFile("missing"));
+  EXPECT_TRUE(host::RenameFile("NEW.TMP", "kelvane.ctl"));
+  EXPECT_TRUE(host::DeleteFile("kbase.zip"));
+  EXPECT_FALSE(host::DeleteFile("kbase.zip"));
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"KELVANE.CTL"}));
   EXPECT_EQ(ReadFile(dir_.Sub("KELVANE.CTL")).value_or(""), "new");
 }
@@ -187,7 +187,7 @@ TEST_F(FileSystemTest, CopyFileWritesACompleteTargetOrNothing) {
       {"src.txt", "dir", false, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(fs_layer::CopyFile(c.source, c.target, c.fail_if_exists), c.ok) << c.source << " -> " << c.target;
+    EXPECT_EQ(host::CopyFile(c.source, c.target, c.fail_if_exists), c.ok) << c.source << " -> " << c.target;
   EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"DIR/", "SRC.TXT", "TARGET", "copy"}));
   EXPECT_EQ(ReadFile(dir_.Sub("TARGET")).value_or(""), std::string(200000, 's'));
 #ifndef _WIN32  // Windows keeps a read-only attribute, not permission bits

@@ -47,9 +47,9 @@ TEST(HostFile, CreateNewFileNeverTakesAnExistingName) {
 #ifndef _WIN32  // symbolic links take a privilege on Windows, and wine's are half made
   // Not through a link either, also a dangling one.
   const std::string link = host::Join(dir.path(), "LINK.MNU");
-  ASSERT_TRUE(fs_layer::MakeSymbolicLink(host::Join(dir.path(), "ELSEWHERE"), link));
+  ASSERT_TRUE(host::MakeSymbolicLink(host::Join(dir.path(), "ELSEWHERE"), link));
   EXPECT_FALSE(host::CreateNewFile(link, 0644).IsOpen());
-  EXPECT_FALSE(fs_layer::Exists(host::Join(dir.path(), "ELSEWHERE")));
+  EXPECT_FALSE(host::Exists(host::Join(dir.path(), "ELSEWHERE")));
 #endif
 }
 
@@ -73,7 +73,7 @@ TEST(HostFile, StatusTellsKindsSizesAndIdentity) {
 
 #ifndef _WIN32  // symbolic links take a privilege on Windows, and wine's are half made
   const std::string link = host::Join(dir.path(), "LINK");
-  ASSERT_TRUE(fs_layer::MakeSymbolicLink(path, link));
+  ASSERT_TRUE(host::MakeSymbolicLink(path, link));
   EXPECT_EQ(host::LinkStatusOf(link)->kind, host::EntryKind::kSymbolicLink);
   EXPECT_EQ(host::StatusOf(link)->kind, host::EntryKind::kRegular);
 #endif

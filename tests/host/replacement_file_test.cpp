@@ -22,7 +22,7 @@ using testing_support::WriteFile;
 
 class ReplacementFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(fs_layer::ChangeDirectory(dir_.path())); }
+  void SetUp() override { ASSERT_TRUE(host::ChangeDirectory(dir_.path())); }
   ScopedTempDir dir_;
 };
 
@@ -142,11 +142,11 @@ TEST_F(ReplacementFileTest, TheNewFileKeepsTheOwnerAndGroupOfTheOneItReplaces) {
        }},
       {"copy over it",
        [](const std::string& installed, const std::string& fresh) {
-         return fs_layer::CopyOwnerAndPermissions(installed, fresh) && fs_layer::CopyFile(fresh, installed, false);
+         return host::CopyOwnerAndPermissions(installed, fresh) && host::CopyFile(fresh, installed, false);
        }},
       {"move over it",
        [](const std::string& installed, const std::string& fresh) {
-         return fs_layer::CopyOwnerAndPermissions(installed, fresh) && fs_layer::RenameFile(fresh, installed);
+         return host::CopyOwnerAndPermissions(installed, fresh) && host::RenameFile(fresh, installed);
        }},
   };
   for (const Case& c : cases) {

@@ -17,7 +17,7 @@ file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${ROOT}
   ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/src/*.inc ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
 set(found "")
 foreach(source ${sources})
-  if(source MATCHES "^src/host/")
+  if(source MATCHES "^src/(host|widgets/win32)/")
     continue()
   endif()
   file(STRINGS ${ROOT}/${source} lines REGEX "${include_pattern}")

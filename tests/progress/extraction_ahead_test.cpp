@@ -74,7 +74,7 @@ class ExtractionAheadTest : public ::testing::Test {
   // The files of a directory but its marker.
   static Strings Members(const std::string& directory) {
     Strings names;
-    for (const std::string& name : fs_layer::ListMatchingFileNames(directory + testing_support::OnHost("/*")))
+    for (const std::string& name : host::ListMatchingFileNames(directory + testing_support::OnHost("/*")))
       if (name != kTempDirMarker) names.push_back(name);
     return names;
   }
@@ -116,7 +116,7 @@ TEST_F(ExtractionAheadTest, AnotherJobOrAFailedOneLeavesNothingBehind) {
     second = taken->directory;
     EXPECT_EQ(Members(second), (Strings{"A.MN1", "B.MN1"}));
   }
-  EXPECT_FALSE(fs_layer::Exists(second)) << "the second directory goes, with members taken but not placed";
+  EXPECT_FALSE(host::Exists(second)) << "the second directory goes, with members taken but not placed";
   EXPECT_EQ(Members(state_.TempDir.str()), Strings{});
 }
 

@@ -37,13 +37,13 @@ class InstallScheduleTest : public ::testing::Test {
     MakeDirs(source_);
     state_.DestDir = dest_;
     state_.SourceDir = source_;
-    ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
+    ASSERT_TRUE(host::ChangeDirectory(dest_));
   }
 
   // The target is handed over and is also the current directory.
   UnpackArchiveFn Recorder() {
     return [this](std::string_view archive, const std::string& target) {
-      EXPECT_EQ(fs_layer::CurrentDirectory(), target);
+      EXPECT_EQ(host::CurrentDirectory(), target);
       const std::string directory = target == dest_ ? "" : target.substr(dest_.size() + 1);
       calls_.push_back({state_.Stage, state_.StageLanguage, directory, std::string(archive)});
     };
@@ -118,10 +118,10 @@ TEST_F(InstallScheduleTest, RunsTheStepsOfTheChosenLanguagesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
+    host::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
-    ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
+    ASSERT_TRUE(host::ChangeDirectory(dest_));
     calls_.clear();
     state_ = InstallState{};
     state_.DestDir = dest_;
@@ -133,7 +133,7 @@ TEST_F(InstallScheduleTest, RunsTheStepsOfTheChosenLanguagesInOrder) {
     for (Call& call : expected) call.directory = testing_support::OnHost(call.directory);
     EXPECT_EQ(calls_, expected);
     EXPECT_EQ(ListTree(dest_), c.tree);
-    EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
+    EXPECT_EQ(host::CurrentDirectory(), source_);
     EXPECT_TRUE(view_.log.empty());
   }
 }
@@ -185,7 +185,7 @@ TEST_F(InstallScheduleTest, AnArchiveErrorEndsTheSchedule) {
                    state_, view_),
                ZipError);
   EXPECT_EQ(calls_.back().archive, "KUTIL.ZIP");
-  EXPECT_EQ(fs_layer::CurrentDirectory(), dest_ + testing_support::OnHost("/UTIL"));
+  EXPECT_EQ(host::CurrentDirectory(), dest_ + testing_support::OnHost("/UTIL"));
   EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), "english");
 }
 
@@ -204,14 +204,14 @@ TEST_F(InstallScheduleTest, ChoosesTheMessageFileOfTheProgramLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
+    host::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
     for (const std::string& name : c.present) WriteFile(dest_ + testing_support::OnHost("/" + std::string(name)), name.substr(8));
     state_.MsgLanguage = c.language;
     ChooseMessageFile(state_);
     EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), c.message_file);
-    for (const std::string& name : c.present) EXPECT_TRUE(fs_layer::Exists(dest_ + testing_support::OnHost("/" + std::string(name)))) << name;
+    for (const std::string& name : c.present) EXPECT_TRUE(host::Exists(dest_ + testing_support::OnHost("/" + std::string(name)))) << name;
   }
 }
 

@@ -17,7 +17,7 @@
 #include "host/file_system.h"
 #include "progress/interruption.h"
 #include "progress/temp_dir.h"
-#include "setup_dialog/go_sequence.h"
+#include "run/go_sequence.h"
 #include "testing/dos_lines.h"
 #include "testing/test_support.h"
 #include "testing/zip_fixture.h"
@@ -40,7 +40,7 @@ class RunSequenceTest : public ::testing::Test {
     MakeDirs(source_);
     MakeDirs(dest_);
     ResetState();
-    ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
+    ASSERT_TRUE(host::ChangeDirectory(dest_));
   }
 
   // The state as the Go sequence leaves it for one run.
@@ -116,7 +116,7 @@ TEST_F(RunSequenceTest, InstallsANewBulletinBoard) {
   EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/MENUS/GERMAN/MAIN.MNU")), "de menu");
   EXPECT_EQ(ListTree(source_), kArchives) << "TempDir removed";
   EXPECT_FALSE(state_.TempDirCreated);
-  EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
+  EXPECT_EQ(host::CurrentDirectory(), source_);
   ASSERT_FALSE(view_.log.empty());
   EXPECT_EQ(view_.log.front(), "Unpacking KBASE.ZIP ...");
   EXPECT_EQ(view_.log.back(), "Unpack finished.");
@@ -193,10 +193,10 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
+    host::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
-    ASSERT_TRUE(fs_layer::ChangeDirectory(dest_));
+    ASSERT_TRUE(host::ChangeDirectory(dest_));
     WriteFile(dest_ + testing_support::OnHost("/MAIN.EXE"), "old exe");
     WriteFile(dest_ + testing_support::OnHost("/USERS.DAT"), "my users");
     WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), DosLines({"[System]", "SYSOP Me"}));
@@ -215,10 +215,10 @@ TEST_F(RunSequenceTest, UpgradesAnInstallationAndItsControlFiles) {
     for (const std::string& message : c.messages)
       EXPECT_NE(std::find(view_.log.begin(), view_.log.end(), message), view_.log.end()) << message;
     EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), c.outcome == RunOutcome::kUnpacked ? "german messages" : "installed messages");
-    EXPECT_TRUE(fs_layer::Exists(dest_ + testing_support::OnHost("/AREAS.KEL")));
-    EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/kelvane.upd")));
-    EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/MENUS/ENGLISH/MAIN.MNU")));
-    EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
+    EXPECT_TRUE(host::Exists(dest_ + testing_support::OnHost("/AREAS.KEL")));
+    EXPECT_FALSE(host::Exists(dest_ + testing_support::OnHost("/kelvane.upd")));
+    EXPECT_FALSE(host::Exists(dest_ + testing_support::OnHost("/MENUS/ENGLISH/MAIN.MNU")));
+    EXPECT_EQ(host::CurrentDirectory(), source_);
     const auto finished = std::find(view_.log.begin(), view_.log.end(), "Unpack finished.");
     ASSERT_NE(finished, view_.log.end());
     ASSERT_NE(finished + 1, view_.log.end());
@@ -234,10 +234,10 @@ TEST_F(RunSequenceTest, ADamagedArchiveEndsTheRunWithItsMessage) {
   EXPECT_EQ(view_.messages, Strings{"Error reading Zip File"});
   EXPECT_EQ(std::count(view_.log.begin(), view_.log.end(), "Unpack finished."), 0);
   EXPECT_TRUE(state_.TempDirCreated);
-  EXPECT_TRUE(fs_layer::IsEnterableDirectory(state_.TempDir));
+  EXPECT_TRUE(host::IsEnterableDirectory(state_.TempDir));
   EXPECT_EQ(ListTree(state_.TempDir.str()), Strings{"setup.pid"});
-  EXPECT_TRUE(fs_layer::Exists(dest_ + testing_support::OnHost("/TXTFILE/LOGO.ANS")));
-  EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/DOC/GUIDE.DOC")));
+  EXPECT_TRUE(host::Exists(dest_ + testing_support::OnHost("/TXTFILE/LOGO.ANS")));
+  EXPECT_FALSE(host::Exists(dest_ + testing_support::OnHost("/DOC/GUIDE.DOC")));
 }
 
 // A damaged member: the component's text first, then the archive, the member and what was found;
@@ -284,7 +284,7 @@ TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone
   WatchInterruptions();
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
-    fs_layer::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
+    host::ChangeDirectory(dir_.path());  // Windows removes no directory that is current
     std::filesystem::remove_all(dest_);
     MakeDirs(dest_);
     WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL"), DosLines({"[System]", "SYSOP Me"}));
@@ -304,8 +304,8 @@ TEST_F(RunSequenceTest, ASignalStopsTheRunBetweenMembersAndLeavesNothingHalfDone
     EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/MAIN.EXE")), "new exe");  // the archive before was placed
     EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), "installed messages");
     EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/KELVANE.CTL")), DosLines({"[System]", "SYSOP Me"}));
-    EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/kelmsg.$$$")));
-    EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/MENUS/ENGLISH/MAIN.MNU")));
+    EXPECT_FALSE(host::Exists(dest_ + testing_support::OnHost("/kelmsg.$$$")));
+    EXPECT_FALSE(host::Exists(dest_ + testing_support::OnHost("/MENUS/ENGLISH/MAIN.MNU")));
     ClearTempDir(state_);
     EXPECT_EQ(ListTree(source_), kArchives) << "TempDir removed";
   }
@@ -344,8 +344,8 @@ TEST_F(RunSequenceTest, ASignalDuringTheUpdateScriptStopsItBeforeAnyControlFileC
   EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/MAIN.EXE")), "new exe");
   EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/KELVANE.CTL")), control);
   EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/kelvane.msg")), "installed messages");
-  for (const char* left : {"kelmsg.$$$", "install.tmp", "kelvane.upd"}) EXPECT_FALSE(fs_layer::Exists(dest_ + testing_support::OnHost("/" + std::string(left)))) << left;
-  EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
+  for (const char* left : {"kelmsg.$$$", "install.tmp", "kelvane.upd"}) EXPECT_FALSE(host::Exists(dest_ + testing_support::OnHost("/" + std::string(left)))) << left;
+  EXPECT_EQ(host::CurrentDirectory(), source_);
 #endif
 }
 

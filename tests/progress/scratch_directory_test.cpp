@@ -44,7 +44,7 @@ TEST(ScratchDirectoryTest, LinksEachFileOfTheDistributionFoundIgnoringCase) {
   ASSERT_EQ(linked, scratch.Path() + testing_support::OnHost("/source"));
   std::set<std::string> links;
   for (const auto& entry : std::filesystem::directory_iterator(linked)) {
-#ifndef _WIN32  // hard links or copies on Windows (fs_layer::MakeReadingLink)
+#ifndef _WIN32  // hard links or copies on Windows (host::MakeReadingLink)
     EXPECT_TRUE(entry.is_symlink()) << entry.path();
 #endif
     links.insert(entry.path().filename().string());

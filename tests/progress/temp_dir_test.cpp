@@ -166,7 +166,7 @@ TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {
   state_.SourceDir = dir_.Sub("MEDIUM");
   ASSERT_TRUE(CreateTempDir(state_, Tags({"123"})));
   EXPECT_EQ(state_.TempDir.str(), dir_.Sub("SYSTMP/TMP123"));
-  EXPECT_TRUE(fs_layer::IsEnterableDirectory(state_.TempDir));
+  EXPECT_TRUE(host::IsEnterableDirectory(state_.TempDir));
 }
 
 TEST_F(TempDirTest, ARunWithoutAnyTemporaryDirectoryFails) {

@@ -36,7 +36,7 @@ class UnpackArchiveTest : public ::testing::Test {
     ASSERT_TRUE(CreateTempDir(state_, [] { return std::string("5723"); }));
     ASSERT_EQ(state_.TempDir.str(), temp_);
     // Not the target: the members go where the call says, whatever directory is current.
-    ASSERT_TRUE(fs_layer::ChangeDirectory(source_));
+    ASSERT_TRUE(host::ChangeDirectory(source_));
   }
 
   void Unpack(std::string_view archive, InstallStage stage, int language) {
@@ -74,7 +74,7 @@ TEST_F(UnpackArchiveTest, PlacesTheStageMembersUnderTheirInstalledNames) {
   EXPECT_EQ(view_.file, "main2.mnU");
   EXPECT_GE(view_.pumps, 4);
   EXPECT_EQ(ListTree(temp_), kOnlyTheMarker);
-  EXPECT_EQ(fs_layer::CurrentDirectory(), source_);
+  EXPECT_EQ(host::CurrentDirectory(), source_);
 }
 
 TEST_F(UnpackArchiveTest, MovesTheGaugeOverEveryExtractedFileAndEmptiesTempDir) {

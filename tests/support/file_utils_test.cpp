@@ -25,7 +25,7 @@ class FileUtilsTest : public ::testing::Test {
     chmod(dir_.Sub("readonly.txt").c_str(), 0444);
     MakeDirs(dir_.Sub("SUBDIR"));
     WriteFile(dir_.Sub("SUBDIR/Inner.Txt"), "i");
-    ASSERT_TRUE(fs_layer::ChangeDirectory(dir_.path()));
+    ASSERT_TRUE(host::ChangeDirectory(dir_.path()));
   }
   ScopedTempDir dir_;
 };
@@ -59,7 +59,7 @@ TEST_F(FileUtilsTest, CopyFileToReportsWhetherTheSourceWasFound) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CopyFileTo(c.source, c.target, c.fail_if_exists), c.result) << c.source << " -> " << c.target;
-    std::optional<std::string> after = fs_layer::ReadFile(c.target);
+    std::optional<std::string> after = host::ReadFile(c.target);
     EXPECT_EQ(after.value_or(""), c.target_after) << c.target;
   }
   EXPECT_EQ(ListTree(dir_.path()),
@@ -83,10 +83,10 @@ TEST_F(FileUtilsTest, IsDirectoryNeverMovesTheCurrentDirectory) {
       {"kbase.zip", false}, {"kbase.zip/", false}, {"missing", false}, {"missing/", false},
       {".", true}, {dir_.path(), true}, {dir_.path() + testing_support::OnHost("/"), true},
   };
-  const std::string before = fs_layer::CurrentDirectory();
+  const std::string before = host::CurrentDirectory();
   for (const Case& c : cases) {
     EXPECT_EQ(IsDirectory(c.path), c.result) << '"' << c.path << '"';
-    EXPECT_EQ(fs_layer::CurrentDirectory(), before) << c.path;
+    EXPECT_EQ(host::CurrentDirectory(), before) << c.path;
   }
 }
 

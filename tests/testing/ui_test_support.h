@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "widgets/message_box.h"
+#include "widgets/qt/message_box.h"
 
 namespace testing_support {
 

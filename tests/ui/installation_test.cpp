@@ -8,8 +8,8 @@
 
 #include "host/file_system.h"
 #include "host/text_encoding.h"
-#include "widgets/directory_edit.h"
-#include "progress/ui/progress_dialog.h"
+#include "widgets/qt/directory_edit.h"
+#include "progress_dialog/ui/progress_dialog.h"
 #include "setup_dialog/ui/setup_dialog.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
@@ -31,7 +31,7 @@ class InstallationTest : public QObject {
     tmp_ = std::make_unique<ScopedTempDir>();
     testing_support::MakeDirs(tmp_->Sub("dist"));
     testing_support::WriteSampleDistribution(tmp_->Sub("dist"));
-    fs_layer::SetFreeSpaceProvider([](std::string_view) { return std::uint64_t{1} << 40; });
+    host::SetFreeSpaceProvider([](std::string_view) { return std::uint64_t{1} << 40; });
     messages_ = std::make_unique<MessageBoxRecorder>();
     state_ = std::make_unique<InstallState>();
     form_ = std::make_unique<TForm1>(*state_, kStandardUpgradeList);
@@ -42,7 +42,7 @@ class InstallationTest : public QObject {
   void cleanup() {
     form_.reset();
     messages_.reset();
-    fs_layer::SetFreeSpaceProvider({});
+    host::SetFreeSpaceProvider({});
     tmp_.reset();
   }
 
@@ -101,7 +101,7 @@ class InstallationTest : public QObject {
     installed.sort();
     QCOMPARE(installed, tree);
     // The message file is looked up as the installer looks it up, ignoring case.
-    QVERIFY(fs_layer::ReadFile(tmp_->Sub("dest/KELVANE.MSG")).value_or("").find(messages.toStdString()) !=
+    QVERIFY(host::ReadFile(tmp_->Sub("dest/KELVANE.MSG")).value_or("").find(messages.toStdString()) !=
             std::string::npos);
     QCOMPARE(ReadFile(tmp_->Sub("dest/DOC/GUIDE.DOC")).value_or(""), guide.toStdString());
     const std::string ctl = ReadFile(tmp_->Sub("dest/KELVANE.CTL")).value_or("");
@@ -131,8 +131,8 @@ class InstallationTest : public QObject {
     QCOMPARE(ReadFile(tmp_->Sub("dest/MAIN.EXE")).value_or(""), std::string("main 1.61"));
     QCOMPARE(ReadFile(tmp_->Sub("dest/USERS.DAT")).value_or(""), std::string("my users"));
     QCOMPARE(ReadFile(tmp_->Sub("dest/KELVANE.CTL")).value_or(""), testing_support::DosLines({"[SYSTEM]", "SYSOP Me", "NODES 4"}));
-    QVERIFY(!fs_layer::Exists(tmp_->Sub("dest/kelvane.upd")));
-    QVERIFY(!fs_layer::Exists(tmp_->Sub("dest/MENUS/ENGLISH/MAIN.MNU")));
+    QVERIFY(!host::Exists(tmp_->Sub("dest/kelvane.upd")));
+    QVERIFY(!host::Exists(tmp_->Sub("dest/MENUS/ENGLISH/MAIN.MNU")));
   }
 
   void failedRunIsReportedAbortedAndItsTempDirCleared() {
@@ -147,9 +147,9 @@ class InstallationTest : public QObject {
     QCOMPARE(messages_->texts.size(), 2);
     QCOMPARE(messages_->texts.last(), QString("Installation aborted."));
     QVERIFY(!state_->TempDir.empty());
-    QVERIFY(!fs_layer::Exists(state_->TempDir));
+    QVERIFY(!host::Exists(state_->TempDir));
     QCOMPARE(ListTree(tmp_->Sub("dist")).size(), std::size_t{5});
-    QVERIFY(!fs_layer::Exists(tmp_->Sub("dest/KELVANE.CTL")));
+    QVERIFY(!host::Exists(tmp_->Sub("dest/KELVANE.CTL")));
   }
 
  private:

@@ -10,9 +10,9 @@
 
 #include "host/file_system.h"
 #include "host/text_encoding.h"
-#include "widgets/gauge.h"
-#include "progress/ui/progress_dialog.h"
-#include "setup_dialog/go_sequence.h"
+#include "widgets/qt/gauge.h"
+#include "progress_dialog/ui/progress_dialog.h"
+#include "run/go_sequence.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
 #include "testing/tree_state.h"
@@ -83,7 +83,7 @@ class ProgressDialogTest : public QObject {
     tmp_ = std::make_unique<ScopedTempDir>();
     testing_support::MakeDirs(tmp_->Sub("dist"));
     testing_support::WriteSampleDistribution(tmp_->Sub("dist"));
-    fs_layer::SetFreeSpaceProvider([](std::string_view) { return std::uint64_t{1} << 40; });
+    host::SetFreeSpaceProvider([](std::string_view) { return std::uint64_t{1} << 40; });
     messages_ = std::make_unique<MessageBoxRecorder>();
     state_ = std::make_unique<InstallState>();
   }
@@ -91,7 +91,7 @@ class ProgressDialogTest : public QObject {
     go_.reset();
     lock_.Release();
     messages_.reset();
-    fs_layer::SetFreeSpaceProvider({});
+    host::SetFreeSpaceProvider({});
     tmp_.reset();
   }
 

@@ -13,10 +13,10 @@
 #include "board/destination_lock.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
-#include "widgets/directory_edit.h"
+#include "widgets/qt/directory_edit.h"
 #include "board/backup_writer.h"
-#include "progress/ui/progress_dialog.h"
-#include "setup_dialog/go_sequence.h"
+#include "progress_dialog/ui/progress_dialog.h"
+#include "run/go_sequence.h"
 #include "setup_dialog/ui/setup_dialog.h"
 #include "testing/sample_distribution.h"
 #include "testing/test_support.h"
@@ -31,7 +31,7 @@ class SetupDialogTest : public QObject {
  private slots:
   void init() {
     tmp_ = std::make_unique<ScopedTempDir>();
-    fs_layer::ChangeDirectory(tmp_->path());
+    host::ChangeDirectory(tmp_->path());
     // The default destination lies in the home directory; a board installed there by hand must
     // not change what the dialog preselects.
     qputenv("HOME", QByteArray::fromStdString(tmp_->path()));

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "progress/ui/progress_dialog.h"
+#include "progress_dialog/ui/progress_dialog.h"
 #include "setup_dialog/ui/setup_dialog.h"
 #include "testing/grabbed_pixels.h"
 #include "testing/test_support.h"

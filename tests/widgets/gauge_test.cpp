@@ -1,8 +1,8 @@
 #include <QFontMetrics>
 #include <QtTest>
 
-#include "widgets/design_font.h"
-#include "widgets/gauge.h"
+#include "widgets/qt/design_font.h"
+#include "widgets/qt/gauge.h"
 #include "testing/grabbed_pixels.h"
 
 using testing_support::HighestContrast;

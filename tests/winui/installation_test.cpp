@@ -10,11 +10,11 @@
 #include "host/file_system.h"
 #include "host/text_encoding.h"
 #include "setup_dialog/win32/setup_form.h"
-#include "host/winforms/application.h"
-#include "host/winforms/combo_box.h"
-#include "host/winforms/directory_edit.h"
-#include "host/winforms/edit.h"
-#include "host/winforms/wide_text.h"
+#include "widgets/win32/application.h"
+#include "widgets/win32/combo_box.h"
+#include "widgets/win32/directory_edit.h"
+#include "widgets/win32/edit.h"
+#include "host/windows/win32.h"
 #include "testing/windows/session_end_watcher.h"
 #include "winui/window_driver.h"
 
@@ -28,7 +28,7 @@ class InstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     winforms::StartApplication();
-    fs_layer::ChangeDirectory(tmp_.Path());
+    host::ChangeDirectory(tmp_.Path());
     for (const char* version : {"1.50", "1.61"}) {
       std::filesystem::create_directories(tmp_.Sub(version));
       std::string error;
@@ -52,7 +52,7 @@ class InstallationTest : public ::testing::Test {
     driver_->Then([&go, phase] { return go.IsShown() && go.phase() == phase; }, [&go, finish] { finish(go); });
     return form_->ShowModal();
   }
-  std::string Board(const std::string& name) const { return fs_layer::ReadFile(tmp_.Sub("board\\" + name)).value_or(""); }
+  std::string Board(const std::string& name) const { return host::ReadFile(tmp_.Sub("board\\" + name)).value_or(""); }
 
   winui_testing::ScratchDirectory tmp_;
   InstallState state_;
@@ -87,7 +87,7 @@ TEST_F(InstallationTest, NewInstallationThenUpgradeOfTheDemoDistribution) {
   const std::string upgraded = Board("KELVANE.CTL");
   EXPECT_NE(upgraded.find("\r\nSYSOP " + Utf8ToCp866("Иван Петров") + " "), std::string::npos) << upgraded;
   EXPECT_NE(upgraded.find("MSGBASE"), std::string::npos) << upgraded;
-  EXPECT_FALSE(fs_layer::Exists(tmp_.Sub("board\\kelvane.upd")));
+  EXPECT_FALSE(host::Exists(tmp_.Sub("board\\kelvane.upd")));
   const std::vector<std::string> upgrade_log = dynamic_cast<winforms::Memo&>(Named(form_->Go(), "Memo1")).Lines();
   EXPECT_EQ(upgrade_log.back(), "Updating CTL files ...");
 }
@@ -100,8 +100,8 @@ TEST_F(InstallationTest, FailedRunIsReportedAbortedAndItsTempDirCleared) {
   ASSERT_EQ(driver_->boxes.size(), 2u);
   EXPECT_EQ(driver_->boxes.back().text, "Installation aborted.");
   EXPECT_FALSE(state_.TempDir.empty());
-  EXPECT_FALSE(fs_layer::Exists(state_.TempDir));
-  EXPECT_FALSE(fs_layer::Exists(tmp_.Sub("board\\KELVANE.CTL")));
+  EXPECT_FALSE(host::Exists(state_.TempDir));
+  EXPECT_FALSE(host::Exists(tmp_.Sub("board\\KELVANE.CTL")));
 }
 
 // While the run changes the board (here: unpacked, the settings not yet written) Windows' question

@@ -11,14 +11,14 @@
 #include "demo/demo_distribution.h"
 #include "host/file_system.h"
 #include "host/text_encoding.h"
-#include "progress/win32/progress_form.h"
-#include "setup_dialog/go_sequence.h"
+#include "progress_dialog/win32/progress_form.h"
+#include "run/go_sequence.h"
 #include "testing/message_file.h"
-#include "host/winforms/application.h"
-#include "host/winforms/combo_box.h"
-#include "host/winforms/edit.h"
-#include "host/winforms/gauge.h"
-#include "host/winforms/wide_text.h"
+#include "widgets/win32/application.h"
+#include "widgets/win32/combo_box.h"
+#include "widgets/win32/edit.h"
+#include "widgets/win32/gauge.h"
+#include "host/windows/win32.h"
 #include "winui/window_driver.h"
 
 using Phase = TGo::Phase;
@@ -78,12 +78,12 @@ class ProgressFormTest : public ::testing::Test {
     std::filesystem::create_directories(tmp_.Sub("dist"));
     std::string error;
     ASSERT_TRUE(WriteDemoDistribution(tmp_.Sub("dist"), "1.61", error)) << error;
-    fs_layer::SetFreeSpaceProvider([](std::string_view) { return std::uint64_t{1} << 40; });
+    host::SetFreeSpaceProvider([](std::string_view) { return std::uint64_t{1} << 40; });
   }
   void TearDown() override {
     go_.reset();
     lock_.Release();
-    fs_layer::SetFreeSpaceProvider({});
+    host::SetFreeSpaceProvider({});
   }
 
   // The state the setup dialog leaves: choices checked, destination made and current.
@@ -167,7 +167,7 @@ TEST_F(ProgressFormTest, RunsOnceAndShowsTheSettingsFormCentred) {
   EXPECT_EQ(state_.Location, Utf8ToCp866("Москва"));
   EXPECT_EQ(state_.Port, "8");
   EXPECT_EQ(state_.BaudRate, 115200);
-  const std::string control = fs_layer::ReadFile(tmp_.Sub("dest\\KELVANE.CTL")).value_or("");
+  const std::string control = host::ReadFile(tmp_.Sub("dest\\KELVANE.CTL")).value_or("");
   EXPECT_NE(control.find("\r\nSYSOP " + std::string(36, 'S') + " "), std::string::npos) << control;
   EXPECT_NE(control.find("\r\nPORT 8 "), std::string::npos);
   EXPECT_NE(control.find("\r\nBAUDRATE 115200 "), std::string::npos);
@@ -195,7 +195,7 @@ TEST_F(ProgressFormTest, EscapeInTheSettingsFormActsAsOk) {
   });
   EXPECT_EQ(go_->ShowModal(), ModalResult::kOk);
   EXPECT_EQ(state_.Port, "3");
-  EXPECT_NE(fs_layer::ReadFile(tmp_.Sub("dest\\KELVANE.CTL")).value_or("").find("\r\nPORT 3 "), std::string::npos);
+  EXPECT_NE(host::ReadFile(tmp_.Sub("dest\\KELVANE.CTL")).value_or("").find("\r\nPORT 3 "), std::string::npos);
 }
 
 TEST_F(ProgressFormTest, EnterEscapeAndCloseDoNothingWhileTheRunWorks) {

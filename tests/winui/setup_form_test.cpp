@@ -11,15 +11,15 @@
 #include "demo/demo_distribution.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
-#include "setup_dialog/go_sequence.h"
+#include "run/go_sequence.h"
 #include "setup_dialog/win32/setup_form.h"
-#include "host/winforms/application.h"
-#include "host/winforms/button.h"
-#include "host/winforms/combo_box.h"
-#include "host/winforms/container.h"
-#include "host/winforms/directory_edit.h"
-#include "host/winforms/label.h"
-#include "host/winforms/wide_text.h"
+#include "widgets/win32/application.h"
+#include "widgets/win32/button.h"
+#include "widgets/win32/combo_box.h"
+#include "widgets/win32/container.h"
+#include "widgets/win32/directory_edit.h"
+#include "widgets/win32/label.h"
+#include "host/windows/win32.h"
 #include "testing/message_file.h"
 #include "winui/window_driver.h"
 
@@ -42,12 +42,12 @@ class SetupFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     winforms::StartApplication();
-    fs_layer::ChangeDirectory(tmp_.Path());
+    host::ChangeDirectory(tmp_.Path());
     form_ = std::make_unique<TForm1>(state_, kStandardUpgradeList);
   }
   void TearDown() override {
     form_.reset();
-    fs_layer::SetFreeSpaceProvider({});
+    host::SetFreeSpaceProvider({});
   }
 
   template <typename Control>
@@ -251,7 +251,7 @@ TEST_F(SetupFormTest, PreselectionFollowsTheDestinationWhileUpgradeIsChosen) {
       }
       inst_to.SetDirectory("");
       inst_to.TextBox().Focus();
-      winui_testing::Type(inst_to.TextBox(), winforms::Widen(folder));
+      winui_testing::Type(inst_to.TextBox(), host::win32::Wide(folder));
     };
     driver.Then([] { return true; }, [&] { Click(Named(*form_, "Upgrade")); });
     driver.Then([&] { return Get<winforms::RadioButton>("Upgrade").Checked(); }, [&] { choose(tmp_.Sub("board")); });
@@ -308,7 +308,7 @@ TEST_F(SetupFormTest, EachRefusalShowsItsMessageAndTheDialogStays) {
        [](const std::string&, const std::string&) { return std::string("Destination path is invalid."); }},
       {"too little space", false, true, "dest",
        [](const std::string&) {
-         fs_layer::SetFreeSpaceProvider([](std::string_view) { return std::uint64_t{3199551}; });
+         host::SetFreeSpaceProvider([](std::string_view) { return std::uint64_t{3199551}; });
        },
        [](const std::string&, const std::string&) {
          return std::string("There is not enought disk space for\ninstallation on this drive.\n\nAt least 3199552 bytes is need.");
@@ -325,7 +325,7 @@ TEST_F(SetupFormTest, EachRefusalShowsItsMessageAndTheDialogStays) {
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.what);
-    fs_layer::SetFreeSpaceProvider({});
+    host::SetFreeSpaceProvider({});
     other_run.Release();
     winui_testing::ScratchDirectory case_dir;
     const std::string source = case_dir.Sub("dist");
@@ -374,7 +374,7 @@ TEST_F(SetupFormTest, HeldFilesAreListedWithRetryAndCancel) {
   WriteText(tmp_.Sub("board\\KELVANE.EXE"), "the running board");
   // Held by the test itself, as a running board holds its program: read sharing only. (With the
   // holder program of the other tests this test program did not end under wine.)
-  const HANDLE holder = CreateFileW(winforms::Widen(tmp_.Sub("board\\KELVANE.EXE")).c_str(), GENERIC_READ,
+  const HANDLE holder = CreateFileW(host::win32::Wide(tmp_.Sub("board\\KELVANE.EXE")).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   WindowDriver driver;

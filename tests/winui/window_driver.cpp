@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "host/winforms/wide_text.h"
+#include "host/windows/win32.h"
 
 namespace winui_testing {
 
@@ -88,11 +88,11 @@ bool WindowDriver::AnswerMessageBox() {
   // itself tells it from the next one, which may get the same handle.
   if (GetPropW(box, L"KelvaneAnswered")) return true;
   ShownBox shown;
-  shown.title = winforms::Narrow(TextOf(box));
+  shown.title = host::win32::Utf8(TextOf(box));
   HWND focus = nullptr;
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     const std::wstring window_class = ClassOf(child);
-    if (window_class == L"Static" && GetWindowTextLengthW(child) > 0) shown.text = winforms::Narrow(TextOf(child));
+    if (window_class == L"Static" && GetWindowTextLengthW(child) > 0) shown.text = host::win32::Utf8(TextOf(child));
     if (window_class == L"Button" && IsWindowVisible(child)) shown.buttons.push_back(GetDlgCtrlID(child));
     if (window_class == L"Button" && (GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) focus = child;
   }

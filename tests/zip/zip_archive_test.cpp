@@ -39,7 +39,7 @@ std::string ErrorOf(const std::function<void()>& action) {
 class ZipComponentTest : public ::testing::Test {
  protected:
   void SetUp() override { MakeDirs(out_); }
-  void TearDown() override { fs_layer::SetFreeSpaceProvider({}); }
+  void TearDown() override { host::SetFreeSpaceProvider({}); }
 
   void Extract(const Strings& specs) {
     zipper_.FSpecArgs() = specs;
@@ -279,7 +279,7 @@ TEST_F(ZipComponentTest, CannotOpenAnArchiveThatIsNoFile) {
 
 TEST_F(ZipComponentTest, RefusesAMemberThatWouldNotFitTheFreeSpace) {
   WriteArchive(archive_, {{"FITS.DAT", std::string(99, 'f')}, {"BIG.DAT", std::string(100, 'b')}});
-  fs_layer::SetFreeSpaceProvider([](std::string_view) { return std::optional<std::uint64_t>(99); });
+  host::SetFreeSpaceProvider([](std::string_view) { return std::optional<std::uint64_t>(99); });
   EXPECT_EQ(ErrorOf([&] { Extract({"*.*"}); }), kFatalDllError);
   EXPECT_EQ(ListTree(out_), Strings{"FITS.DAT"});
   EXPECT_EQ(log_, Strings{"Cannot extract BIG.DAT: 100 bytes needed, 99 bytes free in " + out_});

@@ -13,8 +13,8 @@
 #include "board/recorded_choices.h"
 #include "progress/interruption.h"
 #include "progress/temp_dir.h"
-#include "progress/text/progress_screen.h"
-#include "setup_dialog/go_sequence.h"
+#include "progress_dialog/text/progress_screen.h"
+#include "run/go_sequence.h"
 #include "setup_dialog/rollback_offer.h"
 #include "terminal/screen.h"
 
@@ -87,7 +87,7 @@ void TextSetupDialog::Build() {
   lang_user_ = PlaceList(37, 5, UserLanguageItems());
   newtListboxSetCurrent(lang_user_, kDefaultUserLanguageSet);
   newtComponent label4 = newtLabel(1, 7, "Install from");
-  inst_from_ = newtEntry(15, 7, fs_layer::CurrentDirectory().c_str(), kWidth - 16, nullptr,
+  inst_from_ = newtEntry(15, 7, host::CurrentDirectory().c_str(), kWidth - 16, nullptr,
                          NEWT_FLAG_SCROLL | NEWT_FLAG_RETURNEXIT);
   newtComponent label5 = newtLabel(1, 8, "Install to");
   destination_shown_ = host::DefaultDestination();

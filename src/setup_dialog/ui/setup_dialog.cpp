@@ -15,15 +15,15 @@
 #include "installation/user_languages.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
-#include "widgets/control_placement.h"
-#include "widgets/design_font.h"
-#include "widgets/directory_edit.h"
-#include "widgets/message_box.h"
-#include "widgets/text_fit.h"
+#include "widgets/qt/control_placement.h"
+#include "widgets/qt/design_font.h"
+#include "widgets/qt/directory_edit.h"
+#include "widgets/qt/message_box.h"
+#include "widgets/qt/text_fit.h"
 #include "board/recorded_choices.h"
 #include "progress/temp_dir.h"
-#include "progress/ui/progress_dialog.h"
-#include "setup_dialog/go_sequence.h"
+#include "progress_dialog/ui/progress_dialog.h"
+#include "run/go_sequence.h"
 #include "setup_dialog/rollback_offer.h"
 
 namespace {
@@ -146,7 +146,7 @@ void TForm1::FormShow() {
   lang_doc_->setCurrentIndex(0);
   lang_prog_->setCurrentIndex(0);
   lang_user_->setCurrentIndex(kDefaultUserLanguageSet);
-  inst_from_->setText(FromHostPath(fs_layer::CurrentDirectory()));
+  inst_from_->setText(FromHostPath(host::CurrentDirectory()));
   button1_->setFocus();
 }
 

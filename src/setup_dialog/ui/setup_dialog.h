@@ -6,7 +6,7 @@
 #include "board/destination_lock.h"
 #include "installation/install_state.h"
 #include "progress/upgrade_list.h"
-#include "setup_dialog/message_table.h"
+#include "run/message_table.h"
 
 class QComboBox;
 class QLabel;

@@ -10,11 +10,11 @@
 #include "installation/languages.h"
 #include "installation/user_languages.h"
 #include "progress/temp_dir.h"
-#include "progress/win32/design_font.h"
-#include "setup_dialog/go_sequence.h"
+#include "progress_dialog/win32/design_font.h"
+#include "run/go_sequence.h"
 #include "setup_dialog/rollback_offer.h"
-#include "host/winforms/event_pump.h"
-#include "host/winforms/message_box.h"
+#include "widgets/win32/event_pump.h"
+#include "widgets/win32/message_box.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void TForm1::FormShow() {
   lang_doc_.Select(0);
   lang_prog_.Select(0);
   lang_user_.Select(kDefaultUserLanguageSet);
-  inst_from_.SetDirectory(fs_layer::CurrentDirectory());
+  inst_from_.SetDirectory(host::CurrentDirectory());
   button1_.Focus();
 }
 

@@ -9,7 +9,7 @@
 namespace testing_support {
 
 std::string MakeFreshDirectory() {
-  const std::optional<std::string> made = fs_layer::MakeUniqueDirectory(host::SystemTempDirectory(), "kelvane-test-");
+  const std::optional<std::string> made = host::MakeUniqueDirectory(host::SystemTempDirectory(), "kelvane-test-");
   if (!made) throw std::runtime_error("cannot make a directory in " + host::SystemTempDirectory());
   return *made;
 }

@@ -1,0 +1,96 @@
+#include "widgets/win32/control.h"
+
+#include <windows.h>
+
+#include "widgets/win32/form.h"
+#include "host/windows/win32.h"
+
+namespace winforms {
+
+namespace {
+
+// Control ids start above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
+// A window property rather than the window's user data, which system controls may use themselves.
+constexpr wchar_t kControlProperty[] = L"winforms.control";
+
+int NextControlId() {
+  static int next = 100;
+  return next++;
+}
+
+}  // namespace
+
+Control::Control(std::string name) : name_(std::move(name)) {}
+
+Control::Control(Control& parent, std::string name, const Creation& creation)
+    : name_(std::move(name)), form_(parent.form_), id_(NextControlId()) {
+  const std::wstring text = host::win32::Wide(creation.text);
+  HWND window = CreateWindowExW(creation.ex_style, creation.window_class, text.c_str(),
+                                creation.style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, creation.bounds.left,
+                                creation.bounds.top, creation.bounds.width, creation.bounds.height, parent.Handle(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
+  Attach(window, form_);
+  SetFont(parent.Font());
+}
+
+void Control::Attach(WindowHandle window, Form* form) {
+  handle_ = window;
+  form_ = form;
+  SetPropW(handle_, kControlProperty, this);
+  if (form_) form_->Register(*this);
+}
+
+Control::~Control() {
+  if (!handle_ || !IsWindow(handle_)) return;
+  RemovePropW(handle_, kControlProperty);
+  if (form_ && form_ != this) form_->Unregister(*this);
+  DestroyWindow(handle_);
+}
+
+Control* Control::FromHandle(WindowHandle window) {
+  return window ? static_cast<Control*>(GetPropW(window, kControlProperty)) : nullptr;
+}
+
+Bounds Control::Place() const {
+  RECT rect;
+  GetWindowRect(handle_, &rect);
+  HWND parent = GetParent(handle_);
+  if (parent && (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD)) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Control::SetPlace(const Bounds& bounds) {
+  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::MoveTo(int left, int top) {
+  SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
+void Control::SetWidth(int width) {
+  const Bounds place = Place();
+  SetWindowPos(handle_, nullptr, 0, 0, width, place.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+std::string Control::Text() const {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+  return host::win32::Utf8(text);
+}
+
+void Control::SetText(std::string_view text) { SetWindowTextW(handle_, host::win32::Wide(text).c_str()); }
+
+bool Control::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
+
+void Control::SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : FALSE); }
+
+void Control::SetFont(FontHandle font) {
+  font_ = font;
+  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void Control::Focus() { SetFocus(handle_); }
+
+bool Control::HasFocus() const { return GetFocus() == handle_; }
+
+}  // namespace winforms

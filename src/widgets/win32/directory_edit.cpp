@@ -1,0 +1,23 @@
+#include "widgets/win32/directory_edit.h"
+
+#include "widgets/win32/folder_browser.h"
+
+namespace winforms {
+
+DirectoryEdit::DirectoryEdit(Control& parent, std::string name, std::string browse_title, const Bounds& bounds)
+    : Container(parent, name, "", bounds),
+      browse_title_(std::move(browse_title)),
+      edit_(*this, name + ".Edit", "", {0, 0, bounds.width - bounds.height, bounds.height}),
+      browse_(*this, name + ".Browse", "...", {bounds.width - bounds.height, 0, bounds.height, bounds.height},
+              /*tab_stop=*/false) {
+  edit_.on_change = [this] {
+    if (on_change) on_change();
+  };
+  browse_.on_click = [this] { Browse(); };
+}
+
+void DirectoryEdit::Browse() {
+  if (const auto chosen = BrowseForFolder(*this, browse_title_, Directory())) SetDirectory(*chosen);
+}
+
+}  // namespace winforms

@@ -1,0 +1,79 @@
+#pragma once
+// A form: a top-level window that works as a dialog (Tab, Enter for the default button, Esc,
+// accelerator letters), shown modally with an OK or a cancel result.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "widgets/win32/control.h"
+
+namespace winforms {
+
+enum class ModalResult { kNone, kOk, kCancel };
+
+enum class Border {
+  kSingle,  ///< a thin fixed border with a caption
+  kDialog,  ///< the fixed dialog border with a caption
+};
+
+struct FormFrame {
+  std::string_view caption;
+  int client_width = 0;
+  int client_height = 0;
+  Border border = Border::kSingle;
+  /// The minimise box. Windows draws the caption's boxes only with a system menu, which these
+  /// forms have not: the style is kept, as the form asks for it, and shows nothing.
+  bool minimise_box = false;
+};
+
+class Form : public Control {
+ public:
+  Form(std::string name, const FormFrame& frame, FontHandle font);
+  ~Form() override;
+
+  /// Shows the form, calls Shown, and runs its modal loop until Done (or the program is told to
+  /// end: the cancel result); the form is hidden again when it returns.
+  ModalResult ShowModal();
+  /// Ends the modal loop with Result once the current message has been handled.
+  void Done(ModalResult result) { result_ = result; }
+  ModalResult Result() const { return result_; }
+  bool IsShown() const;
+  void Hide();
+
+  /// The outer window in screen coordinates, and its client area's size.
+  Bounds Frame() const;
+  void SetFrame(const Bounds& frame);
+  Bounds ClientArea() const;
+  /// Puts the form in the middle of the screen's work area.
+  void CentreOnScreen();
+
+  /// The button that Enter presses unless another button has the focus.
+  void SetDefaultButton(const Control& button);
+
+  /// The control of this form named Name (the form itself included); null when there is none.
+  Control* Find(std::string_view name) const;
+  void Register(Control& control);
+  void Unregister(Control& control);
+
+  /// What the window procedure hands on; not for the form's users.
+  void HandleActivation();
+  void HandleCancel() { CancelPressed(); }
+  void HandleClose() { CloseRequested(); }
+
+ protected:
+  /// After the form has been shown (OnShow).
+  virtual void Shown() {}
+  /// Each time the form has become active, from its message loop (OnActivate).
+  virtual void Activated() {}
+  /// Esc, or the cancel command of the dialog manager.
+  virtual void CancelPressed() {}
+  /// A close request from the window system (Alt+F4, the task bar).
+  virtual void CloseRequested() { Done(ModalResult::kCancel); }
+
+ private:
+  ModalResult result_ = ModalResult::kNone;
+  std::vector<Control*> controls_;
+};
+
+}  // namespace winforms
