@@ -1,0 +1,2 @@
+// The core is free of the toolkits.
+#include <QString>

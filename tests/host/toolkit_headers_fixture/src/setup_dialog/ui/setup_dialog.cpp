@@ -1,0 +1,2 @@
+// A dialog reaches the window system through its form library.
+#include <commctrl.h>

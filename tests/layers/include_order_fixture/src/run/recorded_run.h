@@ -1,0 +1,1 @@
+#include "progress/run_sequence.h"

@@ -1,0 +1,2 @@
+// Folders side by side include neither each other.
+#include "zip/zip_archive.h"
