@@ -1,6 +1,7 @@
 #pragma once
-// What every Windows part of the host layer shares: UTF-16 at the system's edge, UTF-8 inside,
-// and Win32 errors told as errno values, so that callers report failures one way on every host.
+// What the Windows parts of the host layer and the Win32 form library share: UTF-16 at the
+// system's edge, UTF-8 inside, and Win32 errors told as errno values, so that callers report
+// failures one way on every host.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
