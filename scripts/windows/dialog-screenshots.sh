@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes a picture of each state of both Windows dialogs into docs/windows-*.png, as wine shows
-# them: the dialog tests run on a virtual X display (Xvfb), where no window manager runs, so wine
-# draws the windows' frames and captions itself (Managed=N). At each state a test asks for its
+# them, and of three of them on a display of 144 DPI (docs/windows-*-144dpi.png): the dialog tests
+# run on a virtual X display (Xvfb), where no window manager runs, so wine draws the windows'
+# frames and captions itself (Managed=N). At each state a test asks for its
 # picture (see SaveScreenshotIfAsked) and waits while the display is read.
 #   scripts/windows/dialog-screenshots.sh [BUILD_DIRECTORY]   (default build-windows)
 set -euo pipefail
@@ -17,18 +18,26 @@ export DISPLAY=$display SHOTS=$shots BUILD=$build DOCS=$PWD/docs SCRIPTS=$PWD/sc
 scripts/windows/wine-session.sh bash -c '
   wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
   export SETUP_SCREENSHOT_DIR=$(wine winepath -w "$SHOTS" 2>/dev/null </dev/null | tr -d "\r")
-  wine "$BUILD/winui_tests.exe" --gtest_filter="SetupFormTest.DefaultsAfterShow:ProgressFormTest.RunsOnce*:ProgressFormTest.Upgrade*:ProgressFormTest.FailedRun*" </dev/null >"$SHOTS/tests.log" 2>&1 &
-  tests=$!
-  while kill -0 "$tests" 2>/dev/null; do
-    for request in "$SHOTS"/*.request; do
-      [ -e "$request" ] || continue
-      read -r left top width height <"$request"
-      xwd -root -silent >"$SHOTS/screen.xwd"
-      python3 "$SCRIPTS/xwd_to_png.py" "$SHOTS/screen.xwd" "$left" "$top" "$width" "$height" "$DOCS/$(basename "$request" .request).png"
-      rm "$request"
+  # shoot DPI SUFFIX FILTER: the pictures the tests of FILTER ask for, on a display of DPI (wine
+  # reads it from the registry as each program starts), into docs/windows-NAME$SUFFIX.png.
+  shoot() {
+    wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1
+    wine "$BUILD/winui_tests.exe" --gtest_filter="$3" </dev/null >"$SHOTS/tests.log" 2>&1 &
+    tests=$!
+    while kill -0 "$tests" 2>/dev/null; do
+      for request in "$SHOTS"/*.request; do
+        [ -e "$request" ] || continue
+        read -r left top width height <"$request"
+        xwd -root -silent >"$SHOTS/screen.xwd"
+        python3 "$SCRIPTS/xwd_to_png.py" "$SHOTS/screen.xwd" "$left" "$top" "$width" "$height" "$DOCS/$(basename "$request" .request)$2.png"
+        rm "$request"
+      done
+      sleep 0.1
     done
-    sleep 0.1
-  done
-  wait "$tests" || { cat "$SHOTS/tests.log" >&2; exit 1; }
+    wait "$tests" || { cat "$SHOTS/tests.log" >&2; exit 1; }
+  }
+  shoot 96 "" "SetupFormTest.DefaultsAfterShow:ProgressFormTest.RunsOnce*:ProgressFormTest.Upgrade*:ProgressFormTest.FailedRun*"
+  # A display scaled to 150 %: the setup dialog and the progress dialog running and taking the settings.
+  shoot 144 -144dpi "SetupFormTest.DefaultsAfterShow:ProgressFormTest.RunsOnce*"
 '
 ls docs/windows-*.png

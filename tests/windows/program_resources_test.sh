@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every Windows program of the packages, and the installer, says who made it: its version
 # information (read back with icoutils' wrestool) names the product, the publisher, the version,
-# the copyright and its own file name, and it carries the programs' icon in the sizes Explorer uses.
+# the copyright and its own file name, and it carries the programs' icon in the sizes Explorer uses;
+# each program's manifest declares its DPI awareness.
 #   program_resources_test.sh VERSION INSTALLER PROGRAM...
 set -euo pipefail
 version=$1 installer=$2
@@ -35,6 +36,11 @@ check() {
 
 for program in "$@"; do
   check "$program" "$(basename "$program")"
+  # Sharp on a scaled display: the program scales its dialogs itself, per monitor.
+  manifest=$(wrestool -x --raw --type=24 "$program" 2>/dev/null) || manifest=""
+  grep -q '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' <<<"$manifest" &&
+    grep -q '<dpiAware[^>]*>true/pm</dpiAware>' <<<"$manifest" ||
+    fail "$program: its manifest declares no per-monitor DPI awareness"
 done
 check "$installer" "$(basename "$installer")"
 exit "$failed"

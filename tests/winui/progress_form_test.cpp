@@ -16,6 +16,7 @@
 #include "testing/message_file.h"
 #include "widgets/win32/application.h"
 #include "widgets/win32/combo_box.h"
+#include "widgets/win32/dpi_scaling.h"
 #include "widgets/win32/edit.h"
 #include "widgets/win32/gauge.h"
 #include "host/windows/win32.h"
@@ -108,6 +109,7 @@ class ProgressFormTest : public ::testing::Test {
   winforms::Control& Edit(const char* name) { return Named(*go_, name); }
   int Gauge() { return dynamic_cast<winforms::Gauge&>(Named(*go_, "ProgBar")).Progress(); }
   std::vector<std::string> Shown() { return winui_testing::ShownControls(*go_, kControls); }
+  int AtDisplay(int design_pixels) const { return winforms::ScaledToDpi(design_pixels, go_->DisplayDpi()); }
 
   winui_testing::ScratchDirectory tmp_;
   std::string dest_;
@@ -149,10 +151,14 @@ TEST_F(ProgressFormTest, RunsOnceAndShowsTheSettingsFormCentred) {
   });
   EXPECT_EQ(go_->ShowModal(), ModalResult::kOk);
 
-  EXPECT_EQ(go_->running_client_height + TGo::kFrameAllowance, 176);
+  // The heights with the designed frame, 176 and 358, at the display's DPI (the pictures are also
+  // taken on a scaled display); the dialog moves up by half the growth (91 pixels at 96 DPI).
+  const int running_height = AtDisplay(176 - TGo::kFrameAllowance);
+  const int settings_height = AtDisplay(358 - TGo::kFrameAllowance);
+  EXPECT_EQ(go_->running_client_height, running_height);
   EXPECT_EQ(*go_->running_shown, (std::vector<std::string>{"Memo1", "Label1", "Label2", "ProgBar"}));
-  EXPECT_EQ(client_height + TGo::kFrameAllowance, 358);
-  EXPECT_EQ(top, go_->running_top - 91);
+  EXPECT_EQ(client_height, settings_height);
+  EXPECT_EQ(top, go_->running_top - (settings_height - running_height) / 2);
   EXPECT_EQ(shown, kControls);
   EXPECT_EQ(com_port, "COM2");
   EXPECT_EQ(baud, "19200");

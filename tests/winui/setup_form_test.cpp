@@ -21,6 +21,7 @@
 #include "widgets/win32/label.h"
 #include "host/windows/win32.h"
 #include "testing/message_file.h"
+#include "winui/designed_places.h"
 #include "winui/window_driver.h"
 
 using winforms::Bounds;
@@ -85,36 +86,8 @@ class SetupFormTest : public ::testing::Test {
   std::unique_ptr<TForm1> form_;
 };
 
-struct DesignedPlace {
-  const char* name;
-  const char* parent;  ///< empty: the form
-  Bounds place;        ///< width 0: a label, sized by its caption
-  const char* caption;
-};
-
 TEST_F(SetupFormTest, ControlsSitWhereDesigned) {
-  const DesignedPlace table[] = {
-      {"Panel1", "", {8, 8, 337, 44}, ""},
-      {"Label6", "Panel1", {41, 6, 251, 34}, "Welcome to the Kelvane for Win95/98/NT\r\ninstallation program !"},
-      {"GroupBox3", "", {8, 56, 81, 97}, " Action "},
-      {"InstallNew", "GroupBox3", {5, 25, 69, 17}, "Install new"},
-      {"Upgrade", "GroupBox3", {5, 43, 60, 17}, "Upgrade"},
-      {"GroupBox1", "", {95, 56, 250, 97}, " Language "},
-      {"Label1", "GroupBox1", {8, 22, 0, 0}, "Documentation"},
-      {"langDoc", "GroupBox1", {90, 17, 152, 21}, ""},
-      {"Label2", "GroupBox1", {8, 46, 0, 0}, "Program msgs"},
-      {"langProg", "GroupBox1", {90, 41, 152, 21}, ""},
-      {"Label3", "GroupBox1", {8, 70, 0, 0}, "User languages"},
-      {"langUser", "GroupBox1", {90, 65, 152, 21}, ""},
-      {"GroupBox2", "", {6, 156, 339, 71}, " Pathnames "},
-      {"Label4", "GroupBox2", {9, 21, 0, 0}, "Install from"},
-      {"InstFrom", "GroupBox2", {72, 16, 260, 21}, ""},
-      {"Label5", "GroupBox2", {9, 45, 0, 0}, "Install to"},
-      {"InstTo", "GroupBox2", {72, 39, 260, 21}, ""},
-      {"Button1", "", {182, 234, 75, 25}, "Go &on!"},
-      {"Button2", "", {262, 234, 75, 25}, "&Quit"},
-  };
-  for (const DesignedPlace& designed : table) {
+  for (const winui_testing::DesignedPlace& designed : winui_testing::kSetupDialogPlaces) {
     SCOPED_TRACE(designed.name);
     winforms::Control& control = Named(*form_, designed.name);
     const Bounds parent = *designed.parent ? PlaceInForm(Named(*form_, designed.parent), *form_) : Bounds{};

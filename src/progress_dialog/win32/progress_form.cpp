@@ -77,15 +77,16 @@ void TGo::CancelPressed() { sequence_.CancelPressed(); }
 void TGo::CloseRequested() { sequence_.CloseRequested(); }
 
 void TGo::SetOuterHeight(int outer, bool recentre) {
-  const winforms::Bounds frame = Frame();
-  const int host_frame = frame.height - ClientArea().height;
-  const int current = ClientArea().height + kFrameAllowance;
-  const int top = recentre ? frame.top - (outer - current) / 2 : frame.top;
-  SetFrame({frame.left, top, frame.width, outer - kFrameAllowance + host_frame});
+  const winforms::Bounds before = Frame();
+  SetClientHeight(outer - kFrameAllowance);
+  winforms::Bounds after = Frame();
+  // The host's frame is the same before and after: the outer heights differ as the client's do.
+  if (recentre) after.top = before.top - (after.height - before.height) / 2;
+  SetFrame(after);
 }
 
 void TGo::PlaceButtonBelowLog(int top) {
-  button1_.MoveTo(button1_.Place().left, top);
+  button1_.MoveTo(button1_.DesignPlace().left, top);
   group_box1_.SetWidth(0);
   group_box2_.SetWidth(0);
 }

@@ -26,7 +26,8 @@ class TGo : public winforms::Form, public ProgressWindow {
   Phase phase() const { return sequence_.phase(); }
 
   /// The outer height the dialog's heights assume for a client height: a caption and two
-  /// borders. The host's own frame is added to what is left.
+  /// borders. The host's own frame is added to what is left (scaled, as every place, by the
+  /// display's DPI).
   static constexpr int kFrameAllowance = 30;
 
   void AddLogLine(std::string_view line) override;

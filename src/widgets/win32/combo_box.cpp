@@ -20,21 +20,38 @@ DropDownList::DropDownList(Control& parent, std::string name, const Bounds& boun
                            const std::vector<std::string>& items)
     : Control(parent, std::move(name),
               {L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
-               {bounds.left, bounds.top, bounds.width, OpenedHeight(bounds, items.size())}}) {
+               {bounds.left, bounds.top, bounds.width, OpenedHeight(bounds, items.size())}}),
+      closed_height_(bounds.height) {
   std::vector<std::wstring> texts;
   for (const std::string& item : items) {
     texts.push_back(host::win32::Wide(item));
     SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts.back().c_str()));
   }
-  // The selection field: the list less its button, its sunken frame and the text's margins.
-  SetFont(FontFitting(Font(), texts, bounds.width - GetSystemMetrics(SM_CXVSCROLL) - 8));
+  FitItems();
+}
+
+void DropDownList::FollowDpi() {
+  Control::FollowDpi();
+  FitItems();
+}
+
+void DropDownList::FitItems() {
+  std::vector<std::wstring> texts;
+  for (int index = 0; index < Count(); ++index) texts.push_back(host::win32::Wide(Item(index)));
+  // The selection field as the list has it (the list less its button and its frame), less the
+  // text's margins.
+  COMBOBOXINFO info = {};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(Handle(), &info);
+  SetFont(FontFitting(Font(), texts, info.rcItem.right - info.rcItem.left - Scaled(4)));
   // The closed list is as high as its selection field and the frame around it; the frame's
   // size is the system's, so the field is given what the design's height leaves. What the field
   // is set to and what it then reports may differ (wine adds 2), so each try corrects the last
   // request by what the closed list measured.
+  const int closed_height = Scaled(closed_height_);
   int request = static_cast<int>(SendMessageW(Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  for (int attempt = 0; attempt < 3 && Place().height != bounds.height; ++attempt) {
-    request += bounds.height - Place().height;
+  for (int attempt = 0; attempt < 3 && Place().height != closed_height; ++attempt) {
+    request += closed_height - Place().height;
     SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), request);
   }
 }

@@ -23,6 +23,14 @@ class DropDownList : public Control {
   /// Selects the item Text; false (selection unchanged) when there is none.
   bool SelectText(std::string_view text);
   std::string SelectedText() const;
+
+  void FollowDpi() override;
+
+ private:
+  /// The font narrowed where an item would not fit the selection field, and the field's height.
+  void FitItems();
+
+  int closed_height_;  ///< pixels at 96 DPI
 };
 
 }  // namespace winforms

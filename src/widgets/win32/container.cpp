@@ -1,5 +1,6 @@
 #include "widgets/win32/container.h"
 
+#include "widgets/win32/fonts.h"
 #include "host/windows/win32.h"
 #include "widgets/win32/window_procedure.h"
 
@@ -20,10 +21,12 @@ GroupBox::GroupBox(Control& parent, std::string name, std::string_view caption, 
                    FontHandle caption_font)
     : Container(parent, std::move(name), caption, bounds), caption_font_(caption_font) {}
 
+FontHandle GroupBox::CaptionFont() const { return FontAtDpi(caption_font_, Dpi()); }
+
 void GroupBox::Paint(ContextHandle context) {
   RECT rect;
   GetClientRect(Handle(), &rect);
-  HGDIOBJ old_font = SelectObject(context, caption_font_);
+  HGDIOBJ old_font = SelectObject(context, CaptionFont());
   TEXTMETRICW metrics;
   GetTextMetricsW(context, &metrics);
   // The frame runs through the middle of the caption's line.
@@ -34,7 +37,7 @@ void GroupBox::Paint(ContextHandle context) {
   if (!caption.empty()) {
     SIZE size;
     GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &size);
-    RECT caption_rect = {8, 0, 8 + size.cx, size.cy};
+    RECT caption_rect = {Scaled(8), 0, Scaled(8) + size.cx, size.cy};
     SetBkColor(context, GetSysColor(COLOR_BTNFACE));
     SetTextColor(context, GetSysColor(IsWindowEnabled(Handle()) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     ExtTextOutW(context, caption_rect.left, caption_rect.top, ETO_OPAQUE, &caption_rect, caption.c_str(),

@@ -24,12 +24,14 @@ class Panel : public Container {
   void Paint(ContextHandle context) override;
 };
 
-/// An etched frame with a caption (which may be empty) set in CaptionFont at its top left.
+/// An etched frame with a caption (which may be empty) set in CaptionFont (one of FontOf's at 96
+/// DPI, drawn at the form's DPI) at its top left.
 class GroupBox : public Container {
  public:
   GroupBox(Control& parent, std::string name, std::string_view caption, const Bounds& bounds, FontHandle caption_font);
   void Paint(ContextHandle context) override;
-  FontHandle CaptionFont() const { return caption_font_; }
+  /// The caption's font at the form's DPI.
+  FontHandle CaptionFont() const;
 
  private:
   FontHandle caption_font_;

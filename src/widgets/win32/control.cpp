@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "widgets/win32/dpi_scaling.h"
+#include "widgets/win32/fonts.h"
 #include "widgets/win32/form.h"
 #include "host/windows/win32.h"
 
@@ -23,14 +25,15 @@ int NextControlId() {
 Control::Control(std::string name) : name_(std::move(name)) {}
 
 Control::Control(Control& parent, std::string name, const Creation& creation)
-    : name_(std::move(name)), form_(parent.form_), id_(NextControlId()) {
+    : name_(std::move(name)), form_(parent.form_), id_(NextControlId()), design_place_(creation.bounds) {
   const std::wstring text = host::win32::Wide(creation.text);
+  const Bounds place = ScaledToDpi(creation.bounds, Dpi());
   HWND window = CreateWindowExW(creation.ex_style, creation.window_class, text.c_str(),
-                                creation.style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, creation.bounds.left,
-                                creation.bounds.top, creation.bounds.width, creation.bounds.height, parent.Handle(),
+                                creation.style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, place.left, place.top,
+                                place.width, place.height, parent.Handle(),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
   Attach(window, form_);
-  SetFont(parent.Font());
+  SetDesignFont(parent.UnscaledFont());
 }
 
 void Control::Attach(WindowHandle window, Form* form) {
@@ -60,16 +63,32 @@ Bounds Control::Place() const {
 }
 
 void Control::SetPlace(const Bounds& bounds) {
-  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  design_place_ = bounds;
+  PlaceWindow(ScaledToDpi(bounds, Dpi()));
 }
 
 void Control::MoveTo(int left, int top) {
-  SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+  design_place_.left = left;
+  design_place_.top = top;
+  SetWindowPos(handle_, nullptr, Scaled(left), Scaled(top), 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 
 void Control::SetWidth(int width) {
-  const Bounds place = Place();
-  SetWindowPos(handle_, nullptr, 0, 0, width, place.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  design_place_.width = width;
+  SetWindowPos(handle_, nullptr, 0, 0, Scaled(width), Place().height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+void Control::PlaceWindow(const Bounds& bounds) {
+  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Control::Dpi() const { return form_ ? form_->DisplayDpi() : kDesignDpi; }
+
+int Control::Scaled(int value) const { return ScaledToDpi(value, Dpi()); }
+
+void Control::FollowDpi() {
+  PlaceWindow(ScaledToDpi(design_place_, Dpi()));
+  SetFont(FontAtDpi(design_font_, Dpi()));
 }
 
 std::string Control::Text() const {
@@ -87,6 +106,11 @@ void Control::SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : 
 void Control::SetFont(FontHandle font) {
   font_ = font;
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void Control::SetDesignFont(FontHandle font) {
+  design_font_ = font;
+  SetFont(FontAtDpi(font, Dpi()));
 }
 
 void Control::Focus() { SetFocus(handle_); }

@@ -14,6 +14,15 @@ DirectoryEdit::DirectoryEdit(Control& parent, std::string name, std::string brow
     if (on_change) on_change();
   };
   browse_.on_click = [this] { Browse(); };
+  ArrangeParts();
+}
+
+void DirectoryEdit::ArrangeParts() {
+  // Placed by the control's own size: scaled one by one, the parts' design places would end a
+  // pixel past it.
+  const Bounds own = Place();
+  edit_.PlaceWindow({0, 0, own.width - own.height, own.height});
+  browse_.PlaceWindow({own.width - own.height, 0, own.height, own.height});
 }
 
 void DirectoryEdit::Browse() {

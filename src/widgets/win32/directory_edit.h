@@ -29,6 +29,8 @@ class DirectoryEdit : public Container {
   std::function<void()> on_change;
 
   void Paint(ContextHandle) override {}
+  /// The edit box fills the control but for the square "..." button at its right.
+  void ArrangeParts() override;
 
  private:
   std::string browse_title_;

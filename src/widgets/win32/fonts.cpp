@@ -7,15 +7,29 @@
 #include <string>
 #include <tuple>
 
+#include "widgets/win32/dpi_scaling.h"
+
 namespace winforms {
 
-FontHandle FontOf(std::wstring_view face, int pixels, Weight weight) {
-  static std::map<std::tuple<std::wstring, int, Weight>, HFONT> fonts;
-  const auto key = std::make_tuple(std::wstring(face), pixels, weight);
+namespace {
+
+using FontKey = std::tuple<std::wstring, int, Weight>;
+
+// What each font of FontOf was made from, to make it again for another DPI.
+std::map<HFONT, FontKey>& Designs() {
+  static std::map<HFONT, FontKey> designs;
+  return designs;
+}
+
+}  // namespace
+
+FontHandle FontOf(std::wstring_view face, int pixels, Weight weight, int dpi) {
+  static std::map<std::tuple<std::wstring, int, Weight, int>, HFONT> fonts;
+  const auto key = std::make_tuple(std::wstring(face), pixels, weight, dpi);
   if (auto found = fonts.find(key); found != fonts.end()) return found->second;
   LOGFONTW font = {};
   // A negative height gives the characters' height rather than the cell's.
-  font.lfHeight = -pixels;
+  font.lfHeight = -ScaledToDpi(pixels, dpi);
   font.lfWeight = weight == Weight::kBold ? FW_BOLD : FW_NORMAL;
   font.lfCharSet = RUSSIAN_CHARSET;
   font.lfQuality = DEFAULT_QUALITY;
@@ -23,7 +37,15 @@ FontHandle FontOf(std::wstring_view face, int pixels, Weight weight) {
   face.copy(font.lfFaceName, LF_FACESIZE - 1);
   HFONT made = CreateFontIndirectW(&font);
   fonts.emplace(key, made);
+  Designs().emplace(made, FontKey(std::wstring(face), pixels, weight));
   return made;
+}
+
+FontHandle FontAtDpi(FontHandle font, int dpi) {
+  const auto found = Designs().find(font);
+  if (found == Designs().end()) return font;
+  const auto& [face, pixels, weight] = found->second;
+  return FontOf(face, pixels, weight, dpi);
 }
 
 namespace {
@@ -57,6 +79,24 @@ FontHandle FontFitting(FontHandle font, const std::vector<std::wstring>& texts, 
     if (fitting != font) DeleteObject(fitting);
     fitting = CreateFontIndirectW(&narrowed);
     if (WidestText(fitting, texts, nullptr) <= width) break;
+  }
+  return fitting;
+}
+
+FontHandle FontFittingLines(FontHandle font, int lines, int height) {
+  TEXTMETRICW metrics;
+  WidestText(font, {}, &metrics);
+  if (lines * metrics.tmHeight <= height) return font;
+  LOGFONTW smaller;
+  GetObjectW(font, sizeof smaller, &smaller);
+  const int designed = smaller.lfHeight < 0 ? -smaller.lfHeight : smaller.lfHeight;
+  HFONT fitting = font;
+  for (int pixels = designed - 1; pixels >= designed / 2; --pixels) {
+    smaller.lfHeight = -pixels;
+    if (fitting != font) DeleteObject(fitting);
+    fitting = CreateFontIndirectW(&smaller);
+    WidestText(fitting, {}, &metrics);
+    if (lines * metrics.tmHeight <= height) break;
   }
   return fitting;
 }

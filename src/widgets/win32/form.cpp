@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "widgets/win32/dpi_scaling.h"
 #include "widgets/win32/message_dispatch.h"
 #include "host/windows/win32.h"
+#include "widgets/win32/window_dpi.h"
 #include "widgets/win32/window_procedure.h"
 
 namespace winforms {
@@ -25,15 +27,19 @@ DWORD ExtendedStyleOf(const FormFrame& frame) {
 
 }  // namespace
 
-Form::Form(std::string name, const FormFrame& frame, FontHandle font) : Control(std::move(name)) {
-  RECT outer = {0, 0, frame.client_width, frame.client_height};
-  AdjustWindowRectEx(&outer, StyleOf(frame), FALSE, ExtendedStyleOf(frame));
+Form::Form(std::string name, const FormFrame& frame, FontHandle font)
+    : Control(std::move(name)), client_width_(frame.client_width), client_height_(frame.client_height) {
   const std::wstring caption = host::win32::Wide(frame.caption);
   HWND window = CreateWindowExW(ExtendedStyleOf(frame), FormClass(), caption.c_str(), StyleOf(frame), 0, 0,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+                                frame.client_width, frame.client_height, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                nullptr);
+  // The window exists on a display before its size at that display's DPI can be known.
+  dpi_ = WindowDpi(window);
   Attach(window, this);
-  SetFont(font);
+  SetDesignFont(font);
+  int width = 0, height = 0;
+  DpiScaledSize(dpi_, width, height);
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
   CentreOnScreen();
 }
 
@@ -83,6 +89,32 @@ Bounds Form::ClientArea() const {
   RECT rect;
   GetClientRect(Handle(), &rect);
   return {0, 0, rect.right, rect.bottom};
+}
+
+void Form::SetClientHeight(int height) {
+  client_height_ = height;
+  int outer_width = 0, outer_height = 0;
+  DpiScaledSize(dpi_, outer_width, outer_height);
+  SetWindowPos(Handle(), nullptr, 0, 0, outer_width, outer_height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+void Form::DpiScaledSize(int dpi, int& width, int& height) const {
+  const SIZE client = {ScaledToDpi(client_width_, dpi), ScaledToDpi(client_height_, dpi)};
+  const SIZE outer = OuterSizeAtDpi(client, static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)),
+                                    static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)), dpi);
+  width = outer.cx;
+  height = outer.cy;
+}
+
+void Form::HandleDpiChange(int dpi, const Bounds& suggested) {
+  dpi_ = dpi;
+  SetDesignFont(UnscaledFont());
+  for (Control* control : controls_)
+    if (control != this) control->FollowDpi();
+  for (Control* control : controls_)
+    if (control != this) control->ArrangeParts();
+  SetFrame(suggested);
+  InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void Form::CentreOnScreen() {

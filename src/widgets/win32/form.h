@@ -41,10 +41,13 @@ class Form : public Control {
   bool IsShown() const;
   void Hide();
 
-  /// The outer window in screen coordinates, and its client area's size.
+  /// The outer window in screen coordinates, and its client area's size, in the display's pixels.
   Bounds Frame() const;
   void SetFrame(const Bounds& frame);
   Bounds ClientArea() const;
+  /// Gives the client area Height pixels at 96 DPI (scaled to the form's DPI), the frame's top
+  /// left where it is.
+  void SetClientHeight(int height);
   /// Puts the form in the middle of the screen's work area.
   void CentreOnScreen();
 
@@ -56,8 +59,16 @@ class Form : public Control {
   void Register(Control& control);
   void Unregister(Control& control);
 
+  /// The DPI of the display the form is on; every control of the form is scaled by it.
+  int DisplayDpi() const { return dpi_; }
+
   /// What the window procedure hands on; not for the form's users.
   void HandleActivation();
+  /// The outer size at Dpi of the form's client area scaled to it.
+  void DpiScaledSize(int dpi, int& width, int& height) const;
+  /// The display's DPI has changed to Dpi: every control is placed and set for it, and the frame
+  /// takes Suggested (the place the system gives it).
+  void HandleDpiChange(int dpi, const Bounds& suggested);
   void HandleCancel() { CancelPressed(); }
   void HandleClose() { CloseRequested(); }
 
@@ -74,6 +85,10 @@ class Form : public Control {
  private:
   ModalResult result_ = ModalResult::kNone;
   std::vector<Control*> controls_;
+  int dpi_;
+  /// The client area's size in pixels at 96 DPI.
+  int client_width_;
+  int client_height_;
 };
 
 }  // namespace winforms

@@ -12,7 +12,7 @@ namespace winforms {
 
 class Label : public Control {
  public:
-  /// A label as large as its caption. With Room, the label takes Room pixels, and a caption
+  /// A label as large as its caption. With Room (pixels at 96 DPI), the label takes Room, and a caption
   /// wider than that (in a face the system put in place of the designed one) is set narrower, so
   /// it ends before the control beside it.
   Label(Control& parent, std::string name, std::string_view caption, int left, int top, int room = 0);
@@ -26,8 +26,12 @@ class Label : public Control {
   std::optional<unsigned long> TextColour() const { return text_colour_; }
 
   BrushHandle Colours(ContextHandle context) override;
+  void FollowDpi() override;
 
  private:
+  /// The font set narrower where the caption would not fit its room (or a fixed label's width).
+  void FitFont();
+  /// A label sized by its caption takes the caption's size.
   void FitCaption();
 
   bool fits_caption_;

@@ -1,6 +1,7 @@
 #include "widgets/win32/window_procedure.h"
 
 #include "widgets/win32/container.h"
+#include "widgets/win32/dpi_scaling.h"
 #include "widgets/win32/form.h"
 #include "host/session_end.h"
 
@@ -29,6 +30,20 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
         // While a run changes the board the session waits (the system shows the hold's reason).
         if (host::SessionEndIsHeld()) return FALSE;
         break;
+      case WM_GETDPISCALEDSIZE: {
+        // The frame for the scaled client area, rather than the old frame stretched.
+        auto* size = reinterpret_cast<SIZE*>(lparam);
+        int width = 0, height = 0;
+        form->DpiScaledSize(static_cast<int>(wparam), width, height);
+        *size = {width, height};
+        return TRUE;
+      }
+      case WM_DPICHANGED: {
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+        form->HandleDpiChange(UsableDpi(HIWORD(wparam)), {suggested.left, suggested.top, suggested.right - suggested.left,
+                                                          suggested.bottom - suggested.top});
+        return 0;
+      }
       case WM_ACTIVATE:
         if (LOWORD(wparam) != WA_INACTIVE) PostMessageW(window, kActivatedMessage, 0, 0);
         break;
