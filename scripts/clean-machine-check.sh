@@ -177,9 +177,12 @@ in_root "$package_root" '
   dialog=$(QT_QPA_PLATFORM=nonesuch setup 2>&1 || true)
   grep -q "Qt platform plugin \"nonesuch\"" <<<"$dialog"
   test -r /usr/share/bash-completion/completions/setup
-  test -r /usr/share/doc/kelvane-setup/README.md.gz
+  test -r /usr/share/doc/kelvane-setup/README.md
   grep -q "^License: MIT" /usr/share/doc/kelvane-setup/copyright
 ' || fail "the installed programs do not work"
+cp scripts/check-doc-links.sh "$package_root/tmp/"
+in_root "$package_root" "bash /tmp/check-doc-links.sh /usr/share/doc/kelvane-setup" ||
+  fail "a link of the installed guides names a file the package does not hold"
 in_root "$package_root" "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends man-db >/dev/null &&
   man setup 2>&1 >/dev/null | { ! grep .; } && man setup | grep -q 'EXIT STATUS'" ||
   fail "man setup does not show the manual page cleanly"

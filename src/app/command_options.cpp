@@ -306,16 +306,17 @@ ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::s
   return Parser(current_directory, default_destination).Parse(args);
 }
 
-std::string ShortUsage(std::string_view program) {
+std::string ShortUsage(std::string_view program, bool terminal_dialogs) {
   // "or:" continues the usage, as help2man reads it for the manual's synopsis.
   const std::string p(program);
   return "Usage: " + p + " --unattended [OPTIONS]\n"
-         "  or:  " + p + " [--text]\n"
+         "  or:  " + p + (terminal_dialogs ? " [--text]\n" : "\n") +
          "  or:  " + p + " --unattended --rollback [--to DIR] [--log FILE] [--dry-run [--json]]\n"
          "  or:  " + p + " --history [--to DIR] [--json]\n"
          "  or:  " + p + " --check DIR [--previous OLD]... [--json]\n"
          "  or:  " + p + " --draft-update-script OLD NEW\n"
-         "  or:  " + p + " -h | --help | --version\n"
-         "Without options it shows the setup dialog (in the terminal with --text, or where no display\n"
-         "is found); --unattended installs without windows.\n";
+         "  or:  " + p + " -h | --help | --version\n" +
+         (terminal_dialogs ? "Without options it shows the setup dialog (in the terminal with --text, or where no display\n"
+                             "is found); --unattended installs without windows.\n"
+                           : "Without options it shows the setup dialog; --unattended installs without windows.\n");
 }

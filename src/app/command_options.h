@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/console.h"
 #include "installation/settings_defaults.h"
 #include "installation/user_languages.h"
 
@@ -60,8 +61,9 @@ struct ParsedCommand {
 ParsedCommand ParseCommandLine(const std::vector<std::string_view>& args, std::string_view current_directory,
                                std::string_view default_destination);
 
-/// The short usage shown after a usage error.
-std::string ShortUsage(std::string_view program);
+/// The short usage shown after a usage error; --text only where the build has the terminal's
+/// dialogs.
+std::string ShortUsage(std::string_view program, bool terminal_dialogs = host::kHasTerminalDialogs);
 
 /// The full description of the options, for --help (see option_help.h).
-std::string HelpText(std::string_view program);
+std::string HelpText(std::string_view program, bool terminal_dialogs = host::kHasTerminalDialogs);

@@ -45,6 +45,12 @@ std::string ShownPath(const std::string& path) {
   return path.substr(0, name) + Cp866ToUtf8(std::string_view(path).substr(name));
 }
 
+// Text with the scratch directory's paths given the real directory's: a name below a root (R:\ or /)
+// follows its one delimiter.
+std::string Mapped(std::string text, const std::string& scratch, const std::string& real) {
+  return Replaced(Replaced(std::move(text), host::Join(scratch, ""), host::Join(real, "")), scratch, real);
+}
+
 // Watches the scratch run and views it: what it places, passes over and changes, and what it
 // would show, with the scratch paths given back their real names.
 class PreviewRecorder : public RunView, public InstallationWatcher {
@@ -56,7 +62,7 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
         real_source_(std::move(real_source)) {}
 
   std::string Real(std::string text) const {
-    return Replaced(Replaced(std::move(text), scratch_dest_, real_dest_), scratch_source_, real_source_);
+    return Mapped(Mapped(std::move(text), scratch_dest_, real_dest_), scratch_source_, real_source_);
   }
 
   void AddLogLine(std::string_view) override {}
@@ -97,8 +103,8 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
   void ScriptVersionLine(std::string_view version) override { version_lines.push_back(Cp866ToUtf8(version)); }
 
   std::vector<std::string> messages, passed_over, not_applied, version_lines, rewritten;
-  /// Each file the run would place, once, with what placing it would do.
-  std::vector<std::pair<std::string, PlacementOutcome>> placed;
+  /// Each file the run would place, once, with what the run would do to it.
+  std::vector<std::pair<std::string, RunFileOutcome>> placed;
   /// Each file the run would place or rewrite, as the reports for scripts show it.
   std::vector<PreviewedFile> files;
   bool script_found = false;
@@ -106,10 +112,15 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
  private:
   void Place(const std::string& real, PlacementOutcome outcome) {
     if (!placed_set_.insert(real).second) return;
-    placed.emplace_back(real, outcome);
-    // The update script is gone again when the run ends: no change a report for scripts shows.
-    if (FoldedName(real.substr(real.find_last_of(host::kDelimiters) + 1)) != kUpdateScriptName)
-      files.push_back({ShownPath(real), RunFileOutcomeOf(outcome)});
+    RunFileOutcome done = RunFileOutcomeOf(outcome);
+    // The run removes the update script once it has run: placed where there was none, it changes
+    // nothing; one the destination held is gone.
+    if (FoldedName(real.substr(real.find_last_of(host::kDelimiters) + 1)) == kUpdateScriptName) {
+      if (outcome == PlacementOutcome::kNew) return;
+      done = RunFileOutcome::kRemoved;
+    }
+    placed.emplace_back(real, done);
+    files.push_back({ShownPath(real), done});
   }
 
   std::string scratch_dest_, real_dest_, scratch_source_, real_source_;
@@ -143,13 +154,15 @@ std::string RoomLine(const RoomCheck& room) {
 }
 
 // The word before a placed file in the report, padded so that the paths line up.
-std::string PlacedFileWord(PlacementOutcome outcome) {
+std::string PlacedFileWord(RunFileOutcome outcome) {
   switch (outcome) {
-    case PlacementOutcome::kNew: return "new       ";
-    case PlacementOutcome::kReplaced: return "replaces  ";
-    case PlacementOutcome::kUnchanged: return "unchanged ";
+    case RunFileOutcome::kPlacedNew: return "new       ";
+    case RunFileOutcome::kPlacedOver: return "replaces  ";
+    case RunFileOutcome::kLeftAsItWas: return "unchanged ";
+    case RunFileOutcome::kRemoved: return "removes   ";
+    case RunFileOutcome::kRewritten: break;
   }
-  return "";
+  return "rewrites  ";
 }
 
 void Section(std::string& report, const std::string& heading, const std::vector<std::string>& lines) {

@@ -18,6 +18,7 @@ FileAction FileActionOf(RunFileOutcome outcome) {
     case RunFileOutcome::kPlacedNew: return FileAction::kPlace;
     case RunFileOutcome::kPlacedOver: return FileAction::kReplace;
     case RunFileOutcome::kRewritten: return FileAction::kRewrite;
+    case RunFileOutcome::kRemoved: return FileAction::kRemove;
     case RunFileOutcome::kLeftAsItWas: break;
   }
   return FileAction::kUnchanged;

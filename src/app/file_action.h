@@ -17,6 +17,7 @@ enum class RunFileOutcome {
   kPlacedOver,   ///< it replaces the file the destination has
   kRewritten,    ///< the update script (or the settings) change the file's bytes
   kLeftAsItWas,  ///< the file ends with the bytes it had
+  kRemoved,      ///< the destination's file is gone when the run ends
 };
 
 /// The one place where what the run does to a file becomes the report's action; a file left as

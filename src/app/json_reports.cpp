@@ -61,13 +61,14 @@ std::string HistoryJson(std::string_view dest_dir, const std::optional<std::vect
   Json runs = Json::array();
   for (const HistoryEntry& entry : entries.value_or(std::vector<HistoryEntry>{})) {
     // An interrupted run's entry is written by the next run, with the time it started.
-    const bool ended = entry.result != "interrupted";
+    const bool not_ended = entry.result == kRunNotEnded;
+    const bool ended = entry.result != "interrupted" && !not_ended;
     runs.push_back({{"kind", entry.action},
                     {"from", OrNull(entry.from)},
                     {"to", OrNull(entry.to)},
                     {"started", OrNull(ended ? entry.started : entry.when)},
                     {"ended", ended ? Json(entry.when) : Json(nullptr)},
-                    {"outcome", entry.result},
+                    {"outcome", not_ended ? "not_ended" : entry.result},
                     {"distribution", entry.source},
                     {"files", entry.files},
                     {"instructions", entry.instructions},

@@ -26,14 +26,14 @@ std::string RateList(const std::vector<std::string>& rates) {
 
 }  // namespace
 
-std::vector<OptionHelp> OptionHelpTable() {
+std::vector<OptionHelp> OptionHelpTable(bool terminal_dialogs) {
   using C = OptionHelp::Completion;
   const auto other = OptionHelp::Group::kOther;
   std::vector<std::string> rates(std::begin(kBaudRates), std::end(kBaudRates));
   std::vector<std::string> ports;
   for (int port = 1; port <= kComPortCount; ++port) ports.push_back(std::to_string(port));
   const std::string quoted_default = "(default \"";
-  return {
+  std::vector<OptionHelp> table = {
       {{}, {"--from"}, "DIR", C::kDirectory, {}, "distribution directory (default: the current directory)"},
       {{}, {"--to"}, "DIR", C::kDirectory, {}, "destination (default: " + std::string(host::kDefaultDestinationHelp) + ")"},
       {{}, {"--upgrade"}, "", C::kNothing, {}, "upgrade the installation in the destination\n(default: new installation)"},
@@ -81,6 +81,9 @@ std::vector<OptionHelp> OptionHelpTable() {
       {other, {"-h", "--help"}, "", C::kNothing, {}, "show this help"},
       {other, {"--version"}, "", C::kNothing, {}, "show the version and what an upgrade replaces"},
   };
+  if (!terminal_dialogs)
+    std::erase_if(table, [](const OptionHelp& option) { return option.names.back() == "--text"; });
+  return table;
 }
 
 namespace {
@@ -100,11 +103,11 @@ std::string HelpLines(const OptionHelp& option) {
 
 }  // namespace
 
-std::string HelpText(std::string_view program) {
+std::string HelpText(std::string_view program, bool terminal_dialogs) {
   std::string unattended, other;
-  for (const OptionHelp& option : OptionHelpTable())
+  for (const OptionHelp& option : OptionHelpTable(terminal_dialogs))
     (option.group == OptionHelp::Group::kUnattended ? unattended : other) += HelpLines(option);
-  return ShortUsage(program) +
+  return ShortUsage(program, terminal_dialogs) +
          "\n"
          "Options of --unattended (each stands for one control of the dialogs):\n" +
          unattended +

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/console.h"
+
 /// One option as --help describes it and the bash completion completes it.
 struct OptionHelp {
   enum class Group { kUnattended, kOther };
@@ -18,5 +20,6 @@ struct OptionHelp {
   std::string description;         ///< "\n" starts a continuation line
 };
 
-/// Every option, in the order --help lists them.
-std::vector<OptionHelp> OptionHelpTable();
+/// Every option the build takes, in the order --help lists them; --text only where the build has
+/// the terminal's dialogs.
+std::vector<OptionHelp> OptionHelpTable(bool terminal_dialogs = host::kHasTerminalDialogs);

@@ -85,14 +85,26 @@ void NoteInterruptedRun(const std::string& dest_dir) {
 std::vector<HistoryEntry> ReadHistoryLines(const std::string& dest_dir) { return ReadAllEntries(dest_dir); }
 
 std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir) {
-  std::vector<HistoryEntry> entries = ReadAllEntries(dest_dir);
-  // A run's end follows its start line; an interrupted run's entry is written by the next run.
-  std::string started;
-  for (HistoryEntry& entry : entries) {
-    if (entry.result == kStarted) started = entry.when;
-    else entry.started = std::exchange(started, std::string());
+  // A run's end follows its start line; an interrupted run's entry is written by the next run, so
+  // until then its start line, or one the next start follows, is all there is of it.
+  std::vector<HistoryEntry> entries;
+  std::optional<HistoryEntry> open;
+  const auto not_ended = [&entries](HistoryEntry start) {
+    start.result = kRunNotEnded;
+    start.started = start.when;
+    entries.push_back(std::move(start));
+  };
+  for (HistoryEntry& entry : ReadAllEntries(dest_dir)) {
+    if (entry.result == kStarted) {
+      if (open) not_ended(*std::move(open));
+      open = std::move(entry);
+      continue;
+    }
+    if (open) entry.started = open->when;
+    open.reset();
+    entries.push_back(std::move(entry));
   }
-  std::erase_if(entries, [](const HistoryEntry& entry) { return entry.result == kStarted; });
+  if (open) not_ended(*std::move(open));
   if (entries.empty()) return std::nullopt;
   return entries;
 }

@@ -34,9 +34,14 @@ bool AppendHistory(const std::string& dest_dir, const HistoryEntry& entry);
 /// interrupted: it is recorded so. Called by each run before it records its own start.
 void NoteInterruptedRun(const std::string& dest_dir);
 
+/// How ReadHistory marks a run whose start line has no end yet: killed, and not yet recorded as
+/// interrupted by a later run, or still running.
+inline constexpr std::string_view kRunNotEnded = "not ended";
+
 /// The entries of DestDir's history, oldest first, without the start lines (each entry takes the
-/// time of its own start line as Started); nullopt when it has none or cannot be read. Lines that
-/// are not entries are passed over.
+/// time of its own start line as Started); a start line with no end is an entry of its own, at its
+/// start, with the result kRunNotEnded. Nullopt when it has none or cannot be read. Lines that are
+/// not entries are passed over.
 std::optional<std::vector<HistoryEntry>> ReadHistory(const std::string& dest_dir);
 
 /// Every line of DestDir's history, start lines included, oldest first; empty when it has none or

@@ -7,11 +7,29 @@
 
 namespace host {
 
+/// True when this host's build shows the dialogs in a terminal (--text); the Windows build has
+/// its Win32 dialogs only.
+#ifdef _WIN32
+inline constexpr bool kHasTerminalDialogs = false;
+#else
+inline constexpr bool kHasTerminalDialogs = true;
+#endif
+
 /// True when Stream is a terminal (not a file or a pipe).
 bool IsTerminal(std::FILE* stream);
 
 /// The width of the terminal Stream writes to, in columns; 80 when it is none or does not say.
 int TerminalColumns(std::FILE* stream);
+
+/// When the terminal Stream reads from has hung up (the other end of its pseudo-terminal closed),
+/// it gives nothing but the end of the input from then on, at once: a full-screen library that
+/// waits for a key, or empties the input first, reads that end for ever. Then this sends the
+/// program the hangup signal (SIGHUP), which never reaches a program that is not the terminal's
+/// controlling process (started under setsid, say), and makes Stream's descriptor and LibraryFd
+/// (the one such a library reads the terminal through; -1 for none) read as an input that never
+/// has anything. True when the terminal had hung up. Windows ends a program whose console closes:
+/// false there.
+bool QuietHungUpTerminal(std::FILE* stream, int library_fd);
 
 /// Makes Ctrl-C typed at the terminal Stream reads from send the interrupt signal, as a shell
 /// leaves it: full-screen libraries read it as a key.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kDefaultSysOp = "Orrin Valecroft";
 inline constexpr std::string_view kDefaultBbsName = "Morrow BBS";
@@ -24,3 +25,13 @@ inline constexpr std::array<std::string_view, 8> kBaudRates = {"1200",  "2400", 
                                                                "19200", "38400", "57600", "115200"};
 /// 19200 baud.
 inline constexpr std::size_t kDefaultBaudRate = 4;
+
+/// The items of the dialog's port list, COM1 first.
+inline std::vector<std::string> ComPortNames() {
+  std::vector<std::string> names;
+  for (int port = 1; port <= kComPortCount; ++port) names.push_back(ComPortName(port));
+  return names;
+}
+
+/// The items of the dialog's rate list, the slowest first.
+inline std::vector<std::string> BaudRateNames() { return {kBaudRates.begin(), kBaudRates.end()}; }

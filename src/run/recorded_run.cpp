@@ -69,7 +69,7 @@ RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
       return RunOutcome::kFailed;
     }
     started_backup_ = true;
-    view.AddLogLine("Replaced files are kept in " + backup_->Directory());
+    view_ = &view;
   } else if (state_.Upgrade) {
     // Only once the upgrade changes a file: one that finds everything in place leaves them fitting.
     supersede_pending_ = true;
@@ -84,9 +84,19 @@ bool RecordedRun::Keep(const std::string& path, bool changes_board, std::string&
     SupersedeBackups(state_.DestDir.str());
     supersede_pending_ = false;
   }
-  if (!backup_ || backup_->KeepBeforeChange(path)) return true;
+  if (!backup_) return true;
+  if (changes_board) AnnounceBackup();
+  if (backup_->KeepBeforeChange(path)) return true;
   error = backup_->Error();
   return false;
+}
+
+// A run that finds the board as the release has it keeps no backup, so none is named before the
+// first change.
+void RecordedRun::AnnounceBackup() {
+  if (backup_announced_ || !view_) return;
+  backup_announced_ = true;
+  view_->AddLogLine("Replaced files are kept in " + backup_->Directory());
 }
 
 bool RecordedRun::BeforePlacement(const std::string& installed_path, const std::string& placed_path,
@@ -94,7 +104,7 @@ bool RecordedRun::BeforePlacement(const std::string& installed_path, const std::
   // A held message file changes the board only when it takes the installed one's place (a rewrite).
   const bool changes_board = installed_path == placed_path && !IsUpdateScript(installed_path);
   if (!Keep(placed_path, changes_board, error)) return false;
-  ++files_placed_;
+  if (!IsUpdateScript(installed_path)) ++files_placed_;
   if (changes_board) ++changes_;
   return true;
 }
@@ -134,8 +144,9 @@ void RecordedRun::Finish(bool completed, RunView& view) {
     if (unchanged && manifest && HoldsNothing(*manifest, dest_dir)) {
       backup_.reset();  // Windows removes no file that is still open, nor a directory holding one
       RemoveBackupDirectory(dest_dir, directory);
-    } else if (completed) {
-      RemoveOlderBackups(dest_dir, options_.keep_backups);
+    } else {
+      AnnounceBackup();
+      if (completed) RemoveOlderBackups(dest_dir, options_.keep_backups);
     }
   }
   if (!completed && started_backup_) {

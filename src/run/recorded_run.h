@@ -29,13 +29,13 @@ class RecordedRun : public InstallationWatcher {
   /// upgrade, and on a new installation into a destination that holds anything but the program's
   /// own files, with backups, starts the backup first: when
   /// it cannot be started, the reason is logged and shown and the run ends as failed before
-  /// anything changed. A run that keeps no backup makes the existing ones useless for this board:
+  /// anything changed. Where the backup is kept is logged once the run changes the board. A run that keeps no backup makes the existing ones useless for this board:
   /// they are marked so. Then RunInstallation. From here until Finish the end of the user's
   /// session is held off (HoldOffSessionEnd).
   RunOutcome Run(RunView& view, UpgradeList upgrade_list);
 
   /// Records how the run ended: finishes the backup, removes backups beyond the number to keep
-  /// after a completed run, appends the history line. After a failed run with a backup, logs how
+  /// after a completed run, appends the history line (the files placed, the update script aside). After a failed run with a backup, logs how
   /// the installation can be restored. A history that cannot be written is logged.
   void Finish(bool completed, RunView& view);
 
@@ -55,11 +55,14 @@ class RecordedRun : public InstallationWatcher {
 
  private:
   bool Keep(const std::string& path, bool changes_board, std::string& error);
+  void AnnounceBackup();
 
   InstallState& state_;
   BackupOptions options_;
   std::string from_;
   std::unique_ptr<BackupWriter> backup_;
+  RunView* view_ = nullptr;
+  bool backup_announced_ = false;
   std::unique_ptr<host::SessionEndHold> session_end_hold_;
   bool started_backup_ = false;
   bool finished_ = false;

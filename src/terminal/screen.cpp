@@ -1,6 +1,7 @@
 #include "terminal/screen.h"
 
 #include <newt.h>
+#include <slang.h>
 
 #include <algorithm>
 #include <clocale>
@@ -25,6 +26,7 @@ int LineColumns(std::string_view line) {
 // A box with Text above a row of buttons, Focused of them first; the index of the button pressed,
 // or Escape for Esc or a signal noted meanwhile.
 int RunBox(std::string_view text, std::initializer_list<const char*> buttons, int focused, int escape) {
+  HeedHangup();
   int width = 0;
   const std::vector<std::string_view> lines = SplitLines(text);
   for (std::string_view line : lines) width = std::max(width, LineColumns(line));
@@ -61,6 +63,7 @@ int RunBox(std::string_view text, std::initializer_list<const char*> buttons, in
   while (true) {
     newtExitStruct exit{};
     newtFormRun(form, &exit);
+    if (exit.reason == newtExitStruct::NEWT_EXIT_ERROR) HeedHangup();
     if (PendingInterruption() != 0) break;
     if (exit.reason == newtExitStruct::NEWT_EXIT_TIMER || exit.reason == newtExitStruct::NEWT_EXIT_ERROR) continue;
     if (exit.reason == newtExitStruct::NEWT_EXIT_COMPONENT) {
@@ -76,6 +79,8 @@ int RunBox(std::string_view text, std::initializer_list<const char*> buttons, in
 }
 
 }  // namespace
+
+void HeedHangup() { host::QuietHungUpTerminal(stdin, SLang_TT_Read_FD); }
 
 Screen::Screen() {
   // Newt draws UTF-8 only when the locale says the terminal takes it.

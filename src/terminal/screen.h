@@ -30,6 +30,12 @@ class Screen {
   int rows_ = 24;
 };
 
+/// Once the terminal has hung up, makes newt's input one that never has a key, so that newt
+/// waits as it does for a key instead of reading the terminal's end for ever, and the dialogs see
+/// the hangup signal (SIGHUP) even where the system sent none. Called when newt's wait for a key
+/// fails, and before newt opens a window (which empties the input first).
+void HeedHangup();
+
 /// Shows Text (line breaks as "\n") in a box with OK; Enter, Space and Esc close it.
 void ShowMessage(std::string_view text);
 

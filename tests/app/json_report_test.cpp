@@ -106,6 +106,37 @@ TEST(JsonReportTest, AnUpgradesDryRunNamesWhatItDoesToEachFile) {
   EXPECT_EQ(report["warnings"], 0);
 }
 
+// The upgrade places the update script, runs it and removes it: where the board held none it
+// changes nothing, and one the board held is gone. Both previews say so, and the run does it.
+TEST(JsonReportTest, BothPreviewsShowTheUpdateScriptAsTheRunLeavesIt) {
+  struct Case {
+    bool board_holds_one;
+    std::string text_line;  // empty: the text lists no such file
+    json action;            // null: the JSON report lists no such file
+  };
+  const std::vector<Case> cases = {{false, "", nullptr}, {true, "  removes   ", "remove"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board_holds_one ? "the board holds one" : "the board holds none");
+    DemoSite site("1.50");
+    site.AddDistribution("dist161", "1.61");
+    ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "board"}).exit_status, 0);
+    const std::string script = site.Sub("board") + OnHost("/kelvane.upd");
+    if (c.board_holds_one) testing_support::WriteFile(script, "1.00\r\n");
+    const std::vector<std::string> args = {"--unattended", "--upgrade", "--from", "dist161", "--to", "board"};
+    std::vector<std::string> preview = args;
+    preview.push_back("--dry-run");
+    const auto text = site.Run(SETUP_BINARY, preview);
+    ASSERT_EQ(text.exit_status, 0) << text.err;
+    if (c.text_line.empty()) EXPECT_EQ(text.out.find("kelvane.upd\n"), std::string::npos) << text.out;
+    else EXPECT_THAT(text.out, HasSubstr("\n" + c.text_line + script + "\n"));
+    const JsonRun run = RunWithJson(site, preview);
+    EXPECT_EQ(FileNamed(run.report, "kelvane.upd").is_null() ? json(nullptr) : FileNamed(run.report, "kelvane.upd")["action"],
+              c.action);
+    ASSERT_EQ(site.Run(SETUP_BINARY, args).exit_status, 0);
+    EXPECT_FALSE(std::filesystem::exists(script));
+  }
+}
+
 // A board whose kelvane.msg still names an older release takes the script's last blocks again;
 // they find their changes already made.
 TEST(JsonReportTest, ControlFilesTheScriptLeavesAsTheyWereAreUnchanged) {

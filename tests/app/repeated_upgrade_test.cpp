@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <map>
@@ -12,20 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "app_test_support.h"
+#include "board_of_150.h"
 #include "testing/tree_state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using app_testing::DemoSite;
+using app_testing::kOwnRecords;
 using app_testing::Lines;
 using testing::HasSubstr;
 using testing_support::ReadFile;
 using testing_support::TreeState;
 using testing_support::WriteFile;
-
-const std::set<std::string> kOwnRecords = {"setup.his", "SETUPBAK"};
 
 // The modification time of every file of the board but its own records.
 std::map<std::string, fs::file_time_type> Times(const std::string& board) {
@@ -48,22 +47,7 @@ std::vector<std::string> Backups(const std::string& board) {
   return names;
 }
 
-class RepeatedUpgradeTest : public testing::Test {
- protected:
-  RepeatedUpgradeTest() : site_("1.50"), board_(site_.Sub("board")) {
-    site_.AddDistribution("dist161", "1.61");
-    EXPECT_EQ(Setup({"--unattended", "--from", "dist", "--to", "board"}).exit_status, 0);
-  }
-  testing_support::ProgramResult Setup(const std::vector<std::string>& args) { return site_.Run(SETUP_BINARY, args); }
-  testing_support::ProgramResult Upgrade(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--unattended", "--upgrade", "--from", "dist161", "--to", "board"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return Setup(args);
-  }
-
-  DemoSite site_;
-  std::string board_;
-};
+using RepeatedUpgradeTest = app_testing::BoardOf150Test;
 
 TEST_F(RepeatedUpgradeTest, TheSameUpgradeAgainChangesNothingAndKeepsNoBackup) {
   ASSERT_EQ(Upgrade().exit_status, 0);
@@ -81,6 +65,7 @@ TEST_F(RepeatedUpgradeTest, TheSameUpgradeAgainChangesNothingAndKeepsNoBackup) {
     std::vector<std::string> log = Lines(again.out);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), nothing);
+    EXPECT_EQ(again.out.find("SETUPBAK"), std::string::npos) << "no backup is named, as none is kept";
     if (run == 0) first_log = log;
     EXPECT_EQ(log, first_log) << "the log does not depend on the run before";
     EXPECT_EQ(TreeState(board_, kOwnRecords), upgraded);
@@ -88,7 +73,13 @@ TEST_F(RepeatedUpgradeTest, TheSameUpgradeAgainChangesNothingAndKeepsNoBackup) {
     EXPECT_EQ(TreeState(board_ + testing_support::OnHost("/SETUPBAK")), backup) << "no backup is kept, none pruned";
   }
 
-  // A file the sysop changed is replaced, and only that one; the log is the same but for the last line.
+  const auto history = nlohmann::json::parse(Setup({"--history", "--json", "--to", "board"}).out);
+  ASSERT_EQ(history["runs"].size(), 6u);
+  EXPECT_GT(history["runs"][1]["files"], 0);
+  for (std::size_t run = 2; run < 6; ++run) EXPECT_EQ(history["runs"][run]["files"], 0) << "run " << run;
+
+  // A file the sysop changed is replaced, and only that one; the log is the same but for the last
+  // line and the backup's.
   const std::string tool = board_ + testing_support::OnHost("/UTIL/KPACK.EXE");
   WriteFile(tool, "the sysop's own build");
   const auto replaced = Upgrade();
@@ -96,10 +87,7 @@ TEST_F(RepeatedUpgradeTest, TheSameUpgradeAgainChangesNothingAndKeepsNoBackup) {
   std::vector<std::string> expected = first_log;
   expected.pop_back();
   std::vector<std::string> log = Lines(replaced.out);
-  for (std::string& line : log)
-    if (line.find("SETUPBAK") != std::string::npos) line = "(the backup)";
-  for (std::string& line : expected)
-    if (line.find("SETUPBAK") != std::string::npos) line = "(the backup)";
+  EXPECT_EQ(std::erase(log, "Replaced files are kept in " + board_ + testing_support::OnHost("/SETUPBAK/2")), 1u);
   EXPECT_EQ(log, expected);
   EXPECT_EQ(TreeState(board_, kOwnRecords), upgraded);
   auto changed_times = Times(board_);

@@ -12,21 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "app_test_support.h"
+#include "board_of_150.h"
 #include "testing/tree_state.h"
 #include "testing/regex_matchers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using app_testing::DemoSite;
+using app_testing::kOwnRecords;
 using app_testing::Lines;
 using testing::HasSubstr;
 using testing_support::ReadFile;
 using testing_support::TreeState;
 using testing_support::WriteFile;
-
-const std::set<std::string> kOwnRecords = {"setup.his", "SETUPBAK"};
 
 // The manifest as an upgrade killed before its end leaves it.
 std::string WithoutItsEnd(const std::string& manifest) {
@@ -36,21 +34,8 @@ std::string WithoutItsEnd(const std::string& manifest) {
   return kept;
 }
 
-class RollbackSafetyTest : public testing::Test {
+class RollbackSafetyTest : public app_testing::BoardOf150Test {
  protected:
-  RollbackSafetyTest() : site_("1.50") {
-    site_.AddDistribution("dist161", "1.61");
-    const auto installed = Setup({"--unattended", "--from", "dist", "--to", "board"});
-    EXPECT_EQ(installed.exit_status, 0) << installed.err;
-    board_ = site_.Sub("board");
-  }
-
-  testing_support::ProgramResult Setup(const std::vector<std::string>& args) { return site_.Run(SETUP_BINARY, args); }
-  testing_support::ProgramResult Upgrade(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--unattended", "--upgrade", "--from", "dist161", "--to", "board"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return Setup(args);
-  }
   testing_support::ProgramResult Rollback(std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"--unattended", "--rollback", "--to", "board"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -60,9 +45,6 @@ class RollbackSafetyTest : public testing::Test {
     for (const auto& entry : fs::directory_iterator(board_ + testing_support::OnHost("/SETUPBAK/KEPT"))) return entry.path().string();
     return {};
   }
-
-  DemoSite site_;
-  std::string board_;
 };
 
 TEST_F(RollbackSafetyTest, ChangesMadeAfterTheUpgradeAreKeptAsideAndNamed) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_options.h"
 #include "app_test_support.h"
 
 namespace {
@@ -113,10 +114,24 @@ TEST(CommandLineTest, HelpDescribesEveryOptionAndTouchesNothing) {
     EXPECT_THAT(result.out, HasSubstr(std::string("\n  ") + option + " ")) << option;
 #ifdef _WIN32
   EXPECT_THAT(result.out, HasSubstr("destination (default: C:\\KELVANE)"));
+  EXPECT_EQ(result.out.find("--text"), std::string::npos) << "the Windows build refuses it";
+  EXPECT_EQ(site.Run(SETUP_BINARY, {"--text"}).exit_status, 2);
 #else
   EXPECT_THAT(result.out, HasSubstr("destination (default: $HOME/KELVANE)"));
+  EXPECT_THAT(result.out, HasSubstr("\n  --text "));
 #endif
   EXPECT_EQ(ListTree(site.root()), before);
+}
+
+// The help and the usage name --text where the build has the terminal's dialogs, and only there.
+TEST(CommandLineTest, HelpNamesTheTerminalDialogsOnlyWhereTheBuildHasThem) {
+  for (const bool terminal_dialogs : {true, false}) {
+    SCOPED_TRACE(terminal_dialogs ? "with the terminal's dialogs" : "without them");
+    for (const std::string& text : {HelpText("setup", terminal_dialogs), ShortUsage("setup", terminal_dialogs)}) {
+      EXPECT_EQ(text.find("--text") != std::string::npos, terminal_dialogs) << text;
+      EXPECT_THAT(text, HasSubstr("\n  or:  setup --unattended --rollback "));
+    }
+  }
 }
 
 TEST(CommandLineTest, VersionNamesTheUpgradeListOfEachBuild) {

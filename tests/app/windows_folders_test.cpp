@@ -143,6 +143,11 @@ TEST(WindowsFoldersTest, AnUpgradeOfABoardAtARootIsRolledBackWhole) {
   const std::string board = "T:\\";
   ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", board}).exit_status, 0);
   const auto before = testing_support::TreeState(board, records);
+  // Its preview names the files below the root as the run does, with one delimiter.
+  const auto preview = site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", board, "--dry-run"});
+  EXPECT_EQ(preview.exit_status, 0) << preview.err;
+  EXPECT_NE(preview.out.find("\n  replaces  T:\\KELVANE.EXE\n"), std::string::npos) << preview.out;
+  EXPECT_EQ(preview.out.find("T:\\\\"), std::string::npos) << preview.out;
   ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", board}).exit_status, 0);
   ASSERT_NE(testing_support::TreeState(board, records), before);
   const auto rollback = site.Run(SETUP_BINARY, {"--unattended", "--rollback", "--to", board});

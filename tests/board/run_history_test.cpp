@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "testing/test_support.h"
 
 namespace {
@@ -28,6 +32,44 @@ TEST(RunHistoryTest, EntriesComeBackAsWrittenAndBrokenLinesArePassedOver) {
   EXPECT_TRUE(same((*entries)[0], first));
   EXPECT_TRUE(same((*entries)[1], second));
   EXPECT_FALSE(ReadHistory(dir.Sub("missing")));
+}
+
+// A run killed before its end is listed at once, at its start; once a later run records it as
+// interrupted, that line is its end.
+TEST(RunHistoryTest, ARunWhoseStartHasNoEndIsListedAtItsStartAsNotEnded) {
+  struct Case {
+    const char* name;
+    std::vector<HistoryEntry> lines;
+    std::vector<std::array<std::string, 4>> listed;  // when, action, result, started
+  };
+  const HistoryEntry start_new{"2026-01-02 03:00:00", "new", "", "", "/d", "started", 0, 0, 0};
+  const HistoryEntry end_new{"2026-01-02 03:01:00", "new", "", "1.50", "/d", "completed", 41, 0, 0};
+  const HistoryEntry start_upgrade{"2026-01-03 04:00:00", "upgrade", "1.50", "", "/e", "started", 0, 0, 0};
+  HistoryEntry interrupted = start_upgrade;
+  interrupted.result = "interrupted";
+  const HistoryEntry start_rollback{"2026-01-04 05:00:00", "rollback", "1.50", "", "/e", "started", 0, 0, 0};
+  const HistoryEntry end_rollback{"2026-01-04 05:02:00", "rollback", "1.50", "1.50", "/e", "completed", 3, 0, 0};
+  const std::vector<Case> cases = {
+      {"killed last", {start_new, end_new, start_upgrade},
+       {{"2026-01-02 03:01:00", "new", "completed", "2026-01-02 03:00:00"},
+        {"2026-01-03 04:00:00", "upgrade", "not ended", "2026-01-03 04:00:00"}}},
+      {"recorded by the next run", {start_upgrade, interrupted, start_rollback, end_rollback},
+       {{"2026-01-03 04:00:00", "upgrade", "interrupted", "2026-01-03 04:00:00"},
+        {"2026-01-04 05:02:00", "rollback", "completed", "2026-01-04 05:00:00"}}},
+      {"followed by a start", {start_upgrade, start_rollback, end_rollback},
+       {{"2026-01-03 04:00:00", "upgrade", "not ended", "2026-01-03 04:00:00"},
+        {"2026-01-04 05:02:00", "rollback", "completed", "2026-01-04 05:00:00"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScopedTempDir dir;
+    for (const HistoryEntry& line : c.lines) ASSERT_TRUE(AppendHistory(dir.path(), line));
+    const auto entries = ReadHistory(dir.path());
+    ASSERT_TRUE(entries);
+    std::vector<std::array<std::string, 4>> listed;
+    for (const HistoryEntry& e : *entries) listed.push_back({e.when, e.action, e.result, e.started});
+    EXPECT_EQ(listed, c.listed);
+  }
 }
 
 TEST(RunHistoryTest, TableAlignsTextLeftAndNumbersRight) {

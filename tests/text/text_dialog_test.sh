@@ -197,6 +197,58 @@ for signal in INT HUP; do
   tail -1 "$board/setup.his" | grep -q "	failed	" || fail "SIG$signal: the history does not record a failed run"
 done
 
+# A terminal that goes away without its SIGHUP reaching setup (started under setsid, so that the
+# pseudo-terminal is not its controlling terminal; then the terminal's end closed): the dialogs end
+# as on a closed session, with 129, instead of reading the terminal's end for ever. On the welcome
+# screen, and while the run waits for the settings (the run is recorded as failed).
+closed_terminal() {
+  (cd "$scratch/dist" && env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm LANG=C.UTF-8 HOME="$scratch/home" \
+    python3 - "$setup" "$@" <<'PY'
+import os, pty, select, sys, time
+setup, keys_and_screens = sys.argv[1], sys.argv[2:]
+master, slave = pty.openpty()
+pid = os.fork()
+if pid == 0:
+    os.setsid()
+    for fd in (0, 1, 2):
+        os.dup2(slave, fd)
+    os.execv(setup, [setup, "--text"])
+os.close(slave)
+shown = b""
+def wait_for(text):
+    global shown
+    deadline = time.time() + 20
+    while text.encode() not in shown and time.time() < deadline:
+        if select.select([master], [], [], 0.1)[0]:
+            shown += os.read(master, 65536)
+    if text.encode() not in shown:
+        sys.exit("the screen never showed " + text)
+    shown = b""
+wait_for(keys_and_screens[0])
+for step in range(1, len(keys_and_screens), 2):
+    os.write(master, keys_and_screens[step].encode())
+    wait_for(keys_and_screens[step + 1])
+os.close(master)
+for _ in range(100):
+    done, status = os.waitpid(pid, os.WNOHANG)
+    if done:
+        print(os.waitstatus_to_exitcode(status))
+        sys.exit(0)
+    time.sleep(0.1)
+os.kill(pid, 9)
+os.waitpid(pid, 0)
+print("still running")
+PY
+  )
+}
+rm -rf "$board"
+status=$(closed_terminal "Welcome to the Kelvane") || fail "the closed terminal's driver: $status"
+[ "$status" = 129 ] || fail "a terminal closed on the welcome screen: setup ended with $status, not 129"
+[ ! -e "$board" ] || fail "a terminal closed on the welcome screen: the board was made"
+status=$(closed_terminal "Welcome to the Kelvane" $'\r' "SysOp name") || fail "the closed terminal's driver: $status"
+[ "$status" = 129 ] || fail "a terminal closed at the settings: setup ended with $status, not 129"
+tail -1 "$board/setup.his" | grep -q "	failed	" || fail "a terminal closed at the settings: the history does not record a failed run"
+
 # Ctrl-C while the run unpacks: output held with Ctrl-S (the terminal's flow control) while
 # KBASE.ZIP, grown by 3000 members, is unpacked, then Ctrl-C, then Ctrl-Q. The run stops at its next
 # safe point as the console's does: status 130, a failed run in the history, no control file.

@@ -43,14 +43,6 @@ newtComponent PlaceEntry(int left, int top, int width, const std::string& text) 
   return newtEntry(left, top, text.c_str(), width, nullptr, NEWT_FLAG_SCROLL | NEWT_FLAG_RETURNEXIT);
 }
 
-std::vector<std::string> ComPortNames() {
-  std::vector<std::string> names;
-  for (int port = 1; port <= kComPortCount; ++port) names.push_back(ComPortName(port));
-  return names;
-}
-
-std::vector<std::string> BaudRateNames() { return {kBaudRates.begin(), kBaudRates.end()}; }
-
 }  // namespace
 
 TextProgressDialog::TextProgressDialog(InstallState& state, UpgradeList upgrade_list)
@@ -71,6 +63,7 @@ bool TextProgressDialog::Exec() {
   while (!ended_) {
     newtExitStruct exit{};
     newtFormRun(form_, &exit);
+    if (exit.reason == newtExitStruct::NEWT_EXIT_ERROR) terminal::HeedHangup();
     ReadFields();
     // A signal first: a closed session also ends the form's wait for keys.
     if (const int signal_number = PendingInterruption(); signal_number != 0) {
@@ -101,6 +94,7 @@ void TextProgressDialog::Build() {
   int height = memo_height + 2;
   if (layout_ == Layout::kSettings) height = memo_height + 10;
   if (layout_ == Layout::kButtonBelowLog) height = memo_height + 4;
+  terminal::HeedHangup();
   newtCenteredWindow(width, height, "Installation progress");
   window_open_ = true;
   form_ = newtForm(nullptr, nullptr, NEWT_FLAG_NOF12);

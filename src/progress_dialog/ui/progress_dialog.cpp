@@ -73,9 +73,9 @@ void TGo::BuildControls() {
   PlaceLabel(group_box2_, "Label8", "Init string", 143, 19);
   PlaceLabel(group_box2_, "Label9", "Answer string", 143, 37);
   com_port_ = Place(new QComboBox(group_box2_), "ComPort", 80, 13, 54, 21);
-  for (int port = 1; port <= kComPortCount; ++port) com_port_->addItem(QString::fromStdString(ComPortName(port)));
+  for (const std::string& name : ComPortNames()) com_port_->addItem(FromUtf8(name));
   baud_ = Place(new QComboBox(group_box2_), "Baud", 80, 33, 54, 21);
-  for (std::string_view rate : kBaudRates) baud_->addItem(FromUtf8(rate));
+  for (const std::string& rate : BaudRateNames()) baud_->addItem(FromUtf8(rate));
   FitListItems(com_port_);
   FitListItems(baud_);
   init_string_ = PlaceEdit(group_box2_, "InitString", kDefaultInitString, 215, 13, 140);

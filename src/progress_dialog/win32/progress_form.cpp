@@ -16,14 +16,6 @@ namespace {
 constexpr int kLeftRoom = 80 - 9 - 2;
 constexpr int kRightRoom = 215 - 143 - 2;
 
-std::vector<std::string> ComPortNames() {
-  std::vector<std::string> names;
-  for (int port = 1; port <= kComPortCount; ++port) names.push_back(ComPortName(port));
-  return names;
-}
-
-std::vector<std::string> BaudRateNames() { return {kBaudRates.begin(), kBaudRates.end()}; }
-
 }  // namespace
 
 TGo::TGo(InstallState& state, UpgradeList upgrade_list)

@@ -61,6 +61,7 @@ int TextSetupDialog::Exec() {
   while (true) {
     newtExitStruct exit{};
     newtFormRun(form_, &exit);
+    if (exit.reason == newtExitStruct::NEWT_EXIT_ERROR) terminal::HeedHangup();
     if (const int signal_number = PendingInterruption(); signal_number != 0) return 128 + signal_number;
     FollowChoices();
     if (exit.reason == newtExitStruct::NEWT_EXIT_TIMER || exit.reason == newtExitStruct::NEWT_EXIT_ERROR) continue;
@@ -73,6 +74,7 @@ int TextSetupDialog::Exec() {
 }
 
 void TextSetupDialog::Build() {
+  terminal::HeedHangup();
   newtCenteredWindow(kWidth, 12, "Kelvane installation");
   form_ = newtForm(nullptr, nullptr, NEWT_FLAG_NOF12);
   newtFormAddComponents(form_, newtLabel(6, 0, "Welcome to the Kelvane for Win95/98/NT installation program !"),
