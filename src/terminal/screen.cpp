@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdio>
 #include <string>
 
 #include "host/console.h"
@@ -82,7 +81,7 @@ Screen::Screen() {
   std::setlocale(LC_ALL, "");
   newtInit();
   newtCls();
-  host::KeepInterruptKey(stdin);
+  host::KeepInterruptKey();
   newtGetScreenSize(&columns_, &rows_);
 }
 
