@@ -2,11 +2,12 @@
 // from its table of options, the one --help is made from, so that every option is completed,
 // with its fixed values.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/option_help.h"
+#include "host/output_stream.h"
+#include "host/replacement_file.h"
 
 namespace {
 
@@ -78,13 +79,13 @@ std::string CompletionScript(const std::vector<std::string>& commands) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("Usage: make-bash-completion OUTPUT COMMAND...\n", stderr);
+    host::StandardError().Write("Usage: make-bash-completion OUTPUT COMMAND...\n");
     return 2;
   }
   const std::string script = CompletionScript(std::vector<std::string>(argv + 2, argv + argc));
-  std::FILE* out = std::fopen(argv[1], "w");
-  if (!out || std::fputs(script.c_str(), out) < 0 || std::fclose(out) != 0) {
-    std::fprintf(stderr, "make-bash-completion: cannot write %s\n", argv[1]);
+  ReplacementFile out(argv[1], "completion.$$$");
+  if (!out.Write(script) || !out.Commit()) {
+    host::StandardError().Write("make-bash-completion: " + out.Error() + "\n");
     return 1;
   }
   return 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "host/console.h"
 #include "host/file.h"
 #include "host/file_system.h"
+#include "host/output_stream.h"
 #include "host/process.h"
 #include "host/host_path.h"
 #include "app/json_reports.h"
@@ -52,26 +52,26 @@ std::string VersionText(UpgradeList upgrade_list) {
 
 int UsageError(std::string_view program, std::string_view error) {
   const std::string text = std::string(program) + ": " + std::string(error) + "\n" + ShortUsage(program);
-  std::fputs(text.c_str(), stderr);
+  host::StandardError().Write(text);
   return kExitUsageError;
 }
 
 // Opens the log file for appending, creating it when missing: the logs of earlier runs stay.
-// Null with errno set when that fails.
-std::FILE* OpenLogFile(const std::string& path) {
+// Not open, with errno set, when that fails.
+host::OutputFile OpenLogFile(const std::string& path) {
   host::File file = host::OpenForAppending(path, 0644);
-  return file.IsOpen() ? host::StreamOf(file) : nullptr;
+  return file.IsOpen() ? host::StreamOf(file) : host::OutputFile();
 }
 
 int PrintHistory(const std::string& dest_dir, bool json) {
   const auto entries = ReadHistory(dest_dir);
-  if (json) std::fputs(HistoryJson(dest_dir, entries, BackupSpaces(dest_dir)).c_str(), stdout);
+  if (json) host::StandardOutput().Write(HistoryJson(dest_dir, entries, BackupSpaces(dest_dir)));
   if (!entries) {
-    std::fputs(("There is no history of runs in " + dest_dir + ".\n").c_str(), stderr);
+    host::StandardError().Write("There is no history of runs in " + dest_dir + ".\n");
     return kExitRefused;
   }
-  std::fputs((HistoryTable(*entries) + BackupListing(dest_dir, UnattendedOptions{}.keep_backups)).c_str(),
-             json ? stderr : stdout);
+  (json ? host::StandardError() : host::StandardOutput())
+      .Write(HistoryTable(*entries) + BackupListing(dest_dir, UnattendedOptions{}.keep_backups));
   return kExitCompleted;
 }
 
@@ -103,10 +103,10 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   ParsedCommand command = ParseCommandLine(args, host::CurrentDirectory(), host::DefaultDestination());
   switch (command.action) {
     case CommandAction::kHelp:
-      std::fputs(HelpText(program).c_str(), stdout);
+      host::StandardOutput().Write(HelpText(program));
       return kExitCompleted;
     case CommandAction::kVersion:
-      std::fputs(VersionText(upgrade_list).c_str(), stdout);
+      host::StandardOutput().Write(VersionText(upgrade_list));
       return kExitCompleted;
     case CommandAction::kCheck:
     case CommandAction::kDraftUpdateScript:
@@ -114,10 +114,13 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
       host::IgnoreBrokenPipe();
       WatchInterruptions();
       if (command.action == CommandAction::kCheck) {
-        if (command.options.json) return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, stderr, stdout);
-        return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, stdout);
+        if (command.options.json)
+          return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, host::StandardError(),
+                                      host::StandardOutput());
+        return RunDistributionCheck(command.options.from, command.options.previous, upgrade_list, host::StandardOutput());
       }
-      return RunUpdateScriptDraft(command.options.previous.front(), command.options.from, upgrade_list, stdout, stderr);
+      return RunUpdateScriptDraft(command.options.previous.front(), command.options.from, upgrade_list,
+                                  host::StandardOutput(), host::StandardError());
     case CommandAction::kUsageError:
       return UsageError(program, command.error);
     case CommandAction::kHistory:
@@ -128,19 +131,21 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
   }
   if (std::string error; !TakeRecordedChoices(command.options, error)) return UsageError(program, error);
 
-  std::FILE* log = nullptr;
+  host::OutputFile log;
   if (!command.options.log_file.empty()) {
     log = OpenLogFile(command.options.log_file);
-    if (!log) return UsageError(program, "cannot write the log file " + command.options.log_file + ": " + std::strerror(errno));
+    if (!log.IsOpen()) return UsageError(program, "cannot write the log file " + command.options.log_file + ": " + std::strerror(errno));
   }
   // A reader of the log that goes away (setup ... | head) must not kill a half-done installation.
   host::IgnoreBrokenPipe();
   WatchInterruptions();
   ExitStatus status;
   {
+    const host::OutputStream json = command.options.json ? host::StandardOutput() : host::OutputStream();
     // With --json standard output holds the report alone: the log and the text go to standard error.
-    std::FILE* const out = command.options.json ? stderr : stdout;
-    ConsoleRunView view(out, stderr, log, host::IsTerminal(stderr), command.options.log_file);
+    const host::OutputStream out = command.options.json ? host::StandardError() : host::StandardOutput();
+    ConsoleRunView view(out, host::StandardError(), log.Stream(), host::IsTerminal(host::StandardError()),
+                        command.options.log_file);
     const bool rollback = command.action == CommandAction::kRollback;
     std::string mode = rollback ? "rollback" : command.options.upgrade ? "upgrade" : "new installation";
     if (command.options.dry_run) mode = "dry run of the " + mode;
@@ -152,15 +157,14 @@ int RunCommandLine(int argc, char** argv, UpgradeList upgrade_list) {
       view.ShowMessage(warning);
     }
     if (rollback) {
-      status = RunUnattendedRollback(command.options, view, out, command.options.json ? stdout : nullptr);
+      status = RunUnattendedRollback(command.options, view, out, json);
     } else if (command.options.dry_run) {
-      status = RunUnattendedDryRun(command.options, upgrade_list, view, out, command.options.json ? stdout : nullptr);
+      status = RunUnattendedDryRun(command.options, upgrade_list, view, out, json);
     } else {
       status = RunUnattendedInstallation(command.options, upgrade_list, view);
     }
     // The log was asked for; a completed run without all of it is no clean success.
     if (view.LogWriteFailed() && status == kExitCompleted) status = kExitWarnings;
   }
-  if (log) std::fclose(log);
   return status;
 }

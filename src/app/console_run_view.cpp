@@ -40,8 +40,8 @@ std::string TimeLeftText(std::uint64_t done, std::uint64_t total, std::chrono::s
   return "about " + std::to_string(whole / 60) + ":" + two_digits + " left";
 }
 
-ConsoleRunView::ConsoleRunView(std::FILE* out, std::FILE* err, std::FILE* log, bool show_progress_bar,
-                               std::string log_name)
+ConsoleRunView::ConsoleRunView(host::OutputStream out, host::OutputStream err, host::OutputStream log,
+                               bool show_progress_bar, std::string log_name)
     : out_(out),
       err_(err),
       log_(log),
@@ -51,13 +51,13 @@ ConsoleRunView::ConsoleRunView(std::FILE* out, std::FILE* err, std::FILE* log, b
 
 ConsoleRunView::~ConsoleRunView() {
   EraseBar();
-  std::fflush(out_);
+  out_.Flush();
 }
 
 void ConsoleRunView::AddLogLine(std::string_view line) {
   EraseBar();
   const std::string text = std::string(line) + "\n";
-  std::fputs(text.c_str(), out_);
+  out_.Write(text);
   FlushOutput(show_progress_bar_);
   WriteLog(text);
   DrawBar();
@@ -70,7 +70,7 @@ void ConsoleRunView::AddLogLine(std::string_view line) {
 void ConsoleRunView::FlushOutput(bool now) {
   const auto time = std::chrono::steady_clock::now();
   if (!now && time - output_flushed_ < kOutputFlushInterval) return;
-  std::fflush(out_);
+  out_.Flush();
   output_flushed_ = time;
 }
 
@@ -80,14 +80,14 @@ void ConsoleRunView::WriteToLogFile(std::string_view line) { WriteLog(std::strin
 void ConsoleRunView::WriteLog(const std::string& text) {
   if (!log_ || log_failed_) return;
   errno = 0;
-  if (std::fputs(text.c_str(), log_) != EOF && std::fflush(log_) == 0) return;
+  if (log_.Write(text) && log_.Flush()) return;
   const int error = errno != 0 ? errno : EIO;
   log_failed_ = true;
   EraseBar();
   const std::string message = "Cannot write the log file " + log_name_ + ": " + std::strerror(error) + "\n";
   FlushOutput(true);
-  std::fputs(message.c_str(), err_);
-  std::fflush(err_);
+  err_.Write(message);
+  err_.Flush();
   DrawBar();
 }
 
@@ -119,8 +119,8 @@ void ConsoleRunView::ShowMessage(std::string_view text) {
   std::string message(text);
   if (message.empty() || message.back() != '\n') message += '\n';
   FlushOutput(true);
-  std::fputs(message.c_str(), err_);
-  std::fflush(err_);
+  err_.Write(message);
+  err_.Flush();
   DrawBar();
 }
 
@@ -147,15 +147,15 @@ void ConsoleRunView::DrawBar() {
     text += std::string(drawn_bar_.size() - bar.size(), ' ');
   }
   drawn_bar_ = bar;
-  std::fputs(text.c_str(), err_);
-  std::fflush(err_);
+  err_.Write(text);
+  err_.Flush();
   bar_drawn_ = true;
 }
 
 void ConsoleRunView::EraseBar() {
   if (!bar_drawn_) return;
   const std::string text = escapes_ ? "\r\x1b[K" : "\r" + std::string(drawn_bar_.size(), ' ') + "\r";
-  std::fputs(text.c_str(), err_);
-  std::fflush(err_);
+  err_.Write(text);
+  err_.Flush();
   bar_drawn_ = false;
 }

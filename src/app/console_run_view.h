@@ -4,11 +4,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/output_stream.h"
 #include "progress/run_view.h"
 
 /// "about M:SS left" for a run of which Done of Total bytes took Elapsed; empty until two
@@ -17,9 +17,10 @@ std::string TimeLeftText(std::uint64_t done, std::uint64_t total, std::chrono::s
 
 class ConsoleRunView : public RunView {
  public:
-  /// Out gets the log lines, Err the messages and the bar; Log (may be null), the file LogName,
+  /// Out gets the log lines, Err the messages and the bar; Log (may be none), the file LogName,
   /// the log lines too. The streams stay owned by the caller.
-  ConsoleRunView(std::FILE* out, std::FILE* err, std::FILE* log, bool show_progress_bar, std::string log_name = {});
+  ConsoleRunView(host::OutputStream out, host::OutputStream err, host::OutputStream log, bool show_progress_bar,
+                 std::string log_name = {});
   ~ConsoleRunView() override;
   ConsoleRunView(const ConsoleRunView&) = delete;
   ConsoleRunView& operator=(const ConsoleRunView&) = delete;
@@ -48,9 +49,9 @@ class ConsoleRunView : public RunView {
   void WriteLog(const std::string& text);
   void FlushOutput(bool now);
 
-  std::FILE* out_;
-  std::FILE* err_;
-  std::FILE* log_;
+  host::OutputStream out_;
+  host::OutputStream err_;
+  host::OutputStream log_;
   bool show_progress_bar_;
   bool escapes_;  ///< the terminal erases to the end of a line on request (TERM set, not "dumb")
   std::string log_name_;

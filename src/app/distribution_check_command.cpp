@@ -18,7 +18,7 @@ std::string Counted(int count, std::string_view one) {
 }  // namespace
 
 ExitStatus RunDistributionCheck(std::string_view directory, const std::vector<std::string>& previous, UpgradeList upgrade_list,
-                                std::FILE* out, std::FILE* json) {
+                                host::OutputStream out, host::OutputStream json) {
   DistributionCheck check = CheckDistribution(directory);
   std::vector<std::string> origins(check.findings.size());
   std::vector<CheckPath> paths;
@@ -41,25 +41,25 @@ ExitStatus RunDistributionCheck(std::string_view directory, const std::vector<st
   text += "Checked " + std::string(directory) + ":\n";
   for (const std::string& line : check.summary) text += "  " + line + "\n";
   text += Counted(counts.errors, "error") + ", " + Counted(counts.warnings, "warning") + "\n";
-  std::fputs(text.c_str(), out);
-  std::fflush(out);
+  out.Write(text);
+  out.Flush();
   if (json) {
-    std::fputs(CheckJson(directory, check.findings, origins, check.summary, paths).c_str(), json);
-    std::fflush(json);
+    json.Write(CheckJson(directory, check.findings, origins, check.summary, paths));
+    json.Flush();
   }
   if (counts.errors > 0) return kExitRunFailed;
   return counts.warnings > 0 ? kExitWarnings : kExitCompleted;
 }
 
 ExitStatus RunUpdateScriptDraft(std::string_view old_dir, std::string_view new_dir, UpgradeList upgrade_list,
-                                std::FILE* out, std::FILE* err) {
+                                host::OutputStream out, host::OutputStream err) {
   const DistributionDraft draft = DraftFromDistributions(old_dir, new_dir, UnattendedScratchRun(upgrade_list));
   if (draft.stopped_by) return static_cast<ExitStatus>(draft.stopped_by);
   if (draft.script.empty()) {
-    std::fputs(("Cannot draft the update script: " + draft.error + "\n").c_str(), err);
+    err.Write(("Cannot draft the update script: " + draft.error + "\n"));
     return kExitRunFailed;
   }
-  std::fwrite(draft.script.data(), 1, draft.script.size(), out);
-  std::fflush(out);
+  out.WriteBytes(draft.script);
+  out.Flush();
   return kExitCompleted;
 }

@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 #include "app/display_check.h"
 #include "app/unattended_install.h"
 #include "host/console.h"
+#include "host/output_stream.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ int ShowDialog(int argc, char** argv, UpgradeList upgrade_list, bool in_terminal
   const std::optional<int> status = in_terminal ? RunTextDialogModule(argc, argv, upgrade_list, error)
                                                 : RunSetupDialogModule(argc, argv, upgrade_list, error);
   if (status) return *status;
-  std::fputs((program + ": " + error + "; the setup dialog cannot be shown.\n").c_str(), stderr);
+  host::StandardError().Write(program + ": " + error + "; the setup dialog cannot be shown.\n");
   return kExitRunFailed;
 }
 
@@ -28,12 +28,11 @@ int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
   if (argc == 2 && std::string_view(argv[1]) == "--text") {
 #ifdef _WIN32
     const std::string program = ProgramName(argv[0]);
-    std::fputs((program + ": the Windows build has no dialogs in the console; see " + program + " --help.\n").c_str(),
-               stderr);
+    host::StandardError().Write(program + ": the Windows build has no dialogs in the console; see " + program + " --help.\n");
     return kExitUsageError;
 #else
-    if (!host::IsTerminal(stdin) || !host::IsTerminal(stdout)) {
-      std::fputs((ProgramName(argv[0]) + ": --text needs a terminal as standard input and output.\n").c_str(), stderr);
+    if (!host::StandardInputIsTerminal() || !host::IsTerminal(host::StandardOutput())) {
+      host::StandardError().Write(ProgramName(argv[0]) + ": --text needs a terminal as standard input and output.\n");
       return kExitUsageError;
     }
     return ShowDialog(argc, argv, upgrade_list, true);
@@ -44,9 +43,9 @@ int RunProgram(int argc, char** argv, UpgradeList upgrade_list) {
   // A Windows session always has its desktop; elsewhere Qt would abort without a display. Without
   // one, a terminal shows the dialogs as text.
   if (std::string reason; !DisplayReachable([](const char* name) { return std::getenv(name); }, reason)) {
-    if (host::IsTerminal(stdin) && host::IsTerminal(stdout)) return ShowDialog(argc, argv, upgrade_list, true);
+    if (host::StandardInputIsTerminal() && host::IsTerminal(host::StandardOutput())) return ShowDialog(argc, argv, upgrade_list, true);
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-    std::fputs(NoDisplayText(program, reason).c_str(), stderr);
+    host::StandardError().Write(NoDisplayText(program, reason));
     return kExitUsageError;
   }
 #endif

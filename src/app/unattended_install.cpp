@@ -105,8 +105,8 @@ ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeLi
   }
 }
 
-ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out,
-                               std::FILE* json) {
+ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view,
+                               host::OutputStream out, host::OutputStream json) {
   std::vector<std::string> refusal;
   const auto show = [&](std::string_view message) {
     refusal.emplace_back(message);
@@ -125,11 +125,11 @@ ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upg
     view.ShowMessage("Dry run aborted; nothing was changed.");
     return static_cast<ExitStatus>(128 + signal);
   }
-  std::fputs(result.report.c_str(), out);
-  std::fflush(out);
+  out.Write(result.report);
+  out.Flush();
   if (json) {
-    std::fputs(DryRunJson(options.upgrade, result, refusal).c_str(), json);
-    std::fflush(json);
+    json.Write(DryRunJson(options.upgrade, result, refusal));
+    json.Flush();
   }
   switch (result.outcome) {
     case DryRunOutcome::kWouldComplete: return result.warnings > 0 ? kExitWarnings : kExitCompleted;
@@ -140,7 +140,8 @@ ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upg
   return kExitRunFailed;
 }
 
-ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view, std::FILE* out, std::FILE* json) {
+ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view, host::OutputStream out,
+                                 host::OutputStream json) {
   int ending_messages = 0;
   RunMessages logged(view, ending_messages);
   RollbackResult result;
@@ -161,11 +162,11 @@ ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view
     }
   }
   if (options.dry_run) {
-    std::fputs(RollbackPreview(options.to, result).c_str(), out);
-    std::fflush(out);
+    out.Write(RollbackPreview(options.to, result));
+    out.Flush();
     if (json) {
-      std::fputs(RollbackPreviewJson(options.to, result).c_str(), json);
-      std::fflush(json);
+      json.Write(RollbackPreviewJson(options.to, result));
+      json.Flush();
     }
   } else {
     result = RollBackAndRecord(options.to, [&logged](std::string_view line) { logged.AddLogLine(line); });

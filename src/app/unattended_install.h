@@ -1,11 +1,11 @@
 #pragma once
 // The installation without windows: the dialogs' checks and run, driven by the command line.
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "app/command_options.h"
+#include "host/output_stream.h"
 #include "progress/run_view.h"
 #include "progress/upgrade_list.h"
 
@@ -34,18 +34,19 @@ bool TakeRecordedChoices(UnattendedOptions& options, std::string& error);
 ExitStatus RunUnattendedInstallation(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view);
 
 /// The preview of the run the options ask for (see RunDryRun): the report goes to Out, a refusal
-/// to the view, and when Json is not null the report as one JSON document to it (see DryRunJson),
+/// to the view, and when Json is a stream the report as one JSON document to it (see DryRunJson),
 /// also for a refusal. 0 when the run would complete, 1 when a check refuses, 3 when it would
 /// fail; stopped by a watched signal, it says so and returns 128 + the signal, its scratch copy
 /// removed, with no document.
-ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view, std::FILE* out,
-                               std::FILE* json = nullptr);
+ExitStatus RunUnattendedDryRun(const UnattendedOptions& options, UpgradeList upgrade_list, RunView& view,
+                               host::OutputStream out, host::OutputStream json = {});
 
 /// Restores the destination as it was before its last upgrade or new installation (see
 /// RollBackLastRun): 0 when restored, 4 when restored with files kept aside (named on the view),
 /// 1 when there was nothing to roll back, 3 when a file could not be restored or the backup lacks
 /// files. Refusals and failures are shown and logged. A rollback that did anything leaves its
 /// lines in the history. With options.dry_run the plan goes to Out (and as one JSON document to
-/// Json when it is not null, see RollbackPreviewJson), nothing is touched, and the status is the
+/// Json when it is a stream, see RollbackPreviewJson), nothing is touched, and the status is the
 /// one the rollback would have.
-ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view, std::FILE* out, std::FILE* json = nullptr);
+ExitStatus RunUnattendedRollback(const UnattendedOptions& options, RunView& view, host::OutputStream out,
+                                 host::OutputStream json = {});

@@ -1,9 +1,10 @@
 #pragma once
 // The console a command-line run writes to.
 
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "host/output_stream.h"
 
 namespace host {
 
@@ -16,24 +17,26 @@ inline constexpr bool kHasTerminalDialogs = true;
 #endif
 
 /// True when Stream is a terminal (not a file or a pipe).
-bool IsTerminal(std::FILE* stream);
+bool IsTerminal(OutputStream stream);
+/// True when standard input is a terminal.
+bool StandardInputIsTerminal();
 
 /// The width of the terminal Stream writes to, in columns; 80 when it is none or does not say.
-int TerminalColumns(std::FILE* stream);
+int TerminalColumns(OutputStream stream);
 
-/// When the terminal Stream reads from has hung up (the other end of its pseudo-terminal closed),
-/// it gives nothing but the end of the input from then on, at once: a full-screen library that
-/// waits for a key, or empties the input first, reads that end for ever. Then this sends the
-/// program the hangup signal (SIGHUP), which never reaches a program that is not the terminal's
-/// controlling process (started under setsid, say), and makes Stream's descriptor and LibraryFd
-/// (the one such a library reads the terminal through; -1 for none) read as an input that never
-/// has anything. True when the terminal had hung up. Windows ends a program whose console closes:
-/// false there.
-bool QuietHungUpTerminal(std::FILE* stream, int library_fd);
+/// When the terminal standard input reads from has hung up (the other end of its
+/// pseudo-terminal closed), it gives nothing but the end of the input from then on, at once: a
+/// full-screen library that waits for a key, or empties the input first, reads that end for ever.
+/// Then this sends the program the hangup signal (SIGHUP), which never reaches a program that is
+/// not the terminal's controlling process (started under setsid, say), and makes standard input's
+/// descriptor and LibraryFd (the one such a library reads the terminal through; -1 for none) read
+/// as an input that never has anything. True when the terminal had hung up. Windows ends a program
+/// whose console closes: false there.
+bool QuietHungUpTerminal(int library_fd);
 
-/// Makes Ctrl-C typed at the terminal Stream reads from send the interrupt signal, as a shell
-/// leaves it: full-screen libraries read it as a key.
-void KeepInterruptKey(std::FILE* stream);
+/// Makes Ctrl-C typed at the terminal standard input reads from send the interrupt signal, as a
+/// shell leaves it: full-screen libraries read it as a key.
+void KeepInterruptKey();
 
 /// Text as one word of a command typed into this host's shell: as it is when nothing in it needs
 /// quoting, else quoted as a POSIX shell reads it here, as cmd and PowerShell read it on Windows.

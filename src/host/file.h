@@ -5,10 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "host/output_stream.h"
 
 namespace host {
 
@@ -104,9 +105,9 @@ File CreateNewFile(const std::string& path, unsigned bits);
 /// Opens Path for writing at its end, creating it with the permission bits Bits when missing.
 File OpenForAppending(const std::string& path, unsigned bits);
 
-/// Hands an open file over to a C stream for writing, which then owns it; null when that fails
+/// Hands an open file over to a stream for writing, which then owns it; not open when that fails
 /// (File then stays open and its own; on Windows, where the C runtime takes the handle over before
 /// it makes the stream, it is closed).
-std::FILE* StreamOf(File& file);
+OutputFile StreamOf(File& file);
 
 }  // namespace host

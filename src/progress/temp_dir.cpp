@@ -4,11 +4,11 @@
 #include <optional>
 #include <thread>
 #include <cerrno>
-#include <cstdio>
 #include <sstream>
 #include <vector>
 
 #include "installation/temporary_names.h"
+#include "host/file.h"
 #include "host/file_system.h"
 #include "host/host_path.h"
 #include "host/process.h"
@@ -39,11 +39,10 @@ bool RemoveInPlace(const std::string& directory) {
 }
 
 bool WriteMarker(const std::string& directory) {
-  FILE* out = std::fopen(host::Join(directory, kTempDirMarker).c_str(), "wbx");
+  host::File out = host::CreateNewFile(host::Join(directory, kTempDirMarker), 0666);
   const std::string text = OwnerMarkerText();
-  bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (out) written = std::fclose(out) == 0 && written;
-  return written;
+  const bool written = out.IsOpen() && out.WriteAll(text.data(), text.size());
+  return out.Close() && written;
 }
 
 // Makes the marked directory under its own name, then gives it the first free tagged name. The

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdio>
 #include <string>
 
 #include "host/console.h"
@@ -80,14 +79,14 @@ int RunBox(std::string_view text, std::initializer_list<const char*> buttons, in
 
 }  // namespace
 
-void HeedHangup() { host::QuietHungUpTerminal(stdin, SLang_TT_Read_FD); }
+void HeedHangup() { host::QuietHungUpTerminal(SLang_TT_Read_FD); }
 
 Screen::Screen() {
   // Newt draws UTF-8 only when the locale says the terminal takes it.
   std::setlocale(LC_ALL, "");
   newtInit();
   newtCls();
-  host::KeepInterruptKey(stdin);
+  host::KeepInterruptKey();
   newtGetScreenSize(&columns_, &rows_);
 }
 

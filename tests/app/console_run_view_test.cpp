@@ -42,7 +42,7 @@ TEST(ConsoleRunViewTest, OneBarSpansTheWholeRun) {
     testing_support::SetEnv("TERM", term);
     std::unique_ptr<std::FILE, FileClose> out(std::tmpfile()), err(std::tmpfile());
     {
-      ConsoleRunView view(out.get(), err.get(), nullptr, /*show_progress_bar=*/true);
+      ConsoleRunView view(host::OutputStream(out.get()), host::OutputStream(err.get()), {}, /*show_progress_bar=*/true);
       view.ShowRunProgress(0, 1000);
       view.ShowArchive("KBASE.ZIP");
       view.SetProgress(100);  // the dialog's gauge for one archive
@@ -84,7 +84,7 @@ TEST(ConsoleRunViewTest, LinesKeepTheirPlaceBeforeMessagesWhenOutputAndErrorsSha
   ::close(fd);
   {
     std::unique_ptr<std::FILE, FileClose> out(std::fopen(path, "a")), err(std::fopen(path, "a"));
-    ConsoleRunView view(out.get(), err.get(), nullptr, /*show_progress_bar=*/false);
+    ConsoleRunView view(host::OutputStream(out.get()), host::OutputStream(err.get()), {}, /*show_progress_bar=*/false);
     view.AddLogLine("one");
     view.AddLogLine("two");
     view.ShowMessage("a warning");

@@ -211,7 +211,7 @@ TEST_F(DryRunInProcessTest, ASignalEndsThePreviewWithItsStatusAndRemovesItsCopy)
 #else
   WatchInterruptions();
   std::raise(SIGINT);
-  EXPECT_EQ(RunUnattendedDryRun(options_, kStandardUpgradeList, view_, out_), 128 + SIGINT);
+  EXPECT_EQ(RunUnattendedDryRun(options_, kStandardUpgradeList, view_, host::OutputStream(out_)), 128 + SIGINT);
   EXPECT_EQ(view_.messages, std::vector<std::string>{"Dry run aborted; nothing was changed."});
   EXPECT_EQ(Scratch(), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(site_.Sub("board")));
@@ -233,7 +233,7 @@ TEST_F(DryRunInProcessTest, TheCopyOfAKilledPreviewIsRemovedByTheNextRun) {
   const std::string unmarked = site_.Sub("tmp/") + std::string(kPreviewScratchPrefix) + "unmarked";
   testing_support::MakeDirs(unmarked);
 
-  EXPECT_EQ(RunUnattendedDryRun(options_, kStandardUpgradeList, view_, out_), 0);
+  EXPECT_EQ(RunUnattendedDryRun(options_, kStandardUpgradeList, view_, host::OutputStream(out_)), 0);
   EXPECT_EQ(Scratch(), (std::vector<std::string>{"setup-dry-running/", "setup-dry-running/setup.pid", "setup-dry-unmarked/"}));
   EXPECT_TRUE(std::filesystem::exists(site_.Sub("dist/KBASE.ZIP")));
 }
