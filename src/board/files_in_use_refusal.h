@@ -10,7 +10,7 @@
 /// The first line of the refusal.
 inline constexpr char kFilesInUseText[] = "The board's files are in use: close these programs and run again.";
 
-/// The refusal naming each file of Paths that another program holds, one line each with its
+/// The refusal naming each file of Paths that another program holds, once, one line each with its
 /// holders where the system names them; nullopt when none is held (always on POSIX hosts).
 /// PumpEvents, when given, runs while it waits for a brief hold to pass.
 std::optional<std::string> FilesInUseRefusal(const std::vector<std::string>& paths,

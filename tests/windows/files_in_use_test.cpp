@@ -105,11 +105,15 @@ TEST_F(FilesInUseTest, ANewInstallationOverTheBoardNamesEveryHeldFile) {
   EXPECT_EQ(TreeState(board_), before);
 }
 
-TEST_F(FilesInUseTest, TheRollbackIsRefusedUntouchedAndCompletesOnceReleased) {
+class HeldRollbackTest : public FilesInUseTest, public testing::WithParamInterface<HolderSharing> {};
+
+// Held without sharing, the program is also a file the rollback cannot read, so keeps aside before
+// it puts the old one back: still named once.
+TEST_P(HeldRollbackTest, IsRefusedUntouchedAndCompletesOnceReleased) {
   const auto before_upgrade = TreeState(board_, {"setup.his"});
   ASSERT_EQ(Upgrade().exit_status, 0);
-  const auto upgraded = TreeState(board_);
-  HeldFiles holder({InBoard("KELVANE.EXE")}, HolderSharing::kRead);
+  HeldFiles holder({InBoard("KELVANE.EXE")}, GetParam());
+  const auto upgraded = TreeState(board_);  // taken while held, as the upgrade's test does
   for (const bool dry_run : {false, true}) {
     std::vector<std::string> args = {"--unattended", "--rollback", "--to", "board"};
     if (dry_run) args.push_back("--dry-run");
@@ -123,5 +127,10 @@ TEST_F(FilesInUseTest, TheRollbackIsRefusedUntouchedAndCompletesOnceReleased) {
   EXPECT_EQ(rolled_back.exit_status, 0) << rolled_back.err;
   EXPECT_EQ(TreeState(board_, {"setup.his"}), before_upgrade);
 }
+
+INSTANTIATE_TEST_SUITE_P(HeldFiles, HeldRollbackTest, testing::Values(HolderSharing::kRead, HolderSharing::kNone),
+                         [](const testing::TestParamInfo<HolderSharing>& info) {
+                           return info.param == HolderSharing::kRead ? "ReadShared" : "Unshared";
+                         });
 
 }  // namespace
