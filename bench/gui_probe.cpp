@@ -1,7 +1,8 @@
-// gui-probe [--upgrade] --from DIST --to DEST: a new installation with all three languages (or an
-// upgrade) through the real progress dialog, OK pressed as soon as the dialog waits for it. Prints
-// the longest stretch during which the dialog processed no events, and the run log line written
-// just before it.
+// gui-probe [--upgrade] [--go] --from DIST --to DEST: a new installation with all three languages
+// (or an upgrade) through the real progress dialog, OK pressed as soon as the dialog waits for it.
+// Prints the longest stretch during which the dialog processed no events, and the run log line
+// written just before it. With --go, the setup dialog's Go checks alone, with events processed
+// between their steps as the dialog processes them.
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -72,7 +73,7 @@ class PumpClock {
 };
 
 int Usage() {
-  std::fprintf(stderr, "Usage: gui-probe [--upgrade] --from DIST --to DEST\n");
+  std::fprintf(stderr, "Usage: gui-probe [--upgrade] [--go] --from DIST --to DEST\n");
   return 2;
 }
 
@@ -82,10 +83,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   SetupChoices choices;
+  bool go_checks = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--upgrade")
       choices.upgrade = true;
+    else if (option == "--go")
+      go_checks = true;
     else if (option == "--from" && i + 1 < argc)
       choices.inst_from = argv[++i];
     else if (option == "--to" && i + 1 < argc)
@@ -105,11 +109,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "declined: %.*s\n", int(text.size()), text.data());
     return false;
   };
-  if (RunGoSequence(choices, state, table, lock, refuse, decline) != GoOutcome::kReady) return 1;
-
   TGo go(state, kStandardUpgradeList);
   PumpClock clock(go.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")));
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&clock] { clock.Tick(); });
+  if (go_checks) {
+    GoInteraction interaction;
+    interaction.pump_events = [] { QCoreApplication::processEvents(); };
+    clock.Start();
+    const GoOutcome outcome = RunGoSequence(choices, state, table, lock, refuse, decline, false, true, nullptr, interaction);
+    clock.Stop();
+    std::printf("longest_stretch_ms %.1f\npumps %d\nchecks_s %.3f\nresult %s\n", clock.Milliseconds(0), clock.Ticks(),
+                clock.RunSeconds(), outcome == GoOutcome::kReady ? "ready" : "stopped");
+    return outcome == GoOutcome::kReady ? 0 : 1;
+  }
+  if (RunGoSequence(choices, state, table, lock, refuse, decline) != GoOutcome::kReady) return 1;
   // Keeps the loop from ever waiting idle, so every stretch measured is one of work.
   QTimer driver;
   driver.setInterval(0);

@@ -22,7 +22,7 @@ bool HeldFilesStopReplacement();
 /// and deletion with no sharing, then closed again. A file found held is tried again for a moment,
 /// as a virus scanner or an indexer holds a file only briefly. Holders are named by the Restart
 /// Manager where it answers. Paths that do not exist are passed over. Always empty on POSIX hosts.
-/// Between, when given, runs while it waits (a window's pending messages).
+/// Between, when given, runs after each file and while it waits (a window's pending messages).
 std::vector<FileInUse> FilesInUse(const std::vector<std::string>& paths, const std::function<void()>& between = {});
 
 }  // namespace host

@@ -22,11 +22,14 @@ std::uint64_t InstalledSize(const std::string& directory, std::string_view name)
 
 void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
                          const std::function<void(const std::string& directory, std::string_view name,
-                                                  std::uint64_t size)>& visit) {
+                                                  std::uint64_t size)>& visit,
+                         const std::function<void()>& pump_events) {
   std::set<std::string> extracted;  // in one step, a name already extracted ignoring case is not extracted again
   std::size_t extracting_step = 0;
   ForEachScheduledMember(state, [&](std::size_t step_number, const InstallState& stages, const ScheduleStep& step,
                                     const ArchiveEntry& entry, std::string_view name) {
+    // Members passed over cost a look into the destination too: on an upgrade most are.
+    if (pump_events) pump_events();
     if (step_number != extracting_step) extracted.clear();
     extracting_step = step_number;
     if (name.empty() || !host::WildcardMatch("*.*", name) || !extracted.insert(UpperStr(name)).second) return;
@@ -51,7 +54,6 @@ std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, b
         state.Upgrade && !replaced_files_kept ? BlocksTaken(InstalledSize(directory, name), unit) : 0;
     const std::uint64_t taken = BlocksTaken(size, unit);
     if (taken > replaced) needed += taken - replaced;
-    if (pump_events) pump_events();
-  });
+  }, pump_events);
   return needed;
 }

@@ -18,10 +18,11 @@ std::uint64_t InstalledSize(const std::string& directory, std::string_view name)
 /// specifications select it, FilterMember keeps it, and no member of that name (ignoring case)
 /// came before it in the same step. Directory is the step's directory, Name the member's installed
 /// name on this host (PlacedMemberName's), Size its size in the archive. Archives that are missing or cannot be read give nothing;
-/// the run reports them.
+/// the run reports them. PumpEvents, when given, runs after each member it looks at, placed or not.
 void ForEachPlacedMember(const InstallState& state, UpgradeList upgrade_list,
                          const std::function<void(const std::string& directory, std::string_view name,
-                                                  std::uint64_t size)>& visit);
+                                                  std::uint64_t size)>& visit,
+                         const std::function<void()>& pump_events = {});
 
 /// The bytes that a file of Size takes on a file system that allocates whole blocks of Unit bytes
 /// (an empty file takes none).
@@ -31,6 +32,6 @@ std::uint64_t BlocksTaken(std::uint64_t size, std::uint64_t unit);
 /// of Unit bytes it takes there, with a block for each directory the run makes. A member that
 /// replaces a file counts only what it adds to that file's blocks, unless ReplacedFilesKept (the
 /// backup keeps the old file, so the new one needs room of its own, and its record a block).
-/// PumpEvents, when given, runs after each member.
+/// PumpEvents, when given, runs after each member looked at.
 std::uint64_t SpaceNeeded(const InstallState& state, UpgradeList upgrade_list, bool replaced_files_kept,
                           std::uint64_t unit, const std::function<void()>& pump_events = {});

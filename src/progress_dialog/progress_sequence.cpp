@@ -119,5 +119,6 @@ void ProgressSequence::FinishRecord(bool completed) {
 void ProgressSequence::OfferRollback() {
   if (!record_ || !record_->CanRollBack()) return;
   if (!window_.AskYesNo("Restore the installation as it was before this upgrade?")) return;
-  RollBackFailedUpgrade(state_.DestDir.str(), window_);
+  RollBackFailedUpgrade(state_.DestDir.str(), window_,
+                        [this](std::string_view text) { return window_.AskRetryCancel(text); });
 }

@@ -37,6 +37,12 @@ class ProgressWindow : public RunView {
   virtual void SetLabelCaptions(std::string_view archive_label, std::string_view file_label) = 0;
   /// Asks a question with Yes and No; true for Yes.
   virtual bool AskYesNo(std::string_view question) = 0;
+  /// Shows Text, what stops a step, with Retry and Cancel; true for Retry. Where the host lets no
+  /// other program stop a step, the window shows Text and answers Cancel.
+  virtual bool AskRetryCancel(std::string_view text) {
+    ShowMessage(text);
+    return false;
+  }
   /// Ends the dialog: Accepted is the OK result, otherwise the cancel result.
   virtual void End(bool accepted) = 0;
 };

@@ -19,11 +19,9 @@ std::vector<std::string> FilesTheRunChanges(const InstallState& planned, Upgrade
     // Held files cannot always be examined; FilesInUse passes over those that are not there.
     if (seen.insert(path).second) files.push_back(path);
   };
-  ForEachPlacedMember(planned, upgrade_list,
-                      [&](const std::string& directory, std::string_view name, std::uint64_t) {
-                        add(directory, name);
-                        if (pump_events) pump_events();
-                      });
+  ForEachPlacedMember(
+      planned, upgrade_list, [&](const std::string& directory, std::string_view name, std::uint64_t) { add(directory, name); },
+      pump_events);
   const std::string dest_dir = planned.DestDir.str();
   add(dest_dir, "kelvane.msg");
   if (!planned.Upgrade) add(dest_dir, "kelvane.ctl");

@@ -132,6 +132,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
 
   if (const std::string missing = MissingArchivesText(state.SourceDir.str()); !missing.empty())
     return refuse(kMsgNoInstallFiles, missing);
+  pump();
 
   // From here on the board is read under the lock, so what the checks find is what the run finds:
   // no other run can change the board between the two. A preview changes nothing and takes none.
@@ -154,6 +155,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
         return stop("Cannot lock " + state.DestDir.str() + ": " + lock.Error());
     }
     host::ChangeDirectory(state.DestDir);
+    pump();
   } else if (!IsDirectory(state.DestDir)) {
     measured = host::DirectoryOf(state.DestDir.str());
     if (!IsDirectory(measured) || host::Exists(state.DestDir.str()))
@@ -169,6 +171,7 @@ GoOutcome RunGoSequence(const SetupChoices& choices, InstallState& state, Messag
   // program's own half-made board takes its new installation again, which goes on with its backup.
   pump();
   const InstalledBoard board = FindInstalledBoard(state.DestDir);
+  pump();
   if (state.Upgrade && board.unfinished_new_installation)
     return refuse(kMsgBadDestination, absolute_dest + " holds a new installation that did not complete, not one to "
                                                       "upgrade.\nRun the new installation again.");

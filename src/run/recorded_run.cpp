@@ -183,12 +183,20 @@ std::string RollbackCommand(const std::string& dest_dir) {
   return "setup --unattended --rollback --to " + host::ShellWord(dest_dir);
 }
 
-void RollBackFailedUpgrade(const std::string& dest_dir, RunView& view) {
-  const RollbackResult result = RollBackAndRecord(dest_dir, [&view](std::string_view line) { view.AddLogLine(line); });
-  if (result.outcome == RollbackOutcome::kNothing) {
+void RollBackFailedUpgrade(const std::string& dest_dir, RunView& view,
+                           const std::function<bool(std::string_view)>& retry) {
+  RollbackResult result;
+  for (;;) {
+    result = RollBackAndRecord(dest_dir, [&view](std::string_view line) { view.AddLogLine(line); });
+    if (result.outcome != RollbackOutcome::kNothing) break;
     view.AddLogLine(result.refusal);
-    view.ShowMessage(result.refusal);
-  } else if (result.outcome == RollbackOutcome::kFailed) {
+    if (!result.files_in_use || !retry) {
+      view.ShowMessage(result.refusal);
+      return;
+    }
+    if (!retry(result.refusal)) return;
+  }
+  if (result.outcome == RollbackOutcome::kFailed) {
     view.ShowMessage(result.failure + "\nThe rollback did not complete; run " + RollbackCommand(dest_dir) + " to go on.");
   } else if (!result.kept_aside.empty()) {
     view.AddLogLine(KeptAsideText(result));

@@ -84,5 +84,7 @@ std::string RollbackCommand(const std::string& dest_dir);
 
 /// The rollback that the progress dialog offers after a failed upgrade: RollBackAndRecord with its
 /// lines in View's log; a refusal, a rollback that did not complete (with the command that goes
-/// on) and files kept aside are shown too.
-void RollBackFailedUpgrade(const std::string& dest_dir, RunView& view);
+/// on) and files kept aside are shown too. A refusal because other programs hold files it restores
+/// is asked through Retry when given (true looks again, false stops with nothing restored).
+void RollBackFailedUpgrade(const std::string& dest_dir, RunView& view,
+                           const std::function<bool(std::string_view)>& retry = {});

@@ -233,6 +233,7 @@ RollbackResult RollBackLastRun(const std::string& dest_dir, const std::function<
   if (const auto in_use = FilesInUseRefusal(FilesTheRollbackTouches(dest_dir, plan))) {
     result = RollbackResult{};
     result.refusal = *in_use;
+    result.files_in_use = true;
     return result;
   }
   if (started) started(result);
@@ -270,6 +271,7 @@ std::string RollbackPreview(const std::string& dest_dir, RollbackResult& result)
   const RollbackPlan& plan = planned.plan;
   if (const auto in_use = FilesInUseRefusal(FilesTheRollbackTouches(dest_dir, plan))) {
     result.refusal = *in_use;
+    result.files_in_use = true;
     return {};
   }
   FillResult(dest_dir, plan, result);

@@ -20,6 +20,7 @@ struct RollbackResult {
   std::string source;
   int files = 0;  ///< files restored or removed
   std::string refusal;  ///< kNothing: why
+  bool files_in_use = false;  ///< kNothing: the refusal is that other programs hold files it restores
   std::string failure;  ///< kFailed: what failed (also logged)
   std::string kept_aside_directory;  ///< where kept-aside files went
   std::vector<std::string> kept_aside;  ///< the paths in the destination that were kept aside

@@ -38,14 +38,13 @@ std::vector<std::string> ThingsInTheWay(const InstallState& planned, UpgradeList
   // Nothing changes the destination during the checks, so each directory is listed once.
   std::map<std::string, host::DirectoryIndex, std::less<>> listed;
   ForEachPlacedMember(planned, upgrade_list, [&](const std::string& directory, std::string_view name, std::uint64_t) {
-    if (pump_events) pump_events();
     auto entries = listed.find(directory);
     if (entries == listed.end()) entries = listed.try_emplace(directory, directory).first;
     const std::string path = entries->second.Resolve(name);
     if (!seen.insert(path).second) return;
     if (std::string obstacle = Obstacle(path, entries->second.KindOf(name), planned.Upgrade, places); !obstacle.empty())
       things.push_back(std::move(obstacle));
-  });
+  }, pump_events);
   for (const std::string& name : rewritten_control_files) {
     const std::string path = host::ResolvePath(host::Join(planned.DestDir.str(), name));
     if (!seen.insert(path).second) continue;

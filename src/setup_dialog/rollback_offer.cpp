@@ -7,14 +7,18 @@
 
 void OfferRollback(const std::string& dest_dir, DestinationLock& lock,
                    const std::function<bool(std::string_view)>& ask,
-                   const std::function<void(std::string_view)>& show) {
+                   const std::function<void(std::string_view)>& show,
+                   const std::function<bool(std::string_view)>& retry) {
   if (std::string refusal; CheckUnfinishedRun(dest_dir, refusal) || !ask("Restore the installation now?")) return;
   if (lock.Acquire(dest_dir) != DestinationLock::Result::kHeld) {
     show(DestinationBusyText(dest_dir));
     return;
   }
   std::string last_line;
-  const RollbackResult result = RollBackAndRecord(dest_dir, [&last_line](std::string_view line) { last_line = line; });
+  RollbackResult result;
+  do {
+    result = RollBackAndRecord(dest_dir, [&last_line](std::string_view line) { last_line = line; });
+  } while (result.files_in_use && retry && retry(result.refusal));
   lock.Release();
-  show(RollbackSummary(result, last_line));
+  if (!result.files_in_use || !retry) show(RollbackSummary(result, last_line));
 }

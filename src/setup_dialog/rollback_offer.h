@@ -10,7 +10,10 @@
 
 /// When DestDir is such a board, asks "Restore the installation now?" with Ask; on yes, takes
 /// Lock, rolls the board back and shows the rollback's summary with Show (or that another run
-/// holds the board), and lets the lock go again.
+/// holds the board), and lets the lock go again. When other programs hold files the rollback
+/// restores, their list is asked through Retry (true looks again, false stops with nothing
+/// restored, the question having shown the list); without Retry the list is shown.
 void OfferRollback(const std::string& dest_dir, DestinationLock& lock,
                    const std::function<bool(std::string_view)>& ask,
-                   const std::function<void(std::string_view)>& show);
+                   const std::function<void(std::string_view)>& show,
+                   const std::function<bool(std::string_view)>& retry = {});

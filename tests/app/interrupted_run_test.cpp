@@ -1,5 +1,5 @@
 // Ctrl-C, SIGTERM and SIGHUP during a large installation: the run stops, says so, removes its
-// temporary directory and ends with 128 + the signal.
+// temporary directory and its temporary files in the destination, and ends with 128 + the signal.
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -87,6 +87,10 @@ TEST(InterruptedRunTest, EachSignalStopsTheRunAndRemovesItsTemporaryDirectory) {
     EXPECT_EQ(TempDirsLeftIn(site.Sub("dist")), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(site.Sub("board/setup.sel")));
     EXPECT_FALSE(std::filesystem::exists(site.Sub("board/setup.lck")));
+    // Nor in the destination: no half-written control or message file, no temporary directory.
+    for (const char* name : {"kelctl.$$$", "install.tmp", "kelmsg.$$$"})
+      EXPECT_FALSE(std::filesystem::exists(site.Sub("board/") + name)) << name;
+    if (std::filesystem::exists(site.Sub("board"))) EXPECT_EQ(TempDirsLeftIn(site.Sub("board")), std::vector<std::string>{});
   }
 #endif
 }

@@ -223,4 +223,26 @@ TEST_F(GoBoardTest, WhatWouldStopTheRunHalfWayIsFoundBeforeAnythingIsTouched) {
 #endif
 }
 
+// An upgrade passes over most of a release's members, each after a look into the board; the
+// window's events run after every member the checks look at, not only after those placed.
+TEST_F(GoBoardTest, EventsRunAfterEveryMemberTheChecksLookAt) {
+  MakeBoard("1.50beta");
+  std::vector<ZipMember> members = {{"KELVANE.EXE", "new program"},
+                                                     {"kelvane.msg", MessageFile("1.61beta", "m")},
+                                                     {"KELVANE.UPD", kScript}};
+  constexpr int kPassedOver = 60;
+  for (int i = 0; i < kPassedOver; ++i) members.push_back({"DATA" + std::to_string(1000 + i) + ".DAT", "data"});
+  testing_support::WriteArchive(tmp_.Sub("dist/KBASE.ZIP"), members);
+  choices_.upgrade = true;
+  int pumps = 0;
+  GoInteraction interaction;
+  interaction.pump_events = [&pumps] { ++pumps; };
+  EXPECT_EQ(RunGoSequence(choices_, state_, table_, lock_, [this](std::string_view text) { messages_.emplace_back(text); },
+                          [](std::string_view) { return false; }, false, true, nullptr, interaction),
+            GoOutcome::kReady)
+      << (messages_.empty() ? "" : messages_[0]);
+  // Two passes at least (the entries in the way, the room), each through every member.
+  EXPECT_GE(pumps, 2 * kPassedOver);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -324,6 +325,30 @@ class SetupDialogTest : public QObject {
       QCOMPARE(finished.count(), 1);
       QVERIFY(form_->isHidden());
     }
+  }
+
+  // Go's checks let the dialog's events run: a Quit pressed meanwhile ends the dialog once they
+  // have run, with nothing installed and the destination free for another run.
+  void quitDuringTheChecksEndsTheDialogAfterThem() {
+    testing_support::MakeDirs(tmp_->Sub("dist"));
+    testing_support::WriteSampleDistribution(tmp_->Sub("dist"));
+    form_->show();
+    form_->findChild<TDirectoryEdit*>("InstFrom")->setText(QString::fromStdString(tmp_->Sub("dist")));
+    form_->findChild<TDirectoryEdit*>("InstTo")->setText(QString::fromStdString(tmp_->Sub("dest")));
+    QSignalSpy finished(form_.get(), &QDialog::finished);
+    int quits_during_checks = 0;
+    QTimer::singleShot(0, form_.get(), [&] {
+      QTest::mouseClick(form_->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+      quits_during_checks += finished.isEmpty();
+    });
+    QTest::mouseClick(form_->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    QCOMPARE(quits_during_checks, 1);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+    QVERIFY(form_->Go()->isHidden());
+    QVERIFY(!std::filesystem::exists(tmp_->Sub("dest/KELVANE.CTL")));
+    DestinationLock after;
+    QCOMPARE(after.Acquire(tmp_->Sub("dest")), DestinationLock::Result::kHeld);
   }
 
  private:

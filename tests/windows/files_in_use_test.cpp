@@ -1,15 +1,24 @@
 // A board whose files another program holds open, as a running board program does: the upgrade,
 // a new installation over the board, the dry run and the rollback refuse before they touch
-// anything, naming each held file; once the holder lets go, the same run completes.
+// anything, naming each held file; once the holder lets go, the same run completes. The rollbacks
+// the dialogs offer ask with the same list, Retry looking again.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "board/backup_writer.h"
+#include "board/destination_lock.h"
+#include "run/recorded_run.h"
+#include "setup_dialog/rollback_offer.h"
+#include "testing/test_support.h"
 #include "testing/tree_state.h"
 #include "testing/windows/held_files.h"
 
@@ -132,5 +141,81 @@ INSTANTIATE_TEST_SUITE_P(HeldFiles, HeldRollbackTest, testing::Values(HolderShar
                          [](const testing::TestParamInfo<HolderSharing>& info) {
                            return info.param == HolderSharing::kRead ? "ReadShared" : "Unshared";
                          });
+
+// What a dialog's Retry and Cancel question was asked, and how it answered: Retry lets the
+// holder go first, so the look it asks for finds the files free.
+struct RetryAnswer {
+  const char* name;
+  bool retry;
+};
+
+class DialogRollbackTest : public FilesInUseTest, public testing::WithParamInterface<RetryAnswer> {
+ protected:
+  std::function<bool(std::string_view)> Answer(HeldFiles& holder, const std::string& held) {
+    return [this, &holder, held](std::string_view text) {
+      questions_.emplace_back(text);
+      EXPECT_TRUE(text.starts_with(std::string(kInUse) + "\n" + held)) << text;
+      if (GetParam().retry) holder.Release();
+      return GetParam().retry;
+    };
+  }
+  std::vector<std::string> questions_;
+};
+
+// After Go refused a half-changed board, the setup dialog's rollback asks while the board's
+// control file is held; Retry restores it, Cancel leaves the board as it was and shows nothing more.
+TEST_P(DialogRollbackTest, TheSetupDialogsOfferAsksWithTheList) {
+  const std::string control = InBoard("KELVANE.CTL");
+  const auto before = TreeState(board_, {"setup.his", "SETUPBAK", "setup.lck"});
+  {
+    BackupWriter killed;
+    ASSERT_TRUE(killed.Start(board_, BackupKind::kUpgrade, "1.50", site_.Sub("dist161"), "2027-01-02 10:00:00"));
+    ASSERT_TRUE(killed.KeepBeforeChange(control));
+    testing_support::WriteFile(control + ".new", "new control\r\n");
+    std::filesystem::rename(control + ".new", control);
+  }
+  const auto half_changed = TreeState(board_, {"setup.lck"});
+  HeldFiles holder({control}, HolderSharing::kRead);
+  std::vector<std::string> shown;
+  DestinationLock lock;
+  OfferRollback(board_, lock, [](std::string_view) { return true; },
+                [&shown](std::string_view text) { shown.emplace_back(text); }, Answer(holder, control));
+  EXPECT_EQ(questions_.size(), 1u);
+  if (GetParam().retry) {
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("Rollback completed")) << shown[0];
+    EXPECT_EQ(TreeState(board_, {"setup.his", "SETUPBAK", "setup.lck"}), before);
+  } else {
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(TreeState(board_, {"setup.lck"}), half_changed);
+  }
+  EXPECT_EQ(lock.Acquire(board_), DestinationLock::Result::kHeld);
+}
+
+// The rollback the progress dialog offers after a failed upgrade asks the same, the list also
+// in its log.
+TEST_P(DialogRollbackTest, TheProgressDialogsRollbackAsksWithTheList) {
+  const auto before = TreeState(board_, {"setup.his", "setup.lck"});
+  ASSERT_EQ(Upgrade().exit_status, 0);
+  const auto upgraded = TreeState(board_, {"setup.lck"});
+  HeldFiles holder({InBoard("KELVANE.EXE")}, HolderSharing::kRead);
+  testing_support::RecordingRunView view;
+  RollBackFailedUpgrade(board_, view, Answer(holder, InBoard("KELVANE.EXE")));
+  EXPECT_EQ(questions_.size(), 1u);
+  EXPECT_TRUE(view.messages.empty());
+  ASSERT_FALSE(view.log.empty());
+  EXPECT_TRUE(view.log[0].starts_with(kInUse)) << view.log[0];
+  if (GetParam().retry) {
+    EXPECT_TRUE(view.log.back().starts_with("Rollback completed")) << view.log.back();
+    EXPECT_EQ(TreeState(board_, {"setup.his", "setup.lck"}), before);
+  } else {
+    EXPECT_EQ(view.log.size(), 1u);
+    EXPECT_EQ(TreeState(board_, {"setup.lck"}), upgraded);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DialogRollbackTest,
+                         testing::Values(RetryAnswer{"Retry", true}, RetryAnswer{"Cancel", false}),
+                         [](const testing::TestParamInfo<RetryAnswer>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,19 +1,22 @@
-// Runs ended by TerminateProcess, as Windows ends a program at a forced shutdown or from the task
-// manager, at moments spread over their length. An upgrade ended by TerminateProcess at moments spread over its length, as Windows ends a
-// program at a forced shutdown or from the task manager: every control file is the old one or
-// the complete new one; a board the killed run left half-changed takes no run but the rollback, which gives
-// back the board before the run with nothing left over (also after a kill in the run's last steps,
-// once the board was the new one); a board it had not changed yet upgrades
-// (the program's records, its lock file and a backup it had begun aside).
+// Runs ended by TerminateProcess at moments spread over their length (a new installation, an
+// upgrade, a rollback), as Windows ends a program at a forced shutdown or from the task manager.
+// Killed anywhere, an upgrade leaves every control file the old one or the complete new one; a
+// board it left half-changed takes no run but the rollback, which gives back the board before the
+// run with nothing left over (also after a kill in the run's last steps, once the board was the new
+// one); a board it had not changed yet upgrades (the program's records, its lock file and a backup
+// it had begun aside). A killed new installation is installed again, a killed rollback completed.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_test_support.h"
@@ -28,7 +31,31 @@ namespace fs = std::filesystem;
 using app_testing::DemoSite;
 using testing_support::TreeState;
 
-constexpr int kMoments = 16;
+// Moments per run: TERMINATED_RUN_MOMENTS, or few enough that the Windows half stays quick; the
+// long run (100 and more) is made by hand.
+int Moments() {
+  const char* setting = std::getenv("TERMINATED_RUN_MOMENTS");
+  const int moments = setting ? std::atoi(setting) : 0;
+  return moments > 0 ? moments : 16;
+}
+
+// What the killed runs left, counted by kind, for the test's output.
+class Tally {
+ public:
+  explicit Tally(std::string run) : run_(std::move(run)) {}
+  ~Tally() {
+    std::cout << run_ << " killed at " << Moments() << " moments over " << length_ << " ms:";
+    for (const auto& [kind, count] : counts_) std::cout << " " << kind << " " << count << ";";
+    std::cout << std::endl;
+  }
+  void SetLength(std::chrono::milliseconds length) { length_ = length.count(); }
+  void Count(const std::string& kind) { ++counts_[kind]; }
+
+ private:
+  std::string run_;
+  long long length_ = 0;
+  std::map<std::string, int> counts_;
+};
 const char* const kControlFiles[] = {"AREAS.CTL", "KELVANE.CTL", "NETMAIL.CTL"};
 const char* const kTemporaryFiles[] = {"kelctl.$$$", "install.tmp", "kelmsg.$$$"};
 
@@ -87,8 +114,11 @@ TEST(TerminatedRunTest, AnUpgradeEndedAnywhereLeavesWholeControlFilesAndRollsBac
   const auto installed_before = TreeState(pristine, {"setup.his", "SETUPBAK", "setup.lck"});
 
   int changed_boards = 0;
-  for (int moment = 0; moment < kMoments; ++moment) {
-    const auto delay = length * moment / kMoments;
+  Tally tally("upgrade");
+  tally.SetLength(length);
+  const int moments = Moments();
+  for (int moment = 0; moment < moments; ++moment) {
+    const auto delay = length * moment / moments;
     SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ms of " + std::to_string(length.count()));
     fresh_board();
     RunKilledAfter(site.root(), upgrade, delay);
@@ -102,12 +132,16 @@ TEST(TerminatedRunTest, AnUpgradeEndedAnywhereLeavesWholeControlFilesAndRollsBac
     const auto left = TreeState(board, {"setup.his", "SETUPBAK", "setup.lck"});
     const bool untouched = left == installed_before;
     if (!untouched) ++changed_boards;
+    tally.Count(untouched ? "untouched" : left == installed_after ? "the new board" : "half-changed");
     // Killed once the upgrade was complete, in its last steps, the board is the new one; killed
     // before it changed a file, the board may take the upgrade at once (or, once its backup has
     // begun, only the rollback); half-changed, it takes no run but the rollback.
     if (left != installed_after) {
       const auto next = site.Run(SETUP_BINARY, upgrade);
-      if (untouched && next.exit_status == 0) continue;
+      if (untouched && next.exit_status == 0) {
+        tally.Count("upgraded at once");
+        continue;
+      }
       EXPECT_EQ(next.exit_status, 1) << next.err;
     }
     const auto rolled_back = site.Run(SETUP_BINARY, {"--unattended", "--rollback", "--to", "board"});
@@ -138,11 +172,18 @@ TEST(TerminatedRunTest, ANewInstallationEndedAnywhereIsInstalledAgain) {
     distributed[name] = ReadArchiveMember(site.Sub("dist\\KCTL.ZIP"), member, 1 << 20).value_or(text);
   }
 
-  for (int moment = 0; moment < kMoments; ++moment) {
-    const auto delay = length * moment / kMoments;
+  Tally tally("new installation");
+  tally.SetLength(length);
+  const int moments = Moments();
+  for (int moment = 0; moment < moments; ++moment) {
+    const auto delay = length * moment / moments;
     SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ms of " + std::to_string(length.count()));
     fs::remove_all(board);
     RunKilledAfter(site.root(), install, delay);
+    const bool nothing = !fs::exists(board) || fs::is_empty(board);
+    tally.Count(nothing ? "nothing" : TreeState(board, {"setup.his", "SETUPBAK", "setup.lck"}) == installed
+                                          ? "the whole board"
+                                          : "half-made");
     // Each control file is as the archive holds it (placed, the settings not yet written) or complete.
     for (const auto& [name, text] : ControlFiles(board))
       EXPECT_TRUE(text == complete.at(name) || text == distributed.at(name)) << name << " is neither";
@@ -174,16 +215,23 @@ TEST(TerminatedRunTest, ARollbackEndedAnywhereIsCompletedByTheNext) {
   ASSERT_EQ(site.Run(SETUP_BINARY, rollback).exit_status, 0);
   const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_EQ(TreeState(board, {"setup.his", "setup.lck"}), before);
+  const auto upgraded = TreeState(site.Sub("upgraded"), {"setup.his", "setup.lck"});
 
-  for (int moment = 0; moment < kMoments; ++moment) {
-    const auto delay = length * moment / kMoments;
+  Tally tally("rollback");
+  tally.SetLength(length);
+  const int moments = Moments();
+  for (int moment = 0; moment < moments; ++moment) {
+    const auto delay = length * moment / moments;
     SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ms of " + std::to_string(length.count()));
     fresh_board();
     RunKilledAfter(site.root(), rollback, delay);
+    const auto left = TreeState(board, {"setup.his", "setup.lck"});
+    tally.Count(left == before ? "rolled back" : left == upgraded ? "untouched" : "half-restored");
     // Killed after it completed, there is nothing left to roll back (exit 1).
     const auto again = site.Run(SETUP_BINARY, rollback);
     EXPECT_TRUE(again.exit_status == 0 || again.exit_status == 1) << again.err;
     EXPECT_EQ(TreeState(board, {"setup.his", "setup.lck"}), before) << again.err;
+    for (const char* name : kTemporaryFiles) EXPECT_FALSE(fs::exists(board + "\\" + name)) << name;
   }
 }
 

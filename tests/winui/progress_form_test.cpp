@@ -318,6 +318,44 @@ TEST_F(ProgressFormTest, FailedUpgradeOffersToRestore) {
   }
 }
 
+// The restore offered after a failed upgrade, while another program holds the board's files (the
+// test itself, as a running board holds its program: read sharing only): the list with Retry (the
+// default) and Cancel; Retry, once the files are free, restores the board.
+TEST_F(ProgressFormTest, FailedUpgradesRestoreAsksWithRetryWhileTheBoardsFilesAreHeld) {
+  WriteText(tmp_.Sub("dist\\KCTL.ZIP"), std::string("PK\x03\x04", 4) + "damaged");
+  Prepare(/*upgrade=*/true, "held");
+  std::vector<HANDLE> held;
+  auto release = [&held] {
+    for (const HANDLE handle : held) CloseHandle(handle);
+    held.clear();
+  };
+  WindowDriver driver;
+  driver.on_box = [&](const winui_testing::ShownBox& box) {
+    if (box.text == "Restore the installation as it was before this upgrade?") {
+      // What the failed upgrade placed, as the board's running program would hold it.
+      for (const auto& entry : std::filesystem::directory_iterator(dest_))
+        if (entry.is_regular_file() && !entry.path().filename().string().starts_with("setup"))
+          held.push_back(CreateFileW(entry.path().wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      driver.AnswerNextQuestionYes();
+    }
+    if (box.buttons == std::vector<int>{IDRETRY, IDCANCEL}) release();
+  };
+  driver.Then([&] { return Settled(); }, [&] { winui_testing::PressKey(*go_, VK_RETURN); });
+  EXPECT_EQ(go_->ShowModal(), ModalResult::kCancel);
+  release();
+  std::vector<winui_testing::ShownBox> retries;
+  for (const auto& box : driver.boxes)
+    if (box.buttons == std::vector<int>{IDRETRY, IDCANCEL}) retries.push_back(box);
+  ASSERT_EQ(retries.size(), 1u);
+  EXPECT_TRUE(retries[0].text.starts_with("The board's files are in use: close these programs and run again.\n" + dest_))
+      << retries[0].text;
+  EXPECT_EQ(retries[0].default_button, IDRETRY);
+  bool rolled_back = false;
+  for (const std::string& line : Log()) rolled_back |= line.starts_with("Rollback completed");
+  EXPECT_TRUE(rolled_back);
+}
+
 TEST_F(ProgressFormTest, TheMemoKeepsCyrillicText) {
   Prepare(/*upgrade=*/false);
   go_->AddLogLine("Установка: Москва");

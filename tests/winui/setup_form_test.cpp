@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/backup_writer.h"
 #include "board/destination_lock.h"
 #include "demo/demo_distribution.h"
 #include "host/file_system.h"
@@ -368,6 +369,60 @@ TEST_F(SetupFormTest, HeldFilesAreListedWithRetryAndCancel) {
   EXPECT_EQ(std::filesystem::file_size(tmp_.Sub("board\\KELVANE.EXE")), std::string("the running board").size());
   DestinationLock after;
   EXPECT_EQ(after.Acquire(tmp_.Sub("board")), DestinationLock::Result::kHeld);
+}
+
+// A board a killed upgrade left half-changed is refused at Go and its restore offered; while
+// another program holds the file it restores, the restore lists it with Retry and Cancel, and
+// Retry, once the file is free, restores the board.
+TEST_F(SetupFormTest, TheOfferedRestoreAsksWithRetryWhileTheBoardsFilesAreHeld) {
+  WriteDistribution(tmp_.Sub("dist"));
+  const std::string board = tmp_.Sub("board");
+  const std::string control = board + "\\KELVANE.CTL";
+  WriteText(board + "\\kelvane.msg", testing_support::MessageFile("1.50beta2", "old"));
+  WriteText(control, "old control\r\n");
+  {
+    BackupWriter killed;
+    ASSERT_TRUE(killed.Start(board, BackupKind::kUpgrade, "1.50", tmp_.Sub("dist"), "2027-01-02 10:00:00"));
+    ASSERT_TRUE(killed.KeepBeforeChange(control));
+    WriteText(control + ".new", "new control\r\n");
+    std::filesystem::rename(control + ".new", control);
+  }
+  HANDLE holder = CreateFileW(host::win32::Wide(control).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  WindowDriver driver;
+  bool restored = false;
+  driver.on_box = [&](const winui_testing::ShownBox& box) {
+    if (box.text == "Restore the installation now?") driver.AnswerNextQuestionYes();
+    if (box.buttons == std::vector<int>{IDRETRY, IDCANCEL} && holder != INVALID_HANDLE_VALUE) {
+      CloseHandle(holder);
+      holder = INVALID_HANDLE_VALUE;
+    }
+    restored |= box.text.starts_with("Rollback completed");
+  };
+  driver.Then([] { return true; }, [&] {
+    Click(Named(*form_, "Upgrade"));
+    Directory("InstFrom").SetDirectory(tmp_.Sub("dist"));
+    Directory("InstTo").SetDirectory(board);
+    Click(Named(*form_, "Button1"));
+  });
+  // Quit once the restore has ended: the boxes of Go and of the restore come first.
+  driver.Then([&] { return restored; }, [this] { Click(Named(*form_, "Button2")); });
+  form_->ShowModal();
+  if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+  std::vector<std::string> retries;
+  for (const auto& box : driver.boxes)
+    if (box.buttons == std::vector<int>{IDRETRY, IDCANCEL}) {
+      retries.push_back(box.text);
+      EXPECT_EQ(box.default_button, IDRETRY);
+    }
+  ASSERT_EQ(retries.size(), 1u);
+  EXPECT_TRUE(retries[0].starts_with("The board's files are in use: close these programs and run again.\n" + control))
+      << retries[0];
+  ASSERT_FALSE(driver.boxes.empty());
+  EXPECT_TRUE(driver.boxes.back().text.starts_with("Rollback completed")) << driver.boxes.back().text;
+  EXPECT_EQ(host::ReadFile(control).value_or(""), "old control\r\n");
+  EXPECT_FALSE(form_->Go().IsShown());
 }
 
 // Quit, its accelerator letter (Alt+Q) and Esc close the dialog.

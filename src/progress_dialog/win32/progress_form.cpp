@@ -113,6 +113,8 @@ void TGo::SetLabelCaptions(std::string_view archive_label, std::string_view file
 
 bool TGo::AskYesNo(std::string_view question) { return winforms::AskYesNoQuestion(question); }
 
+bool TGo::AskRetryCancel(std::string_view text) { return winforms::AskRetryCancel(text); }
+
 void TGo::End(bool accepted) { Done(accepted ? winforms::ModalResult::kOk : winforms::ModalResult::kCancel); }
 
 void TGo::AddLogLine(std::string_view line) { memo1_.AddLine(line); }

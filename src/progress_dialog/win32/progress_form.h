@@ -46,6 +46,7 @@ class TGo : public winforms::Form, public ProgressWindow {
   SettingsFields Settings() const override;
   void SetLabelCaptions(std::string_view archive_label, std::string_view file_label) override;
   bool AskYesNo(std::string_view question) override;
+  bool AskRetryCancel(std::string_view text) override;
   void End(bool accepted) override;
 
  protected:

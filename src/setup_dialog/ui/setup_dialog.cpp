@@ -1,6 +1,7 @@
 #include "setup_dialog/ui/setup_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -167,6 +168,7 @@ void TForm1::PreselectRecordedLanguages() {
 }
 
 void TForm1::Button1Click() {
+  if (checking_) return;
   SetupChoices choices;
   choices.inst_to = ToHostPath(inst_to_->text());
   choices.inst_from = ToHostPath(inst_from_->text());
@@ -177,7 +179,18 @@ void TForm1::Button1Click() {
   choices.upgrade_list = upgrade_list_;
   const auto show_message = [](std::string_view text) { ShowMessageBox(FromUtf8(text)); };
   const auto ask_question = [](std::string_view text) { return AskYesNoQuestion(FromUtf8(text)); };
-  const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, lock_, show_message, ask_question);
+  GoInteraction interaction;
+  interaction.pump_events = [] { QCoreApplication::processEvents(); };
+  checking_ = true;
+  const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, lock_, show_message, ask_question,
+                                          /*report_empty_destination=*/false, /*create_destination=*/true,
+                                          /*room=*/nullptr, interaction);
+  checking_ = false;
+  if (quit_after_checks_) {
+    lock_.Release();
+    done(QDialog::Rejected);
+    return;
+  }
   if (outcome != GoOutcome::kReady) {
     if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_, ask_question, show_message);
     return;
@@ -189,6 +202,11 @@ void TForm1::Button1Click() {
   done(QDialog::Accepted);
 }
 
-void TForm1::Button2Click() { done(QDialog::Rejected); }
+void TForm1::Button2Click() {
+  if (checking_)
+    quit_after_checks_ = true;
+  else
+    done(QDialog::Rejected);
+}
 
 void TForm1::reject() { Button2Click(); }

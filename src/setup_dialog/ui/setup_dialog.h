@@ -52,6 +52,8 @@ class TForm1 : public QDialog {
   /// Held from a Go that passed its checks until the run has ended.
   DestinationLock lock_;
   TGo* go_ = nullptr;
+  bool checking_ = false;           ///< Go's checks run, letting events run: Go waits for them
+  bool quit_after_checks_ = false;  ///< Quit was pressed during the checks
 
   QRadioButton* install_new_ = nullptr;
   QRadioButton* upgrade_ = nullptr;

@@ -113,7 +113,8 @@ void TForm1::Button1Click() {
   const auto show_message = [](std::string_view text) { winforms::ShowMessageBox(text); };
   const auto ask_question = [](std::string_view text) { return winforms::AskYesNoQuestion(text); };
   GoInteraction interaction;
-  interaction.retry_files_in_use = [](std::string_view text) { return winforms::AskRetryCancel(text); };
+  const auto retry = [](std::string_view text) { return winforms::AskRetryCancel(text); };
+  interaction.retry_files_in_use = retry;
   interaction.pump_events = [] { winforms::PumpEvents(); };
   checking_ = true;
   const GoOutcome outcome = RunGoSequence(choices, state_, active_messages_, lock_, show_message, ask_question,
@@ -126,7 +127,7 @@ void TForm1::Button1Click() {
     return;
   }
   if (outcome != GoOutcome::kReady) {
-    if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_, ask_question, show_message);
+    if (!state_.DestDir.str().empty()) OfferRollback(state_.DestDir.str(), lock_, ask_question, show_message, retry);
     return;
   }
 
