@@ -23,8 +23,11 @@ dialog_starts() {
 
 cmake --install "$build" --prefix "$scratch/usr" >/dev/null
 for program in "$build/setup" "$build/setup-reg" "$scratch/usr/bin/setup" "$scratch/usr/bin/setup-reg"; do
-  if ldd "$program" | grep -q 'libQt6'; then fail "$program needs Qt itself"; fi
-  if ldd "$program" | grep -q 'libnewt'; then fail "$program needs newt itself"; fi
+  # ldd's whole answer first: grep -q leaves at the first match, and a pipe from a writer that is
+  # still writing then fails under pipefail.
+  libraries=$(ldd "$program")
+  if grep -q 'libQt6' <<<"$libraries"; then fail "$program needs Qt itself"; fi
+  if grep -q 'libnewt' <<<"$libraries"; then fail "$program needs newt itself"; fi
   "$program" --version >/dev/null || fail "$program --version"
   dialog_starts "$program"
 done
@@ -33,7 +36,8 @@ done
 installed=$(find "$scratch/usr" -name kelvane-text-dialog.so -path '*/kelvane-setup/*')
 [ -n "$installed" ] || fail "kelvane-text-dialog.so is not installed beside kelvane-setup-dialog.so"
 for module in "$build/kelvane-text-dialog.so" $installed; do
-  ldd "$module" | grep -q 'libnewt' || fail "$module does not load newt"
+  libraries=$(ldd "$module")
+  grep -q 'libnewt' <<<"$libraries" || fail "$module does not load newt"
 done
 
 mkdir "$scratch/alone"
