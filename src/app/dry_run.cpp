@@ -73,7 +73,7 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
   void PumpEvents() override {}
   void ShowMessage(std::string_view text) override { messages.push_back(Real(std::string(text))); }
 
-  bool BeforePlacement(const std::string& installed_path, const std::string&, std::string&) override {
+  bool BeforePlacement(const std::string& installed_path, const std::string&, const std::string&, std::string&) override {
     const std::string real = Real(installed_path);
     const bool replaces = host::Exists(host::ResolvePath(real));
     Place(real, replaces ? PlacementOutcome::kReplaced : PlacementOutcome::kNew);
@@ -84,7 +84,7 @@ class PreviewRecorder : public RunView, public InstallationWatcher {
     return host::ResolvePath(Real(installed_path));
   }
   void Unchanged(const std::string& installed_path) override { Place(Real(installed_path), PlacementOutcome::kUnchanged); }
-  bool BeforeRewrite(const std::string&, std::string&) override { return true; }
+  bool BeforeRewrite(const std::string&, std::string_view, std::string&) override { return true; }
   void LeftAsItWas(const std::string& path) override {
     const std::string shown = ShownPath(Real(path));
     if (std::none_of(files.begin(), files.end(), [&](const PreviewedFile& file) { return file.path == shown; }))

@@ -32,7 +32,7 @@ void ReadLeft(std::string_view value, BackupManifest& manifest) {
   const std::size_t second = value.find(' ', first + 1);
   if (second == std::string_view::npos) return;
   const auto checksum = ParseChecksum(value.substr(0, first), value.substr(first + 1, second - first - 1));
-  if (checksum) manifest.left[FoldedName(UnescapeLine(value.substr(second + 1)))] = *checksum;
+  if (checksum) manifest.left[FoldedName(UnescapeLine(value.substr(second + 1)))].push_back(*checksum);
 }
 
 // The name a line gives that must stay below the destination; nullopt for a line that gives none.
@@ -91,6 +91,7 @@ std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_direc
     else if (key == "dir") manifest.directories.push_back(value);
     else if (key == "made") manifest.made.push_back(value);
     else if (key == "left") ReadLeft(raw, manifest);
+    else if (line == kChecksumsBeforeLine) manifest.checksums_before = true;
     else if (key == "choices") manifest.choices = value == "kept" ? KeptChoices::kKept : KeptChoices::kNone;
     else if (key == "completed") manifest.completed = true;
     else if (key == "failed") manifest.failed = true;

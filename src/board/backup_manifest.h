@@ -19,6 +19,8 @@ inline constexpr std::string_view kManifestHeader = "Kelvane setup backup";
 inline constexpr std::string_view kKeptChoicesName = "setup.sel";
 /// The directory in "SETUPBAK" where rollbacks put what they must not discard.
 inline constexpr std::string_view kKeptAsideDirectoryName = "KEPT";
+/// The header line of a manifest whose run records each change's bytes before it makes it.
+inline constexpr std::string_view kChecksumsBeforeLine = "checksums before";
 
 enum class BackupKind { kUpgrade, kNewInstallation };
 
@@ -36,7 +38,12 @@ struct BackupManifest {
   std::vector<std::string> added;
   std::vector<std::string> directories;  ///< the directories below the destination before the run
   std::vector<std::string> made;         ///< the directories the run made, once it ended
-  std::map<std::string, FileChecksum> left;  ///< by folded name: what the run left in a file it changed
+  /// By folded name: each checksum recorded for a file the run changed, the bytes it was about
+  /// to write before each change and what it left after, in the order they were recorded.
+  std::map<std::string, std::vector<FileChecksum>> left;
+  /// The run recorded the bytes of each change before it made it; a manifest of an earlier
+  /// version records them, if at all, only after the change.
+  bool checksums_before = false;
   KeptChoices choices = KeptChoices::kUnknown;
   bool completed = false;
   bool failed = false;
@@ -57,7 +64,7 @@ std::optional<BackupManifest> ReadBackupManifest(const std::string& backup_direc
 /// One line of a manifest: the key, a space, and the value made safe for a line.
 std::string ManifestLine(std::string_view key, std::string_view value);
 
-/// The line recording what a run left in the file Name.
+/// The line recording what a run left, or is about to leave, in the file Name.
 std::string LeftLine(std::string_view name, const FileChecksum& checksum);
 
 /// "SETUPBAK" of DestDir, as it is spelled on disk.

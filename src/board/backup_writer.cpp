@@ -68,6 +68,7 @@ bool BackupWriter::Start(const std::string& dest_dir, BackupKind kind, const std
   if (kind == BackupKind::kNewInstallation) header += ManifestLine("kind", "new");
   header += ManifestLine("date", date) + ManifestLine("from", from) + ManifestLine("source", source);
   if (!identity.empty()) header += ManifestLine("board", identity);
+  header += std::string(kChecksumsBeforeLine) + "\n";
   // The run may make directories of the installed tree; a rollback removes those it made.
   for (const std::string& directory : InstalledDirectories(dest_real_)) {
     header += ManifestLine("dir", directory);
@@ -111,20 +112,22 @@ std::string BackupWriter::PendingLines() {
   return lines;
 }
 
-bool BackupWriter::KeepBeforeChange(const std::string& path) {
+bool BackupWriter::KeepBeforeChange(const std::string& path, const std::optional<FileChecksum>& coming) {
   std::string resolved;
   const std::string relative = RelativeName(path, resolved);
   if (relative.empty()) return true;
   std::string lines = PendingLines();
+  const std::string coming_line = coming ? LeftLine(relative, *coming) : std::string();
   // A file is recorded only once it is kept: after a failed keep, every later change of it is refused too.
   const std::string folded = FoldedName(relative);
   if (recorded_.contains(folded)) {
     if (std::find(pending_.begin(), pending_.end(), relative) == pending_.end()) pending_.push_back(relative);
+    lines += coming_line;
     return lines.empty() || Append(lines);
   }
   const bool kept = [&] {
     const std::optional<host::FileStatus> info = host::LinkStatusOf(resolved);
-    if (!info) return Append(lines + ManifestLine("added", relative));
+    if (!info) return Append(lines + ManifestLine("added", relative) + coming_line);
     if (info->kind != host::EntryKind::kRegular) return Fail("cannot keep " + resolved + ": not a regular file");
     if (!Inside(PathBelow(directory_, relative))) return false;
     if (!MakeParentDirectories(directory_, relative))
@@ -132,7 +135,7 @@ bool BackupWriter::KeepBeforeChange(const std::string& path) {
     std::string error;
     if (!KeepFileAs(resolved, PathBelow(directory_, relative), error)) return Fail(error);
     ++kept_;
-    return Append(lines + ManifestLine("replaced", relative));
+    return Append(lines + ManifestLine("replaced", relative) + coming_line);
   }();
   if (kept) {
     recorded_.insert(folded);

@@ -4,9 +4,11 @@
 // of what the run left in each file it changed. The manifest is synced before the first change
 // and with each one, so also a run that was killed can be rolled back. A kept file is a hard link
 // to the old one where the file system allows it (the replacement is a rename, so the old
-// contents stay with the link and cost no copy), else a copy.
+// contents stay with the link and cost no copy), else a copy. The bytes of each change are
+// recorded before it is made.
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,10 +34,11 @@ class BackupWriter {
              const std::string& date);
 
   /// Before the file at Path (in DestDir or below) changes: keeps it when it exists, else records
-  /// that the run adds it; each file once per backup. What the run left in the file changed
-  /// before is recorded with it. False, with Error, when it could not be kept or recorded; the
-  /// file must then not change.
-  bool KeepBeforeChange(const std::string& path);
+  /// that the run adds it; each file once per backup. Coming, the checksum of the bytes the change
+  /// writes, is recorded with it, so that a rollback of a run killed right after the change still
+  /// tells the run's bytes from the sysop's; so is what the run left in the file changed before.
+  /// False, with Error, when it could not be kept or recorded; the file must then not change.
+  bool KeepBeforeChange(const std::string& path, const std::optional<FileChecksum>& coming = std::nullopt);
 
   /// The file at Path, already kept or recorded, changed once more.
   void NoteChanged(const std::string& path);

@@ -29,3 +29,7 @@ std::optional<FileChecksum> ChecksumOfFile(const std::string& path) {
   }
   return checksum;
 }
+
+FileChecksum ChecksumOfBytes(std::string_view bytes) {
+  return {bytes.size(), static_cast<std::uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()))};
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct FileChecksum {
   std::uint64_t size = 0;
@@ -15,3 +16,6 @@ struct FileChecksum {
 /// The size and CRC-32 of the regular file at Path; nullopt when it is missing, is no regular
 /// file, or cannot be read.
 std::optional<FileChecksum> ChecksumOfFile(const std::string& path);
+
+/// The size and CRC-32 of Bytes.
+FileChecksum ChecksumOfBytes(std::string_view bytes);

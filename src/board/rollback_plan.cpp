@@ -15,13 +15,20 @@ namespace {
 
 constexpr std::string_view kMainMessageFile = "kelvane.msg";
 
-// True when the file at Path still holds what the run left in it. Without a record (the run was
-// killed right after it changed the file) the file is the run's own.
-bool AsTheRunLeftIt(const BackupManifest& manifest, const std::string& name, const std::string& path) {
+// True when the file at Path holds bytes the run recorded for it, or those it had before the run
+// (Kept, the backup's copy; empty for a file the run added). A manifest of an earlier version
+// may lack the record of the run's last change before it was killed: without any record the file
+// is taken as the run's own there, while a manifest that records each change before it is made
+// lacks none, so there a file without one is not known to be the run's.
+bool AsTheRunLeftIt(const BackupManifest& manifest, const std::string& name, const std::string& path,
+                    const std::string& kept = {}) {
   const auto left = manifest.left.find(FoldedName(name));
-  if (left == manifest.left.end()) return true;
+  if (left == manifest.left.end() && !manifest.checksums_before) return true;
   const auto now = ChecksumOfFile(path);
-  return now && *now == left->second;
+  if (!now) return false;
+  if (left != manifest.left.end() && std::find(left->second.begin(), left->second.end(), *now) != left->second.end())
+    return true;
+  return !kept.empty() && ChecksumOfFile(kept) == now;
 }
 
 // The directories the run made: recorded when it ended; for a run that never ended, every
@@ -96,8 +103,9 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
                       " names an entry outside the board at line " + manifest->unsafe_line + "; nothing was restored.";
     return planned;
   }
-  // A board without an identity yet gets it, and its backups with it, at its next run.
-  if (const std::string identity = BoardIdentity(dest_dir); !identity.empty() && manifest->board != identity) {
+  // A board without an identity yet gets it, and its backups with it, at its next run; until then
+  // only a backup that carries none either can be its own.
+  if (const std::string identity = BoardIdentity(dest_dir); manifest->board != identity) {
     planned.refusal = "The last backup, " + plan.backup + ", was made by " + BackupRunText(*manifest) +
                       " of another installation than the one in " + dest_dir + "; nothing was restored.";
     return planned;
@@ -140,7 +148,8 @@ PlannedRollback PlanRollback(const std::string& dest_dir, const std::string& kep
       continue;
     }
     const std::string path = host::ResolvePath(PathBelow(dest_real, name));
-    if (host::Exists(path) && !AsTheRunLeftIt(*manifest, name, path)) plan.keep_aside.push_back({name, changed});
+    if (host::Exists(path) && !AsTheRunLeftIt(*manifest, name, path, PathBelow(plan.backup, name)))
+      plan.keep_aside.push_back({name, changed});
     plan.restore.push_back(name);
   }
 

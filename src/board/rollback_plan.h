@@ -36,7 +36,7 @@ struct PlannedRollback {
 /// The plan for rolling back the newest backup of DestDir (backups without a manifest passed
 /// over). Nothing to roll back: no backup; one whose manifest names an entry outside the board
 /// (the refusal names the manifest and the line); one that does not carry the identity of
-/// DestDir's installation (when it has one); one a later run superseded; a completed run whose
+/// DestDir's installation (none, when it has none yet); one a later run superseded; a completed run whose
 /// release is no longer installed; a run that did not complete while neither the release it
 /// started from is installed nor it replaced the main message file. KeptAsideName is used when the
 /// backup's rollback has not started yet; when it has, what its earlier attempts kept aside there

@@ -268,7 +268,7 @@ void UpdateRun::WriteEdits(const FileEdits& file) {
     if (watch_ && watch_->left_as_it_was) watch_->left_as_it_was(path);
     return;
   }
-  if (watch_ && watch_->before_replace && !watch_->before_replace(path)) {
+  if (watch_ && watch_->before_replace && !watch_->before_replace(path, file_sink.Bytes())) {
     out.Discard();
     report_each("its old contents could not be kept");
     return;

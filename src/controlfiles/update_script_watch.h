@@ -7,9 +7,9 @@
 #include <string_view>
 
 struct UpdateScriptWatch {
-  /// Before a control file (its path as found) is replaced by its edited copy; false leaves it
-  /// as it was, and the run reports that it was not changed.
-  std::function<bool(const std::string& path)> before_replace;
+  /// Before a control file (its path as found) is replaced by its edited copy, Contents; false
+  /// leaves it as it was, and the run reports that it was not changed.
+  std::function<bool(const std::string& path, std::string_view contents)> before_replace;
   /// After a control file was replaced, with the number of instructions carried out on it.
   std::function<void(const std::string& path, std::size_t count)> replaced;
   /// After instructions on a control file left its bytes as they were, so it was not replaced.

@@ -21,6 +21,10 @@ bool IsMainMessageFile(std::string_view member, const InstallState& state) {
 
 bool HoldsMessageFile(const InstallState& state) { return FileFound(HeldPath(state)); }
 
+std::string HeldMessageFileBytes(const InstallState& state) {
+  return host::ReadFile(HeldPath(state)).value_or(std::string());
+}
+
 bool CommitHeldMessageFile(const InstallState& state) {
   const std::string held = HeldPath(state);
   if (!FileFound(held)) return true;

@@ -21,6 +21,9 @@ bool IsMainMessageFile(std::string_view member, const InstallState& state);
 /// True when this run holds a new main message file back.
 bool HoldsMessageFile(const InstallState& state);
 
+/// The bytes of the message file this run holds back; empty when it holds none.
+std::string HeldMessageFileBytes(const InstallState& state);
+
 /// Syncs and renames a held message file over "kelvane.msg"; false when one was held and the
 /// rename failed.
 bool CommitHeldMessageFile(const InstallState& state);

@@ -10,10 +10,10 @@ class InstallationWatcher {
  public:
   virtual ~InstallationWatcher() = default;
   /// Before a kept member is placed: InstalledPath is the file it becomes, PlacedPath the name it
-  /// is written under now (the held message file differs). False stops the run before the file
-  /// is placed; Error says why.
+  /// is written under now (the held message file differs), BytesPath the file that holds its
+  /// bytes. False stops the run before the file is placed; Error says why.
   virtual bool BeforePlacement(const std::string& installed_path, const std::string& placed_path,
-                               std::string& error) = 0;
+                               const std::string& bytes_path, std::string& error) = 0;
   /// The file a kept member's bytes are compared with before it is placed as InstalledPath (a
   /// looked-up path): that file itself, unless the watcher runs the installation on copies.
   virtual std::string ComparedFile(const std::string& installed_path) { return installed_path; }
@@ -21,8 +21,8 @@ class InstallationWatcher {
   /// BeforePlacement is not called for it.
   virtual void Unchanged(const std::string& /*installed_path*/) {}
   /// Before a file of the destination is rewritten in place of the old one (a control file, the
-  /// main message file). False leaves it as it is; Error says why.
-  virtual bool BeforeRewrite(const std::string& path, std::string& error) = 0;
+  /// main message file) with Contents. False leaves it as it is; Error says why.
+  virtual bool BeforeRewrite(const std::string& path, std::string_view contents, std::string& error) = 0;
   /// A control file was rewritten by Count instructions of the update script.
   virtual void Rewritten(const std::string& /*path*/, std::size_t /*count*/) {}
   /// The update script's instructions on a control file left its bytes as they were.

@@ -66,9 +66,9 @@ UpdateScriptWatch WatchOfScript(InstallationWatcher* watcher, const std::string&
   auto full = [dest_dir](const std::string& path) {
     return host::IsAbsolute(path) ? path : host::Join(dest_dir, path);
   };
-  return {[watcher, log_line, full](const std::string& path) {
+  return {[watcher, log_line, full](const std::string& path, std::string_view contents) {
             std::string error;
-            if (watcher->BeforeRewrite(full(path), error)) return true;
+            if (watcher->BeforeRewrite(full(path), contents, error)) return true;
             log_line(error);
             return false;
           },
@@ -103,7 +103,8 @@ RunOutcome ApplyUpdateScript(InstallState& state, RunView& view, InstallationWat
   }
   const std::string main_message_file = host::Join(state.DestDir.str(), kMainMessageFile);
   std::string refusal;
-  if (updated && watcher && HoldsMessageFile(state) && !watcher->BeforeRewrite(main_message_file, refusal)) {
+  if (updated && watcher && HoldsMessageFile(state) && 
+      !watcher->BeforeRewrite(main_message_file, HeldMessageFileBytes(state), refusal)) {
     log_line(refusal);
     updated = false;
   }

@@ -144,7 +144,7 @@ void UnpackArchive(std::string_view archive_name, const std::string& target, Unp
       // A replaced file keeps its owner, group and what its owner allowed (a 0600 file stays private).
       if (replaces) host::CopyOwnerAndPermissions(target_entries.Resolve(host_member), source);
       std::string refusal;
-      if (context.watcher && !context.watcher->BeforePlacement(target, placed, refusal)) {
+      if (context.watcher && !context.watcher->BeforePlacement(target, placed, source, refusal)) {
         host::DeleteFile(source);
         const std::string text = "Cannot install " + target + ": " + refusal;
         view.AddLogLine(text);

@@ -30,10 +30,13 @@ InstalledBoard FindInstalledBoard(std::string_view dest_dir) {
   InstalledBoard board;
   board.version = ReadInstalledVersion(dest_dir);
   // A history that records no run yet (a run killed while it gave the board its identity) tells
-  // of no board.
+  // of no board, nor then does a record of the languages: only this program writes either, so
+  // the two hold nothing of the sysop's.
   const bool history_records_runs = !ReadHistoryLines(std::string(dest_dir)).empty();
+  const bool history_begun = host::KindOf(host::ResolvePath(host::Join(dest_dir, kHistoryFileName))).has_value();
   for (std::string_view name : kBoardFiles) {
     if (name == kHistoryFileName && !history_records_runs) continue;
+    if (name == kRecordedChoicesFile && history_begun && !history_records_runs) continue;
     const std::string path = host::ResolvePath(host::Join(dest_dir, name));
     if (host::KindOf(path)) board.files.push_back(path.substr(path.rfind(host::kDelimiter) + 1));
   }

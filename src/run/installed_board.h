@@ -22,7 +22,8 @@ struct InstalledBoard {
 };
 
 /// Looks for "kelvane.msg" (in any state), "KELVANE.CTL", "USERS.DAT", the history and the
-/// recorded choices in DestDir, ignoring case, and reads its version and history.
+/// recorded choices in DestDir, ignoring case, and reads its version and history. A history that
+/// records no run is no board's file, nor then are the recorded choices.
 InstalledBoard FindInstalledBoard(std::string_view dest_dir);
 
 /// The release of Board as a person reads it: its message file's header (UTF-8), or, when that

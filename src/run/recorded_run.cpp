@@ -79,14 +79,15 @@ RunOutcome RecordedRun::Run(RunView& view, UpgradeList upgrade_list) {
   return RunInstallation(state_, view, upgrade_list, this);
 }
 
-bool RecordedRun::Keep(const std::string& path, bool changes_board, std::string& error) {
+bool RecordedRun::Keep(const std::string& path, bool changes_board, const std::optional<FileChecksum>& coming,
+                       std::string& error) {
   if (supersede_pending_ && changes_board) {
     SupersedeBackups(state_.DestDir.str());
     supersede_pending_ = false;
   }
   if (!backup_) return true;
   if (changes_board) AnnounceBackup();
-  if (backup_->KeepBeforeChange(path)) return true;
+  if (backup_->KeepBeforeChange(path, coming)) return true;
   error = backup_->Error();
   return false;
 }
@@ -100,17 +101,17 @@ void RecordedRun::AnnounceBackup() {
 }
 
 bool RecordedRun::BeforePlacement(const std::string& installed_path, const std::string& placed_path,
-                                  std::string& error) {
+                                  const std::string& bytes_path, std::string& error) {
   // A held message file changes the board only when it takes the installed one's place (a rewrite).
   const bool changes_board = installed_path == placed_path && !IsUpdateScript(installed_path);
-  if (!Keep(placed_path, changes_board, error)) return false;
+  if (!Keep(placed_path, changes_board, backup_ ? ChecksumOfFile(bytes_path) : std::nullopt, error)) return false;
   if (!IsUpdateScript(installed_path)) ++files_placed_;
   if (changes_board) ++changes_;
   return true;
 }
 
-bool RecordedRun::BeforeRewrite(const std::string& path, std::string& error) {
-  if (!Keep(path, true, error)) return false;
+bool RecordedRun::BeforeRewrite(const std::string& path, std::string_view contents, std::string& error) {
+  if (!Keep(path, true, ChecksumOfBytes(contents), error)) return false;
   ++changes_;
   return true;
 }
@@ -165,8 +166,10 @@ void RecordedRun::Finish(bool completed, RunView& view) {
 RollbackResult RollBackAndRecord(const std::string& dest_dir, const std::function<void(std::string_view)>& log_line) {
   const auto session_end_hold = HoldOffSessionEnd();
   NoteInterruptedRun(dest_dir);
-  GiveBoardIdentity(dest_dir);
+  // A board of an earlier version gets its identity once the rollback changes it: one refused
+  // touches nothing.
   const RollbackResult result = RollBackLastRun(dest_dir, log_line, [&dest_dir](const RollbackResult& started) {
+    GiveBoardIdentity(dest_dir);
     AppendHistory(dest_dir, {HistoryTimestamp(), "rollback", started.from, std::string(), started.source, "started", 0, 0, 0});
   });
   if (result.outcome == RollbackOutcome::kNothing) return result;

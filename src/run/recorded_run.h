@@ -49,12 +49,13 @@ class RecordedRun : public InstallationWatcher {
   /// control file changed, nor the record of the languages or the directories.
   bool ChangedNothing() const;
 
-  bool BeforePlacement(const std::string& installed_path, const std::string& placed_path, std::string& error) override;
-  bool BeforeRewrite(const std::string& path, std::string& error) override;
+  bool BeforePlacement(const std::string& installed_path, const std::string& placed_path, const std::string& bytes_path,
+                       std::string& error) override;
+  bool BeforeRewrite(const std::string& path, std::string_view contents, std::string& error) override;
   void Rewritten(const std::string& path, std::size_t count) override;
 
  private:
-  bool Keep(const std::string& path, bool changes_board, std::string& error);
+  bool Keep(const std::string& path, bool changes_board, const std::optional<FileChecksum>& coming, std::string& error);
   void AnnounceBackup();
 
   InstallState& state_;

@@ -39,20 +39,21 @@ class UpgradeBackupTest : public testing::Test {
     chmod((dest_ + testing_support::OnHost("/UTIL/TOOL.EXE")).c_str(), 0751);
   }
 
-  // What an upgrade from 1.50 to 1.61 does to the board, each change kept first.
+  // What an upgrade from 1.50 to 1.61 does to the board, each change kept and its bytes recorded first.
   void Upgrade(BackupWriter& backup, bool complete = true) {
     ASSERT_TRUE(backup.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
-    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/util/tool.exe"))) << backup.Error();
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/util/tool.exe"), ChecksumOfBytes("new tool"))) << backup.Error();
     WriteFile(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE.new"), "new tool");
     fs::rename(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE.new"), dest_ + testing_support::OnHost("/UTIL/TOOL.EXE"));
-    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/NEW.KEL")));
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/NEW.KEL"), ChecksumOfBytes("added")));
     WriteFile(dest_ + testing_support::OnHost("/NEW.KEL"), "added");
     ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/kelctl.$$$")));
     if (!complete) return;
-    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/KELVANE.CTL")));
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/KELVANE.CTL"), ChecksumOfBytes("new control\r\n")));
     WriteFile(dest_ + testing_support::OnHost("/KELVANE.CTL.new"), "new control\r\n");
     fs::rename(dest_ + testing_support::OnHost("/KELVANE.CTL.new"), dest_ + testing_support::OnHost("/KELVANE.CTL"));
-    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/kelvane.msg")));
+    ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/kelvane.msg"),
+                                        ChecksumOfBytes(MessageFile("1.61beta1", ""))));
     WriteFile(dest_ + testing_support::OnHost("/kelvane.msg.new"), MessageFile("1.61beta1", ""));
     fs::rename(dest_ + testing_support::OnHost("/kelvane.msg.new"), dest_ + testing_support::OnHost("/kelvane.msg"));
     backup.Finish(true, "1.61");
@@ -167,7 +168,7 @@ TEST_F(UpgradeBackupTest, KilledUpgradeIsRolledBackAndARerunContinuesItsBackup) 
     BackupWriter rerun;
     ASSERT_TRUE(rerun.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "later"));
     EXPECT_EQ(rerun.Directory(), dest_ + testing_support::OnHost("/SETUPBAK/1")) << "the first attempt's backup goes on";
-    ASSERT_TRUE(rerun.KeepBeforeChange(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE")));
+    ASSERT_TRUE(rerun.KeepBeforeChange(dest_ + testing_support::OnHost("/UTIL/TOOL.EXE"), ChecksumOfBytes("new tool")));
     EXPECT_EQ(ReadFile(dest_ + testing_support::OnHost("/SETUPBAK/1/UTIL/TOOL.EXE")), "old tool") << "kept once, before the first change";
   }
   EXPECT_EQ(RollBackLastRun(dest_, Log()).outcome, RollbackOutcome::kRestored);
@@ -243,7 +244,7 @@ TEST_F(UpgradeBackupTest, NamesThatWouldBreakAManifestLineAreKeptAndRestored) {
   const auto before = TreeState(dest_);
   BackupWriter backup;
   ASSERT_TRUE(backup.Start(dest_, BackupKind::kUpgrade, "1.50", "/dist", "now"));
-  ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/" + std::string(odd))));
+  ASSERT_TRUE(backup.KeepBeforeChange(dest_ + testing_support::OnHost("/" + std::string(odd)), ChecksumOfBytes("changed")));
   WriteFile(dest_ + testing_support::OnHost("/changed"), "changed");
   fs::rename(dest_ + testing_support::OnHost("/changed"), dest_ + testing_support::OnHost("/" + std::string(odd)));
   EXPECT_EQ(ReadBackupManifest(backup.Directory())->replaced, std::vector<std::string>{odd});

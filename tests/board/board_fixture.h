@@ -1,6 +1,6 @@
 #pragma once
 // A small board made by the tests of the board's records, and what an upgrade from 1.50 to 1.61
-// does to it, each change kept first as the run keeps it.
+// does to it, each change kept and its bytes recorded first as the run does.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ class Board {
 
  private:
   void Change(BackupWriter& backup, const std::string& name, const std::string& contents) {
-    ASSERT_TRUE(backup.KeepBeforeChange(Sub(name))) << backup.Error();
+    ASSERT_TRUE(backup.KeepBeforeChange(Sub(name), ChecksumOfBytes(contents))) << backup.Error();
     testing_support::WriteFile(Sub(name) + ".new", contents);
     std::filesystem::rename(Sub(name) + ".new", Sub(name));
   }

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "board/backup_manifest.h"
+#include "run/recorded_run.h"
 #include "run/rollback.h"
 #include "board/run_history.h"
 #include "run/unfinished_run.h"
 #include "board_fixture.h"
 #include "testing/test_support.h"
+#include "testing/tree_state.h"
 
 namespace {
 
@@ -68,6 +70,29 @@ TEST(BoardIdentityTest, ABackupOfAnotherInstallationIsRefusedWithNothingTouched)
                                 board.dest() + "; nothing was restored.");
   EXPECT_EQ(ReadFile(board.Sub("KELVANE.CTL")), control);
   EXPECT_EQ(ReadFile(board.Sub("SETUPBAK/1/manifest.txt"))->find("\nrollback "), std::string::npos);
+}
+
+// A refused rollback touches nothing, the history included: the identity comes with the first
+// change. A board that has none yet is given back only a backup that carries none either.
+TEST(BoardIdentityTest, ARefusedRollbackGivesNoIdentity) {
+  struct Case {
+    const char* what;
+    bool backup;         // the board holds a backup of its upgrade
+    bool foreign_backup;  // that backup carries another installation's identity
+  };
+  const Case cases[] = {{"nothing to roll back", false, false}, {"a backup of another installation", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    if (c.backup) board.Upgrade();
+    if (c.foreign_backup) {
+      const std::string manifest = board.Sub("SETUPBAK/1/manifest.txt");
+      WriteFile(manifest, *ReadFile(manifest) + ManifestLine("board", NewBoardIdentity()));
+    }
+    const auto before = testing_support::TreeState(board.dest());
+    EXPECT_EQ(RollBackAndRecord(board.dest(), {}).outcome, RollbackOutcome::kNothing);
+    EXPECT_EQ(testing_support::TreeState(board.dest()), before);
+  }
 }
 
 TEST(BoardIdentityTest, AnUnfinishedRunOfAnotherInstallationHoldsNoRunBack) {

@@ -256,7 +256,7 @@ TEST_F(UpdateScriptPassesTest, EachControlFileIsReplacedOnceWithAllOfItsInstruct
   bool script_read = false;
   bool written_before_the_script_was_read = false;
   UpdateScriptWatch watch;
-  watch.before_replace = [&](const std::string&) {
+  watch.before_replace = [&](const std::string&, std::string_view) {
     written_before_the_script_was_read |= !script_read;
     return true;
   };

@@ -177,7 +177,7 @@ TEST_F(UpdateScriptTest, InstructionsThatLeaveAFileAsItWasLeaveItUntouched) {
     const auto set_time = std::filesystem::last_write_time("KELVANE.CTL");  // as precise as the file system keeps it
     WriteFile("kelvane.upd", DosLines(c.instructions));
     std::vector<std::string> before_replace, replaced;
-    const UpdateScriptWatch watch{[&](const std::string& path) {
+    const UpdateScriptWatch watch{[&](const std::string& path, std::string_view) {
                                     before_replace.push_back(path);
                                     return true;
                                   },

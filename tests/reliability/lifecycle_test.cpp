@@ -6,7 +6,8 @@
 // step the invariants hold:
 // - no file outside the board changed;
 // - every byte the sysop wrote is in the board or in SETUPBAK/KEPT;
-// - rolling back as far as the history allows gives a board that was there before;
+// - rolling back as far as the history allows gives a board that was there before (where copies
+//   brought the board's own older backups back over newer ones, those are applied as they are);
 // - after a completed run nothing temporary is left, in the board and beside the distribution;
 // - the exit status says what the step did.
 // A failing invariant names the seed, the steps and the invariant. Each kind of step belongs to a
@@ -155,6 +156,10 @@ struct Board {
   std::set<std::string> deleted;  // installed files the sysop deleted: a rollback may bring them back or not
   bool hostile = false;  // its own files were edited by someone else since its last completed run
   bool half_made = false;  // a first installation into it started and never ended
+  std::set<std::string> backups_of;  // the boards whose runs may have made the backups in its SETUPBAK
+  // It holds backups of its own from before later runs, brought back by copies: they are its own,
+  // so a rollback applies them, to a board they no longer describe.
+  bool stale_backups = false;
   std::optional<State> kept_before_rollback;  // SETUPBAK/KEPT before a rollback that has not completed yet
 };
 
@@ -179,6 +184,7 @@ class Lifecycle {
     boards_.resize(2);
     boards_[0].name = "A";
     boards_[1].name = "B";
+    for (Board& board : boards_) board.backups_of = {board.name};
   }
   ~Lifecycle() {
     std::error_code ignored;
@@ -233,9 +239,10 @@ class Lifecycle {
   // run did not touch it.
   static State Comparable(State state, const Board& board) {
     for (auto it = state.begin(); it != state.end();) {
-      // A killed run's temporary files are no part of any board: the next run removes them.
+      // A killed run's temporary files are no part of any board: the next run removes them. Nor is
+      // the update script a killed upgrade left, which the next upgrade places and removes.
       bool his = board.own_files.count(it->first) != 0 || board.deleted.count(it->first) != 0 ||
-                 IsTemporaryName(it->first);
+                 IsTemporaryName(it->first) || it->first == "KELVANE.UPD";
       for (const std::string& directory : board.own_directories) his = his || it->first.starts_with(directory);
       it = his ? state.erase(it) : std::next(it);
     }
@@ -267,6 +274,13 @@ class Lifecycle {
       if (path.starts_with("SETUPBAK/") && path.ends_with("/manifest.txt") && !before.count(path) &&
           entry.find("\ncompleted\n") != std::string::npos)
         return true;
+    return false;
+  }
+
+  bool HoldsBackups(const Board& board) const {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(Dest(board) + testing_support::OnHost("/SETUPBAK"), ignored))
+      if (fs::exists(entry.path() / "manifest.txt")) return true;
     return false;
   }
 
@@ -303,6 +317,7 @@ class Lifecycle {
   bool Step(Board& board) {
     const State outside = Outside(board);
     const bool exists = fs::exists(Dest(board));
+    if (board.stale_backups && !HoldsBackups(board)) board.stale_backups = false;
     std::vector<std::function<bool()>> choices;
     std::vector<std::string> families;
     auto offer = [&](const std::string& family, int weight, std::function<bool()> step) {
@@ -349,6 +364,9 @@ class Lifecycle {
     steps_.push_back(board.name + ": new installation of " + release + (overwrite ? " over the board" : "") +
                      (injection.empty() ? "" : " killed at " + injection));
     const bool first = !fs::exists(Dest(board)) || board.half_made;
+    // A history someone else edited may still hold only unfinished new installations: the board
+    // is then rightly taken for the program's own half-made one.
+    const bool maybe_half_made = fs::exists(Dest(board)) && board.hostile;
     const State before = Everything(board);
     const ProgramResult result = Setup(args, injection);
     // Killed after it ended (while it removed its temporary directory), it made a whole board.
@@ -362,7 +380,7 @@ class Lifecycle {
       return Failed("killed_first_installation", "a first installation that never ended runs again", result.err);
     // Run again over its own half-made board, a new installation replaces as an overwrite does,
     // keeping what it replaces in its backup.
-    if (!AfterRun(board, before, result, release, overwrite || first, !injection.empty())) return false;
+    if (!AfterRun(board, before, result, release, overwrite || first || maybe_half_made, !injection.empty())) return false;
     if (result.exit_status == 0 || result.exit_status == 4 || ended) board.half_made = false;
     return true;
   }
@@ -407,6 +425,12 @@ class Lifecycle {
     const State kept_before = board.kept_before_rollback.value_or(KeptAside(board));
     const ProgramResult result = Setup({"--unattended", "--rollback", "--to", Dest(board)}, injection);
     const int status = result.exit_status;
+    // A rollback that began gives back, or goes toward, the board that was there before the run it
+    // takes back: this program's own half-made board, or a sysop's folder that a first installation
+    // was made over, which leaves the same history. Its records cannot tell the two apart, so a new
+    // installation there asks for --overwrite-installation.
+    if (ReadFile(Dest(board) + testing_support::OnHost("/setup.his")).value_or("").find("\trollback\t") != std::string::npos)
+      board.half_made = false;
     const std::string said = "exit " + std::to_string(status) + "\n" + result.out + result.err;
     if (!injection.empty() && status == kKilledStatus) {
       ++figures_.kills;
@@ -427,7 +451,8 @@ class Lifecycle {
     if ((status == 4) != (KeptAside(board) != kept_before))
       return Failed(family_, "a rollback ends with 4 exactly when it, or an attempt of it that was cut short, kept files aside", said);
     board.kept_before_rollback.reset();
-    if (!WasThere(board)) return Failed(family_, "a rollback gives a board that was there before", said + Nearest(board));
+    if (!board.stale_backups && !WasThere(board))
+      return Failed(family_, "a rollback gives a board that was there before", said + Nearest(board));
     return Completed(board, "");
   }
 
@@ -544,9 +569,19 @@ class Lifecycle {
     const std::string from = Dest(other) + testing_support::OnHost("/SETUPBAK");
     if (!fs::exists(from)) return true;
     const std::string to = Dest(board) + testing_support::OnHost("/SETUPBAK");
+    // What rollbacks kept aside goes with the backups the copy replaces, the sysop's bytes there too.
+    const std::string in_board = Contents(Dest(board), false);
+    std::erase_if(board.notes, [&](const auto& note) { return in_board.find(note.second) == std::string::npos; });
+    std::erase_if(board.own_files, [&](const auto& file) { return in_board.find(file.second + "\n") == std::string::npos; });
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     steps_.push_back(board.name + ": SETUPBAK is replaced by a copy of " + other.name + "'s");
+    board.stale_backups = other.backups_of.count(board.name) != 0;
+    board.backups_of = other.backups_of;
+    board.backups_of.insert(board.name);
+    // With its own backups gone, no rollback goes back beyond the board as it is now, also where a
+    // killed run left it partly changed.
+    board.seen.push_back(Installation(board));
     return true;
   }
 
@@ -692,7 +727,7 @@ class Lifecycle {
                                      "exits" + chain + "\n" + result.out + result.err);
         break;
       }
-      if (!WasThere(board))
+      if (!board.stale_backups && !WasThere(board))
         held = Failed(family_, "rolling back as far as the history allows gives a board that was there before",
                       "exits" + chain + "\n" + result.out + result.err + Nearest(board));
     }
@@ -847,6 +882,226 @@ TEST(LifecycleCaseTest, APruningKilledAnywhereLeavesNoBackupThatLacksItsFiles) {
     }
   }
   EXPECT_GT(pruned, 0) << "no kill came in the middle of a pruning";
+  fs::remove_all(root);
+}
+
+// A case the sequences found: a new installation over a board, killed right after it placed a
+// control file, whose manifest did not yet say what the run had left in it; the sysop then edited
+// that file, and the rollback put the old one back over his edit. Killed at each rename of the
+// run, the rollback after the sysop's edit keeps his line, in the board or in SETUPBAK/KEPT, and
+// ends with 4 exactly when it kept a file aside.
+TEST(LifecycleCaseTest, AnEditAfterAKilledNewInstallationOverABoardOutlivesItsRollback) {
+  if (!StraceWorks()) GTEST_SKIP() << "the new installation is killed through strace's fault injection, which cannot trace here";
+  const std::string root = FreshRoot();
+  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
+  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
+  for (const char* version : {"1.61", "1.62"})
+    reliability::WriteDistribution(sub(std::string("dist") + version), LifecycleRelease(version));
+  const std::string board = sub("board");
+  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.62"), "--to", board}).exit_status, 0);
+  fs::copy(board, sub("installed"), fs::copy_options::recursive);
+  const std::string main = board + testing_support::OnHost("/KELVANE.CTL");
+  const std::string line = "; the sysop's own line";
+
+  int edited_after_placement = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at rename #" + std::to_string(n));
+    fs::remove_all(board);
+    fs::copy(sub("installed"), board, fs::copy_options::recursive);
+    const std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n),
+                                             SETUP_BINARY, "--unattended", "--from", sub("dist1.61"), "--to", board,
+                                             "--overwrite-installation"};
+    if (testing_support::RunProgram(kStrace, traced, root, root).exit_status != kKilledStatus) break;
+    const auto placed = ReadFile(main);
+    if (!placed) continue;
+    edited_after_placement += *placed != ReadFile(sub("installed") + testing_support::OnHost("/KELVANE.CTL"));
+    WriteFile(main, *placed + line + "\r\n");
+    const std::string kept = board + testing_support::OnHost("/SETUPBAK/KEPT");
+    const State kept_before = testing_support::TreeState(kept);
+    const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+    ASSERT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
+    EXPECT_EQ(rolled_back.exit_status == 4, testing_support::TreeState(kept) != kept_before) << rolled_back.err;
+    std::string held = ReadFile(main).value_or("");
+    for (const std::string& path : fs::exists(kept) ? testing_support::ListTree(kept) : std::vector<std::string>{})
+      held += ReadFile(kept + testing_support::OnHost("/" + path)).value_or("");
+    EXPECT_NE(held.find(line), std::string::npos) << rolled_back.out << rolled_back.err;
+    if (testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(edited_after_placement, 0) << "no kill came after the control file was placed";
+  fs::remove_all(root);
+}
+
+// A case the sequences found: a history that held the board's identity and no run yet (there a
+// rollback had given it, which no refused rollback does any longer; a first installation killed
+// between its identity and its first history line leaves the same), then a record of the
+// languages that the program never wrote; the new installation run again was refused as one over
+// a board of an unknown release. Nothing there is the sysop's: it runs, and writes its own record.
+TEST(LifecycleCaseTest, AFirstInstallationKilledBeforeItsHistoryRecordedItRunsAgainOverAForeignRecord) {
+  if (!StraceWorks()) GTEST_SKIP() << "the new installation is killed through strace's fault injection, which cannot trace here";
+  const std::string root = FreshRoot();
+  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
+  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
+  reliability::WriteDistribution(sub("dist1.62"), LifecycleRelease("1.62"));
+  const std::string board = sub("board");
+  const std::vector<std::string> install = {"--unattended", "--from", sub("dist1.62"), "--to", board};
+  const std::string history = board + testing_support::OnHost("/setup.his");
+
+  bool killed_before_its_record = false;
+  for (int n = 1; n <= 40 && !killed_before_its_record; ++n) {
+    fs::remove_all(board);
+    std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-e", "inject=write:signal=KILL:when=" + std::to_string(n),
+                                       SETUP_BINARY};
+    traced.insert(traced.end(), install.begin(), install.end());
+    if (testing_support::RunProgram(kStrace, traced, root, root).exit_status != kKilledStatus) break;
+    const std::string text = ReadFile(history).value_or("");
+    killed_before_its_record = text.starts_with("identity\t") && text.find("\tnew\t") == std::string::npos;
+  }
+  ASSERT_TRUE(killed_before_its_record) << "no kill came between the identity and the history's first run";
+  WriteFile(board + testing_support::OnHost("/setup.sel"), "doc=english\nmsg=german\nusers=\n");
+
+  const ProgramResult again = setup(install);
+  EXPECT_EQ(again.exit_status, 0) << again.out << again.err;
+  EXPECT_EQ(ReadFile(board + testing_support::OnHost("/kelvane.msg")), MessageFileOf("1.62"));
+  EXPECT_TRUE(testing_support::MatchesPattern(ReadFile(board + testing_support::OnHost("/setup.sel")).value_or(""),
+                                              "doc=english\nmsg=english\nusers=[a-z,]+\n"));
+  fs::remove_all(root);
+}
+
+// A case the sequences found: two first installations killed one after the other, then the
+// rollback of the second, which gave back what the first had left. The history now holds a
+// rollback, as it does where a first installation over a sysop's folder was rolled back, so the
+// board is no longer taken for this program's own half-made one: a new installation without
+// --overwrite-installation is refused and touches nothing, and with it runs and keeps the sysop's
+// edit in its backup.
+TEST(LifecycleCaseTest, AHalfMadeBoardGivenBackByARollbackTakesANewInstallationOnlyAsAnOverwrite) {
+  if (!StraceWorks()) GTEST_SKIP() << "the new installations are killed through strace's fault injection, which cannot trace here";
+  const std::string root = FreshRoot();
+  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
+  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
+  for (const char* version : {"1.50", "1.62"})
+    reliability::WriteDistribution(sub(std::string("dist") + version), LifecycleRelease(version));
+  const std::string board = sub("board");
+  auto in_board = [&board](const std::string& name) { return board + testing_support::OnHost("/" + name); };
+  // Killed at the first rename after which Done holds.
+  auto kill_when = [&](const std::string& version, const std::function<bool()>& done) {
+    const State before = testing_support::TreeState(board);
+    for (int n = 1; n <= 200; ++n) {
+      fs::remove_all(board);
+      for (const auto& [path, entry] : before)
+        if (path.ends_with("/")) fs::create_directories(in_board(path));
+      for (const auto& [path, entry] : before)
+        if (!path.ends_with("/")) fs::copy_file(sub("saved/" + path), in_board(path));
+      const ProgramResult killed = testing_support::RunProgram(
+          kStrace, {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n), SETUP_BINARY,
+                    "--unattended", "--from", sub("dist" + version), "--to", board}, root, root);
+      if (killed.exit_status != kKilledStatus) return false;
+      if (done()) return true;
+    }
+    return false;
+  };
+  auto save = [&] {
+    fs::remove_all(sub("saved"));
+    if (fs::exists(board)) fs::copy(board, sub("saved"), fs::copy_options::recursive);
+  };
+  save();
+  ASSERT_TRUE(kill_when("1.62", [&] { return fs::exists(in_board("KELVANE.CTL")) && fs::exists(in_board("kelvane.msg")); }));
+  save();
+  ASSERT_TRUE(kill_when("1.50", [&] {
+    return ReadFile(in_board("SETUPBAK/1/manifest.txt")).value_or("").find("\nreplaced ") != std::string::npos;
+  }));
+  const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+  ASSERT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
+  const std::string line = "; the sysop's own line";
+  WriteFile(in_board("KELVANE.CTL"), ReadFile(in_board("KELVANE.CTL")).value_or("") + line + "\r\n");
+
+  const State edited = testing_support::TreeState(board);
+  const std::vector<std::string> install = {"--unattended", "--from", sub("dist1.62"), "--to", board};
+  const ProgramResult refused = setup(install);
+  EXPECT_EQ(refused.exit_status, 1) << refused.out << refused.err;
+  EXPECT_NE(refused.err.find("--overwrite-installation"), std::string::npos) << refused.err;
+  EXPECT_EQ(testing_support::TreeState(board), edited);
+  std::vector<std::string> overwrite = install;
+  overwrite.push_back("--overwrite-installation");
+  const ProgramResult replaced = setup(overwrite);
+  EXPECT_EQ(replaced.exit_status, 0) << replaced.out << replaced.err;
+  std::string backups;
+  for (const std::string& path : testing_support::ListTree(in_board("SETUPBAK")))
+    backups += ReadFile(in_board("SETUPBAK/" + path)).value_or("");
+  EXPECT_NE(backups.find(line), std::string::npos) << "the sysop's edit is in the overwrite's backup";
+  fs::remove_all(root);
+}
+
+// A case the sequences found: a board's backups copied away, a new installation over the board,
+// and the copy put back. They are the board's own, made by its runs, so a rollback applies them
+// although the board changed since: what it would discard of the later run is kept aside.
+TEST(LifecycleCaseTest, ABoardsOwnBackupsCopiedAwayAndBackAreItsOwn) {
+  const std::string root = FreshRoot();
+  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
+  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
+  for (const char* version : {"1.61", "1.62"})
+    reliability::WriteDistribution(sub(std::string("dist") + version), LifecycleRelease(version));
+  const std::string board = sub("board");
+  const std::string backups = board + testing_support::OnHost("/SETUPBAK");
+  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.61"), "--to", board}).exit_status, 0);
+  ASSERT_EQ(setup({"--unattended", "--upgrade", "--from", sub("dist1.62"), "--to", board}).exit_status, 0);
+  fs::copy(backups, sub("copied"), fs::copy_options::recursive);
+  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.62"), "--to", board, "--overwrite-installation"}).exit_status, 0);
+  fs::remove_all(backups);
+  fs::copy(sub("copied"), backups, fs::copy_options::recursive);
+
+  const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+  EXPECT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
+  EXPECT_NE(rolled_back.out.find("Rolling back the upgrade from 1.61 to 1.62"), std::string::npos) << rolled_back.out;
+  EXPECT_EQ(ReadFile(board + testing_support::OnHost("/kelvane.msg")), MessageFileOf("1.61"));
+  EXPECT_EQ(rolled_back.exit_status == 4, fs::exists(backups + testing_support::OnHost("/KEPT"))) << rolled_back.err;
+  fs::remove_all(root);
+}
+
+// A case the sequences found: an upgrade killed part-way, its backup then replaced by a copy of
+// another board's. The way back beyond the board as the kill left it is gone with that backup; an
+// upgrade over it runs, and its rollback gives back that board, but for the temporary files and
+// the update script the killed upgrade left, which the next upgrade removes.
+TEST(LifecycleCaseTest, AnUpgradeOverAKilledOneWhoseBackupWasReplacedRollsBackToTheBoardItFound) {
+  if (!StraceWorks()) GTEST_SKIP() << "the upgrade is killed through strace's fault injection, which cannot trace here";
+  const std::string root = FreshRoot();
+  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
+  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
+  for (const char* version : {"1.50", "1.61", "1.62"})
+    reliability::WriteDistribution(sub(std::string("dist") + version), LifecycleRelease(version));
+  const std::string board = sub("board");
+  const std::string other = sub("other");
+  auto in_board = [&board](const std::string& name) { return board + testing_support::OnHost("/" + name); };
+  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.50"), "--to", other}).exit_status, 0);
+  ASSERT_EQ(setup({"--unattended", "--upgrade", "--from", sub("dist1.62"), "--to", other}).exit_status, 0);
+  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.61"), "--to", board}).exit_status, 0);
+  fs::copy(board, sub("installed"), fs::copy_options::recursive);
+  const auto rus = ReadFile(in_board("KELVANE.RUS"));
+
+  // Killed once it replaced a file, before the new release's message file took its place.
+  bool partly = false;
+  for (int n = 1; n <= 60 && !partly; ++n) {
+    fs::remove_all(board);
+    fs::copy(sub("installed"), board, fs::copy_options::recursive);
+    const ProgramResult killed = testing_support::RunProgram(
+        kStrace, {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n), SETUP_BINARY,
+                  "--unattended", "--upgrade", "--from", sub("dist1.62"), "--to", board}, root, root);
+    if (killed.exit_status != kKilledStatus) break;
+    partly = ReadFile(in_board("KELVANE.RUS")) != rus && ReadFile(in_board("kelvane.msg")) == MessageFileOf("1.61");
+  }
+  ASSERT_TRUE(partly) << "no kill came between the first replaced file and the message file";
+  fs::remove_all(in_board("SETUPBAK"));
+  fs::copy(other + testing_support::OnHost("/SETUPBAK"), in_board("SETUPBAK"), fs::copy_options::recursive);
+  const std::set<std::string> records = {"setup.his", "SETUPBAK", "setup.sel", "setup.lck", "KELVANE.UPD"};
+  // What the killed upgrade left of its temporary files, the next run removes.
+  State found = testing_support::TreeState(board, records);
+  std::erase_if(found, [](const auto& entry) { return IsTemporaryName(entry.first); });
+
+  const ProgramResult upgraded = setup({"--unattended", "--upgrade", "--from", sub("dist1.61"), "--to", board});
+  ASSERT_EQ(upgraded.exit_status, 0) << upgraded.out << upgraded.err;
+  const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+  EXPECT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
+  const State now = testing_support::TreeState(board, records);
+  EXPECT_TRUE(now == found) << Differences(found, now) << rolled_back.out << rolled_back.err;
   fs::remove_all(root);
 }
 

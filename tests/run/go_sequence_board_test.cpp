@@ -110,6 +110,8 @@ TEST_F(GoSequenceTest, ABoardIsKnownByAnyOfItsOwnFiles) {
        unknown + "USERS.DAT, setup.his)" + tail},
       {"other files are no board", {"NOTES.TXT"}, {}, ""},
       {"a history that records no run yet (killed as it was begun)", {"setup.his"}, {}, ""},
+      {"a record of the languages beside a history that records no run yet", {"setup.his", "setup.sel"}, {}, ""},
+      {"a message file beside them", {"setup.his", "setup.sel", "kelvane.msg"}, {}, unknown + "kelvane.msg)" + tail},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

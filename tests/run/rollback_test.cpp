@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/backup_manifest.h"
+#include "board/backup_writer.h"
+#include "board/file_checksum.h"
 #include "board/board_fixture.h"
 #include "testing/test_support.h"
 #include "testing/tree_state.h"
@@ -137,12 +140,65 @@ TEST(RollbackTest, KilledUpgradeIsRolledBackWithoutCountingItsLastFileAsTheSysop
   board.Upgrade(/*complete=*/false);
   const auto manifest = ReadBackupManifest(board.Sub("SETUPBAK/1"));
   ASSERT_TRUE(manifest);
-  EXPECT_EQ(manifest->left.count("kelvane.msg"), 0u) << "the last change has no record yet";
-  EXPECT_EQ(manifest->left.count("kelvane.ctl"), 1u);
+  EXPECT_EQ(manifest->left.count("kelvane.msg"), 1u) << "the last change was recorded before it was made";
   const RollbackResult result = RollBackLastRun(board.dest(), {});
   EXPECT_EQ(result.outcome, RollbackOutcome::kRestored);
   EXPECT_EQ(result.kept_aside, std::vector<std::string>{});
   EXPECT_EQ(TreeState(board.dest()), before);
+}
+
+// A run killed right after it changed a file, before its next change: the bytes it wrote were
+// recorded before it wrote them, so a sysop's edit made after the kill is told from them and kept
+// aside; the run's own bytes, or the old ones where the kill came before the change, are not.
+// A manifest of an earlier version, which records no bytes before a change, still rolls back.
+TEST(RollbackTest, RunKilledRightAfterAChangeIsToldFromTheSysopsEditOfIt) {
+  struct Case {
+    const char* what;
+    bool changed;       // the kill came after the change, not between its record and it
+    bool edited;        // the sysop appended a line to the file after the kill
+    bool earlier_kind;  // the manifest is one an earlier version wrote
+    std::vector<std::string> kept_aside;
+  };
+  const Case cases[] = {
+      {"changed, then edited by the sysop", true, true, false, {"KELVANE.CTL"}},
+      {"changed, as the run left it", true, false, false, {}},
+      {"recorded, not changed yet", false, false, false, {}},
+      {"changed, by an earlier version", true, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    const auto before = TreeState(board.dest());
+    {
+      BackupWriter backup;
+      ASSERT_TRUE(backup.Start(board.dest(), BackupKind::kUpgrade, "1.50", "/dist", "2026-01-02 03:04:05")) << backup.Error();
+      ASSERT_TRUE(backup.KeepBeforeChange(board.Sub("UTIL/TOOL.EXE"), ChecksumOfBytes("new tool")));
+      WriteFile(board.Sub("UTIL/TOOL.EXE.new"), "new tool");
+      fs::rename(board.Sub("UTIL/TOOL.EXE.new"), board.Sub("UTIL/TOOL.EXE"));
+      ASSERT_TRUE(backup.KeepBeforeChange(board.Sub("KELVANE.CTL"), ChecksumOfBytes("new control\r\n")));
+      if (c.changed) {
+        WriteFile(board.Sub("KELVANE.CTL.new"), "new control\r\n");
+        fs::rename(board.Sub("KELVANE.CTL.new"), board.Sub("KELVANE.CTL"));
+      }
+    }  // killed: the backup never ends
+    const std::string edited = ReadFile(board.Sub("KELVANE.CTL")).value_or("") + "; the sysop's line\r\n";
+    if (c.edited) WriteFile(board.Sub("KELVANE.CTL"), edited);
+    if (c.earlier_kind) {
+      std::string manifest;
+      std::istringstream lines(ReadFile(board.Sub("SETUPBAK/1/manifest.txt")).value_or(""));
+      for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("left ") && line != "checksums before") manifest += line + "\n";
+      WriteFile(board.Sub("SETUPBAK/1/manifest.txt"), manifest);
+    }
+    std::vector<std::string> named;
+    for (const std::string& name : c.kept_aside) named.push_back(board.Sub(name));
+
+    const RollbackResult result = RollBackLastRun(board.dest(), {});
+    EXPECT_EQ(result.outcome, RollbackOutcome::kRestored) << result.failure;
+    EXPECT_EQ(result.kept_aside, named);
+    EXPECT_EQ(TreeState(board.dest(), {"SETUPBAK"}), before) << "every file is as it was before the run";
+    if (c.edited) EXPECT_EQ(KeptAside(board), (std::map<std::string, std::string>{{"KELVANE.CTL", edited}}));
+  }
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ class SetupDialogTest : public QObject {
     {
       BackupWriter killed;
       QVERIFY(killed.Start(board, BackupKind::kUpgrade, "1.50", tmp_->Sub("dist"), "2026-12-16 10:00:00"));
-      QVERIFY(killed.KeepBeforeChange(board + "/KELVANE.CTL"));
+      QVERIFY(killed.KeepBeforeChange(board + "/KELVANE.CTL", ChecksumOfBytes("new control\r\n")));
       testing_support::WriteFile(board + "/KELVANE.NEW", "new control\r\n");
       QVERIFY(std::rename((board + "/KELVANE.NEW").c_str(), (board + "/KELVANE.CTL").c_str()) == 0);
     }
