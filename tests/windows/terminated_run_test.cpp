@@ -235,4 +235,52 @@ TEST(TerminatedRunTest, ARollbackEndedAnywhereIsCompletedByTheNext) {
   }
 }
 
+// Most of a short run under wine is the program's start; these moments are spread over the
+// rollback's own work, after the start that a refused rollback takes. A run ended there leaves
+// files restored and others still in the backup; the next one completes the rollback and never
+// takes that backup for one that reaches outside the board.
+TEST(TerminatedRunTest, ARollbackEndedDuringItsWorkIsCompletedByTheNext) {
+  constexpr int kWorkMoments = 24;
+  DemoSite site("1.50");
+  site.AddDistribution("dist161", "1.61");
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--from", "dist", "--to", "upgraded"}).exit_status, 0);
+  const auto before = TreeState(site.Sub("upgraded"), {"setup.his", "setup.lck"});
+  ASSERT_EQ(site.Run(SETUP_BINARY, {"--unattended", "--upgrade", "--from", "dist161", "--to", "upgraded"}).exit_status, 0);
+  const auto upgraded = TreeState(site.Sub("upgraded"), {"setup.his", "setup.lck"});
+  const std::string board = site.Sub("board");
+  const std::vector<std::string> rollback = {"--unattended", "--rollback", "--to", "board"};
+  auto fresh_board = [&] {
+    fs::remove_all(board);
+    fs::copy(site.Sub("upgraded"), board, fs::copy_options::recursive);
+  };
+  auto timed = [&](const std::vector<std::string>& args) {
+    const auto started = std::chrono::steady_clock::now();
+    const int status = site.Run(SETUP_BINARY, args).exit_status;
+    return std::make_pair(status, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started));
+  };
+  fs::create_directory(site.Sub("empty"));
+  const auto [refused, start] = timed({"--unattended", "--rollback", "--to", "empty"});
+  ASSERT_EQ(refused, 1);
+  fresh_board();
+  const auto [completed, length] = timed(rollback);
+  ASSERT_EQ(completed, 0);
+
+  int cut_short = 0;
+  for (int moment = 0; moment < kWorkMoments; ++moment) {
+    const auto delay = start + (length - start) * moment / kWorkMoments;
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " ms of " + std::to_string(length.count()) +
+                 " (the start " + std::to_string(start.count()) + " ms)");
+    fresh_board();
+    RunKilledAfter(site.root(), rollback, delay);
+    const auto left = TreeState(board, {"setup.his", "setup.lck"});
+    if (left != upgraded && left != before) ++cut_short;
+    const auto again = site.Run(SETUP_BINARY, rollback);
+    EXPECT_TRUE(again.exit_status == 0 || again.exit_status == 1) << again.err;
+    EXPECT_EQ(again.err.find("reach outside"), std::string::npos) << again.err;
+    EXPECT_EQ(TreeState(board, {"setup.his", "setup.lck"}), before) << again.err;
+  }
+  // Some moments ended the rollback halfway, not only before or after its work.
+  EXPECT_GT(cut_short, 0);
+}
+
 }  // namespace
