@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "widgets/win32/event_pump.h"
+#include "host/winforms/event_pump.h"
 #include "run/go_sequence.h"
 
 namespace {

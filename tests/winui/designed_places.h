@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "widgets/win32/control.h"
+#include "host/winforms/control.h"
 
 namespace winui_testing {
 

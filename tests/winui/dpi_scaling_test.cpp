@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/win32/dpi_scaling.h"
+#include "host/winforms/dpi_scaling.h"
 
 using winforms::Bounds;
 using winforms::ScaledToDpi;

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "widgets/win32/application.h"
-#include "widgets/win32/button.h"
-#include "widgets/win32/combo_box.h"
-#include "widgets/win32/container.h"
-#include "widgets/win32/directory_edit.h"
-#include "widgets/win32/dpi_scaling.h"
-#include "widgets/win32/label.h"
+#include "host/winforms/application.h"
+#include "host/winforms/button.h"
+#include "host/winforms/combo_box.h"
+#include "host/winforms/container.h"
+#include "host/winforms/directory_edit.h"
+#include "host/winforms/dpi_scaling.h"
+#include "host/winforms/label.h"
 #include "host/windows/win32.h"
 #include "setup_dialog/win32/setup_form.h"
 #include "winui/designed_places.h"

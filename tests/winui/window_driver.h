@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "widgets/win32/control.h"
-#include "widgets/win32/form.h"
+#include "host/winforms/control.h"
+#include "host/winforms/form.h"
 
 namespace winui_testing {
 

@@ -3,7 +3,7 @@
 #include "app/dialog_module.h"
 #include "installation/install_state.h"
 #include "setup_dialog/win32/setup_form.h"
-#include "widgets/win32/application.h"
+#include "host/winforms/application.h"
 
 std::optional<int> RunSetupDialogModule(int, char**, UpgradeList upgrade_list, std::string&) {
   winforms::StartApplication();

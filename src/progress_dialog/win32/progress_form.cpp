@@ -6,8 +6,8 @@
 #include "installation/settings_defaults.h"
 #include "progress/interruption.h"
 #include "progress_dialog/win32/design_font.h"
-#include "widgets/win32/event_pump.h"
-#include "widgets/win32/message_box.h"
+#include "host/winforms/event_pump.h"
+#include "host/winforms/message_box.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "progress_dialog/progress_sequence.h"
 #include "progress_dialog/progress_window.h"
 #include "progress/upgrade_list.h"
-#include "widgets/win32/button.h"
-#include "widgets/win32/combo_box.h"
-#include "widgets/win32/container.h"
-#include "widgets/win32/edit.h"
-#include "widgets/win32/form.h"
-#include "widgets/win32/gauge.h"
-#include "widgets/win32/label.h"
+#include "host/winforms/button.h"
+#include "host/winforms/combo_box.h"
+#include "host/winforms/container.h"
+#include "host/winforms/edit.h"
+#include "host/winforms/form.h"
+#include "host/winforms/gauge.h"
+#include "host/winforms/label.h"
 
 class TGo : public winforms::Form, public ProgressWindow {
  public:

@@ -13,8 +13,8 @@
 #include "progress_dialog/win32/design_font.h"
 #include "run/go_sequence.h"
 #include "setup_dialog/rollback_offer.h"
-#include "widgets/win32/event_pump.h"
-#include "widgets/win32/message_box.h"
+#include "host/winforms/event_pump.h"
+#include "host/winforms/message_box.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "progress/upgrade_list.h"
 #include "progress_dialog/win32/progress_form.h"
 #include "run/message_table.h"
-#include "widgets/win32/button.h"
-#include "widgets/win32/combo_box.h"
-#include "widgets/win32/container.h"
-#include "widgets/win32/directory_edit.h"
-#include "widgets/win32/form.h"
-#include "widgets/win32/label.h"
+#include "host/winforms/button.h"
+#include "host/winforms/combo_box.h"
+#include "host/winforms/container.h"
+#include "host/winforms/directory_edit.h"
+#include "host/winforms/form.h"
+#include "host/winforms/label.h"
 
 class TForm1 : public winforms::Form {
  public:

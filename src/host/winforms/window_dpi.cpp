@@ -1,6 +1,6 @@
-#include "widgets/win32/window_dpi.h"
+#include "host/winforms/window_dpi.h"
 
-#include "widgets/win32/dpi_scaling.h"
+#include "host/winforms/dpi_scaling.h"
 
 namespace winforms {
 

@@ -1,4 +1,4 @@
-#include "widgets/win32/application.h"
+#include "host/winforms/application.h"
 
 #include <windows.h>
 #include <commctrl.h>

@@ -2,7 +2,7 @@
 // One message of the queue handed to its window, with the dialog keys of forms. Internal to the
 // form library.
 
-#include "widgets/win32/window_procedure.h"
+#include "host/winforms/window_procedure.h"
 
 namespace winforms {
 

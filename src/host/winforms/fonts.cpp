@@ -1,4 +1,4 @@
-#include "widgets/win32/fonts.h"
+#include "host/winforms/fonts.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "widgets/win32/dpi_scaling.h"
+#include "host/winforms/dpi_scaling.h"
 
 namespace winforms {
 

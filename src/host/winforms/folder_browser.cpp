@@ -1,4 +1,4 @@
-#include "widgets/win32/folder_browser.h"
+#include "host/winforms/folder_browser.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "widgets/win32/control.h"
+#include "host/winforms/control.h"
 
 namespace winforms {
 

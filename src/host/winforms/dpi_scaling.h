@@ -3,7 +3,7 @@
 // size and font height is the layout's scaled by it, so the dialogs keep their proportions and
 // stay sharp. What the scaling makes of the layout's pixels, without the window system.
 
-#include "widgets/win32/control.h"
+#include "host/winforms/control.h"
 
 namespace winforms {
 

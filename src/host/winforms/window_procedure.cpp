@@ -1,8 +1,8 @@
-#include "widgets/win32/window_procedure.h"
+#include "host/winforms/window_procedure.h"
 
-#include "widgets/win32/container.h"
-#include "widgets/win32/dpi_scaling.h"
-#include "widgets/win32/form.h"
+#include "host/winforms/container.h"
+#include "host/winforms/dpi_scaling.h"
+#include "host/winforms/form.h"
 #include "host/session_end.h"
 
 namespace winforms {

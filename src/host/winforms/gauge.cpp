@@ -1,4 +1,4 @@
-#include "widgets/win32/gauge.h"
+#include "host/winforms/gauge.h"
 
 #include <windows.h>
 #include <commctrl.h>

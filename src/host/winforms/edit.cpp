@@ -1,4 +1,4 @@
-#include "widgets/win32/edit.h"
+#include "host/winforms/edit.h"
 
 #include <windows.h>
 #include <commctrl.h>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "widgets/win32/control.h"
+#include "host/winforms/control.h"
 
 namespace winforms {
 

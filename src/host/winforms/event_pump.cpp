@@ -1,6 +1,6 @@
-#include "widgets/win32/event_pump.h"
+#include "host/winforms/event_pump.h"
 
-#include "widgets/win32/message_dispatch.h"
+#include "host/winforms/message_dispatch.h"
 
 namespace winforms {
 

@@ -1,8 +1,8 @@
-#include "widgets/win32/container.h"
+#include "host/winforms/container.h"
 
-#include "widgets/win32/fonts.h"
+#include "host/winforms/fonts.h"
 #include "host/windows/win32.h"
-#include "widgets/win32/window_procedure.h"
+#include "host/winforms/window_procedure.h"
 
 namespace winforms {
 

@@ -1,12 +1,12 @@
-#include "widgets/win32/form.h"
+#include "host/winforms/form.h"
 
 #include <algorithm>
 
-#include "widgets/win32/dpi_scaling.h"
-#include "widgets/win32/message_dispatch.h"
+#include "host/winforms/dpi_scaling.h"
+#include "host/winforms/message_dispatch.h"
 #include "host/windows/win32.h"
-#include "widgets/win32/window_dpi.h"
-#include "widgets/win32/window_procedure.h"
+#include "host/winforms/window_dpi.h"
+#include "host/winforms/window_procedure.h"
 
 namespace winforms {
 

@@ -1,4 +1,4 @@
-#include "widgets/win32/message_box.h"
+#include "host/winforms/message_box.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/win32/dpi_scaling.h"
+#include "host/winforms/dpi_scaling.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "widgets/win32/button.h"
+#include "host/winforms/button.h"
 
 #include <windows.h>
 

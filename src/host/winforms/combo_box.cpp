@@ -1,8 +1,8 @@
-#include "widgets/win32/combo_box.h"
+#include "host/winforms/combo_box.h"
 
 #include <windows.h>
 
-#include "widgets/win32/fonts.h"
+#include "host/winforms/fonts.h"
 #include "host/windows/win32.h"
 
 namespace winforms {

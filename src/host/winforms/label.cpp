@@ -1,11 +1,11 @@
-#include "widgets/win32/label.h"
+#include "host/winforms/label.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "widgets/win32/fonts.h"
+#include "host/winforms/fonts.h"
 #include "host/windows/win32.h"
 
 namespace winforms {

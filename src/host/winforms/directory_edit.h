@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "widgets/win32/button.h"
-#include "widgets/win32/container.h"
-#include "widgets/win32/edit.h"
+#include "host/winforms/button.h"
+#include "host/winforms/container.h"
+#include "host/winforms/edit.h"
 
 namespace winforms {
 

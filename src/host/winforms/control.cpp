@@ -1,10 +1,10 @@
-#include "widgets/win32/control.h"
+#include "host/winforms/control.h"
 
 #include <windows.h>
 
-#include "widgets/win32/dpi_scaling.h"
-#include "widgets/win32/fonts.h"
-#include "widgets/win32/form.h"
+#include "host/winforms/dpi_scaling.h"
+#include "host/winforms/fonts.h"
+#include "host/winforms/form.h"
 #include "host/windows/win32.h"
 
 namespace winforms {

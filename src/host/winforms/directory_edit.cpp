@@ -1,6 +1,6 @@
-#include "widgets/win32/directory_edit.h"
+#include "host/winforms/directory_edit.h"
 
-#include "widgets/win32/folder_browser.h"
+#include "host/winforms/folder_browser.h"
 
 namespace winforms {
 
