@@ -755,6 +755,30 @@ bool StraceWorks() {
   return trial.exit_status == 0;
 }
 
+// The scratch root of one case: the releases' distributions in it, the program and strace run
+// there, and all of it removed when the case ends. As reliability::Site, but in FreshRoot's memory
+// file system, as the sequences' boards are: the cases kill runs that sync every file they place.
+class CaseSite {
+ public:
+  explicit CaseSite(const std::vector<std::string>& releases) : root_(FreshRoot()) {
+    for (const std::string& version : releases) reliability::WriteDistribution(Sub("dist" + version), LifecycleRelease(version));
+  }
+  CaseSite(const CaseSite&) = delete;
+  CaseSite& operator=(const CaseSite&) = delete;
+  ~CaseSite() { fs::remove_all(root_); }
+
+  std::string Sub(const std::string& relative) const { return root_ + testing_support::OnHost("/" + relative); }
+  ProgramResult Setup(const std::vector<std::string>& args) const {
+    return testing_support::RunProgram(SETUP_BINARY, args, root_, root_);
+  }
+  ProgramResult Traced(const std::vector<std::string>& args) const {
+    return testing_support::RunProgram(kStrace, args, root_, root_);
+  }
+
+ private:
+  std::string root_;
+};
+
 unsigned Setting(const char* name, unsigned fallback) {
   const char* value = std::getenv(name);
   return value && *value ? static_cast<unsigned>(std::stoul(value)) : fallback;
@@ -840,16 +864,13 @@ TEST(LifecycleCaseTest, ARollbackKilledAfterItKeptAFileAsideWarnsWhenItIsComplet
 // the rollbacks that follow complete.
 TEST(LifecycleCaseTest, APruningKilledAnywhereLeavesNoBackupThatLacksItsFiles) {
   if (!StraceWorks()) GTEST_SKIP() << "the upgrade is killed through strace's fault injection, which cannot trace here";
-  const std::string root = FreshRoot();
-  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
-  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
-  for (const std::string& version : kReleases) reliability::WriteDistribution(sub("dist" + version), LifecycleRelease(version));
-  const std::string board = sub("board");
-  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.50"), "--to", board}).exit_status, 0);
+  const CaseSite site(kReleases);
+  const std::string board = site.Sub("board");
+  ASSERT_EQ(site.Setup({"--unattended", "--from", site.Sub("dist1.50"), "--to", board}).exit_status, 0);
   for (const char* version : {"1.60", "1.61"})
-    ASSERT_EQ(setup({"--unattended", "--upgrade", "--from", sub(std::string("dist") + version), "--to", board}).exit_status, 0);
-  fs::copy(board, sub("before"), fs::copy_options::recursive);
-  const std::vector<std::string> upgrade = {SETUP_BINARY, "--unattended", "--upgrade", "--from", sub("dist1.62"),
+    ASSERT_EQ(site.Setup({"--unattended", "--upgrade", "--from", site.Sub(std::string("dist") + version), "--to", board}).exit_status, 0);
+  fs::copy(board, site.Sub("before"), fs::copy_options::recursive);
+  const std::vector<std::string> upgrade = {SETUP_BINARY, "--unattended", "--upgrade", "--from", site.Sub("dist1.62"),
                                             "--to", board, "--keep-backups", "1"};
 
   int pruned = 0;
@@ -857,11 +878,11 @@ TEST(LifecycleCaseTest, APruningKilledAnywhereLeavesNoBackupThatLacksItsFiles) {
     for (int n = 1;; ++n) {
       SCOPED_TRACE(std::string("killed at ") + call + " #" + std::to_string(n));
       fs::remove_all(board);
-      fs::copy(sub("before"), board, fs::copy_options::recursive);
+      fs::copy(site.Sub("before"), board, fs::copy_options::recursive);
       std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-e",
                                          "inject=" + std::string(call) + ":signal=KILL:when=" + std::to_string(n)};
       traced.insert(traced.end(), upgrade.begin(), upgrade.end());
-      if (testing_support::RunProgram(kStrace, traced, root, root).exit_status != kKilledStatus) break;
+      if (site.Traced(traced).exit_status != kKilledStatus) break;
       for (const char* older : {"1", "2"}) {
         const std::string backup = board + testing_support::OnHost("/SETUPBAK/") + older;
         const auto manifest = ReadFile(backup + testing_support::OnHost("/manifest.txt"));
@@ -874,7 +895,7 @@ TEST(LifecycleCaseTest, APruningKilledAnywhereLeavesNoBackupThatLacksItsFiles) {
         }
       }
       for (int rollbacks = 0; rollbacks < 5; ++rollbacks) {
-        const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+        const ProgramResult rolled_back = site.Setup({"--unattended", "--rollback", "--to", board});
         if (rolled_back.exit_status == 1) break;
         EXPECT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
       }
@@ -882,7 +903,6 @@ TEST(LifecycleCaseTest, APruningKilledAnywhereLeavesNoBackupThatLacksItsFiles) {
     }
   }
   EXPECT_GT(pruned, 0) << "no kill came in the middle of a pruning";
-  fs::remove_all(root);
 }
 
 // A case the sequences found: a new installation over a board, killed right after it placed a
@@ -892,14 +912,10 @@ TEST(LifecycleCaseTest, APruningKilledAnywhereLeavesNoBackupThatLacksItsFiles) {
 // ends with 4 exactly when it kept a file aside.
 TEST(LifecycleCaseTest, AnEditAfterAKilledNewInstallationOverABoardOutlivesItsRollback) {
   if (!StraceWorks()) GTEST_SKIP() << "the new installation is killed through strace's fault injection, which cannot trace here";
-  const std::string root = FreshRoot();
-  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
-  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
-  for (const char* version : {"1.61", "1.62"})
-    reliability::WriteDistribution(sub(std::string("dist") + version), LifecycleRelease(version));
-  const std::string board = sub("board");
-  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.62"), "--to", board}).exit_status, 0);
-  fs::copy(board, sub("installed"), fs::copy_options::recursive);
+  const CaseSite site({"1.61", "1.62"});
+  const std::string board = site.Sub("board");
+  ASSERT_EQ(site.Setup({"--unattended", "--from", site.Sub("dist1.62"), "--to", board}).exit_status, 0);
+  fs::copy(board, site.Sub("installed"), fs::copy_options::recursive);
   const std::string main = board + testing_support::OnHost("/KELVANE.CTL");
   const std::string line = "; the sysop's own line";
 
@@ -907,18 +923,18 @@ TEST(LifecycleCaseTest, AnEditAfterAKilledNewInstallationOverABoardOutlivesItsRo
   for (int n = 1;; ++n) {
     SCOPED_TRACE("killed at rename #" + std::to_string(n));
     fs::remove_all(board);
-    fs::copy(sub("installed"), board, fs::copy_options::recursive);
+    fs::copy(site.Sub("installed"), board, fs::copy_options::recursive);
     const std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n),
-                                             SETUP_BINARY, "--unattended", "--from", sub("dist1.61"), "--to", board,
+                                             SETUP_BINARY, "--unattended", "--from", site.Sub("dist1.61"), "--to", board,
                                              "--overwrite-installation"};
-    if (testing_support::RunProgram(kStrace, traced, root, root).exit_status != kKilledStatus) break;
+    if (site.Traced(traced).exit_status != kKilledStatus) break;
     const auto placed = ReadFile(main);
     if (!placed) continue;
-    edited_after_placement += *placed != ReadFile(sub("installed") + testing_support::OnHost("/KELVANE.CTL"));
+    edited_after_placement += *placed != ReadFile(site.Sub("installed") + testing_support::OnHost("/KELVANE.CTL"));
     WriteFile(main, *placed + line + "\r\n");
     const std::string kept = board + testing_support::OnHost("/SETUPBAK/KEPT");
     const State kept_before = testing_support::TreeState(kept);
-    const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+    const ProgramResult rolled_back = site.Setup({"--unattended", "--rollback", "--to", board});
     ASSERT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
     EXPECT_EQ(rolled_back.exit_status == 4, testing_support::TreeState(kept) != kept_before) << rolled_back.err;
     std::string held = ReadFile(main).value_or("");
@@ -928,7 +944,6 @@ TEST(LifecycleCaseTest, AnEditAfterAKilledNewInstallationOverABoardOutlivesItsRo
     if (testing::Test::HasFailure()) break;
   }
   EXPECT_GT(edited_after_placement, 0) << "no kill came after the control file was placed";
-  fs::remove_all(root);
 }
 
 // A case the sequences found: a history that held the board's identity and no run yet (there a
@@ -938,12 +953,9 @@ TEST(LifecycleCaseTest, AnEditAfterAKilledNewInstallationOverABoardOutlivesItsRo
 // a board of an unknown release. Nothing there is the sysop's: it runs, and writes its own record.
 TEST(LifecycleCaseTest, AFirstInstallationKilledBeforeItsHistoryRecordedItRunsAgainOverAForeignRecord) {
   if (!StraceWorks()) GTEST_SKIP() << "the new installation is killed through strace's fault injection, which cannot trace here";
-  const std::string root = FreshRoot();
-  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
-  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
-  reliability::WriteDistribution(sub("dist1.62"), LifecycleRelease("1.62"));
-  const std::string board = sub("board");
-  const std::vector<std::string> install = {"--unattended", "--from", sub("dist1.62"), "--to", board};
+  const CaseSite site({"1.62"});
+  const std::string board = site.Sub("board");
+  const std::vector<std::string> install = {"--unattended", "--from", site.Sub("dist1.62"), "--to", board};
   const std::string history = board + testing_support::OnHost("/setup.his");
 
   bool killed_before_its_record = false;
@@ -952,19 +964,18 @@ TEST(LifecycleCaseTest, AFirstInstallationKilledBeforeItsHistoryRecordedItRunsAg
     std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-e", "inject=write:signal=KILL:when=" + std::to_string(n),
                                        SETUP_BINARY};
     traced.insert(traced.end(), install.begin(), install.end());
-    if (testing_support::RunProgram(kStrace, traced, root, root).exit_status != kKilledStatus) break;
+    if (site.Traced(traced).exit_status != kKilledStatus) break;
     const std::string text = ReadFile(history).value_or("");
     killed_before_its_record = text.starts_with("identity\t") && text.find("\tnew\t") == std::string::npos;
   }
   ASSERT_TRUE(killed_before_its_record) << "no kill came between the identity and the history's first run";
   WriteFile(board + testing_support::OnHost("/setup.sel"), "doc=english\nmsg=german\nusers=\n");
 
-  const ProgramResult again = setup(install);
+  const ProgramResult again = site.Setup(install);
   EXPECT_EQ(again.exit_status, 0) << again.out << again.err;
   EXPECT_EQ(ReadFile(board + testing_support::OnHost("/kelvane.msg")), MessageFileOf("1.62"));
   EXPECT_TRUE(testing_support::MatchesPattern(ReadFile(board + testing_support::OnHost("/setup.sel")).value_or(""),
                                               "doc=english\nmsg=english\nusers=[a-z,]+\n"));
-  fs::remove_all(root);
 }
 
 // A case the sequences found: two first installations killed one after the other, then the
@@ -975,12 +986,8 @@ TEST(LifecycleCaseTest, AFirstInstallationKilledBeforeItsHistoryRecordedItRunsAg
 // edit in its backup.
 TEST(LifecycleCaseTest, AHalfMadeBoardGivenBackByARollbackTakesANewInstallationOnlyAsAnOverwrite) {
   if (!StraceWorks()) GTEST_SKIP() << "the new installations are killed through strace's fault injection, which cannot trace here";
-  const std::string root = FreshRoot();
-  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
-  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
-  for (const char* version : {"1.50", "1.62"})
-    reliability::WriteDistribution(sub(std::string("dist") + version), LifecycleRelease(version));
-  const std::string board = sub("board");
+  const CaseSite site({"1.50", "1.62"});
+  const std::string board = site.Sub("board");
   auto in_board = [&board](const std::string& name) { return board + testing_support::OnHost("/" + name); };
   // Killed at the first rename after which Done holds.
   auto kill_when = [&](const std::string& version, const std::function<bool()>& done) {
@@ -990,18 +997,18 @@ TEST(LifecycleCaseTest, AHalfMadeBoardGivenBackByARollbackTakesANewInstallationO
       for (const auto& [path, entry] : before)
         if (path.ends_with("/")) fs::create_directories(in_board(path));
       for (const auto& [path, entry] : before)
-        if (!path.ends_with("/")) fs::copy_file(sub("saved/" + path), in_board(path));
-      const ProgramResult killed = testing_support::RunProgram(
-          kStrace, {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n), SETUP_BINARY,
-                    "--unattended", "--from", sub("dist" + version), "--to", board}, root, root);
+        if (!path.ends_with("/")) fs::copy_file(site.Sub("saved/" + path), in_board(path));
+      const ProgramResult killed =
+          site.Traced({"-f", "-o", "/dev/null", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n),
+                       SETUP_BINARY, "--unattended", "--from", site.Sub("dist" + version), "--to", board});
       if (killed.exit_status != kKilledStatus) return false;
       if (done()) return true;
     }
     return false;
   };
   auto save = [&] {
-    fs::remove_all(sub("saved"));
-    if (fs::exists(board)) fs::copy(board, sub("saved"), fs::copy_options::recursive);
+    fs::remove_all(site.Sub("saved"));
+    if (fs::exists(board)) fs::copy(board, site.Sub("saved"), fs::copy_options::recursive);
   };
   save();
   ASSERT_TRUE(kill_when("1.62", [&] { return fs::exists(in_board("KELVANE.CTL")) && fs::exists(in_board("kelvane.msg")); }));
@@ -1009,52 +1016,46 @@ TEST(LifecycleCaseTest, AHalfMadeBoardGivenBackByARollbackTakesANewInstallationO
   ASSERT_TRUE(kill_when("1.50", [&] {
     return ReadFile(in_board("SETUPBAK/1/manifest.txt")).value_or("").find("\nreplaced ") != std::string::npos;
   }));
-  const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+  const ProgramResult rolled_back = site.Setup({"--unattended", "--rollback", "--to", board});
   ASSERT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
   const std::string line = "; the sysop's own line";
   WriteFile(in_board("KELVANE.CTL"), ReadFile(in_board("KELVANE.CTL")).value_or("") + line + "\r\n");
 
   const State edited = testing_support::TreeState(board);
-  const std::vector<std::string> install = {"--unattended", "--from", sub("dist1.62"), "--to", board};
-  const ProgramResult refused = setup(install);
+  const std::vector<std::string> install = {"--unattended", "--from", site.Sub("dist1.62"), "--to", board};
+  const ProgramResult refused = site.Setup(install);
   EXPECT_EQ(refused.exit_status, 1) << refused.out << refused.err;
   EXPECT_NE(refused.err.find("--overwrite-installation"), std::string::npos) << refused.err;
   EXPECT_EQ(testing_support::TreeState(board), edited);
   std::vector<std::string> overwrite = install;
   overwrite.push_back("--overwrite-installation");
-  const ProgramResult replaced = setup(overwrite);
+  const ProgramResult replaced = site.Setup(overwrite);
   EXPECT_EQ(replaced.exit_status, 0) << replaced.out << replaced.err;
   std::string backups;
   for (const std::string& path : testing_support::ListTree(in_board("SETUPBAK")))
     backups += ReadFile(in_board("SETUPBAK/" + path)).value_or("");
   EXPECT_NE(backups.find(line), std::string::npos) << "the sysop's edit is in the overwrite's backup";
-  fs::remove_all(root);
 }
 
 // A case the sequences found: a board's backups copied away, a new installation over the board,
 // and the copy put back. They are the board's own, made by its runs, so a rollback applies them
 // although the board changed since: what it would discard of the later run is kept aside.
 TEST(LifecycleCaseTest, ABoardsOwnBackupsCopiedAwayAndBackAreItsOwn) {
-  const std::string root = FreshRoot();
-  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
-  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
-  for (const char* version : {"1.61", "1.62"})
-    reliability::WriteDistribution(sub(std::string("dist") + version), LifecycleRelease(version));
-  const std::string board = sub("board");
+  const CaseSite site({"1.61", "1.62"});
+  const std::string board = site.Sub("board");
   const std::string backups = board + testing_support::OnHost("/SETUPBAK");
-  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.61"), "--to", board}).exit_status, 0);
-  ASSERT_EQ(setup({"--unattended", "--upgrade", "--from", sub("dist1.62"), "--to", board}).exit_status, 0);
-  fs::copy(backups, sub("copied"), fs::copy_options::recursive);
-  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.62"), "--to", board, "--overwrite-installation"}).exit_status, 0);
+  ASSERT_EQ(site.Setup({"--unattended", "--from", site.Sub("dist1.61"), "--to", board}).exit_status, 0);
+  ASSERT_EQ(site.Setup({"--unattended", "--upgrade", "--from", site.Sub("dist1.62"), "--to", board}).exit_status, 0);
+  fs::copy(backups, site.Sub("copied"), fs::copy_options::recursive);
+  ASSERT_EQ(site.Setup({"--unattended", "--from", site.Sub("dist1.62"), "--to", board, "--overwrite-installation"}).exit_status, 0);
   fs::remove_all(backups);
-  fs::copy(sub("copied"), backups, fs::copy_options::recursive);
+  fs::copy(site.Sub("copied"), backups, fs::copy_options::recursive);
 
-  const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+  const ProgramResult rolled_back = site.Setup({"--unattended", "--rollback", "--to", board});
   EXPECT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
   EXPECT_NE(rolled_back.out.find("Rolling back the upgrade from 1.61 to 1.62"), std::string::npos) << rolled_back.out;
   EXPECT_EQ(ReadFile(board + testing_support::OnHost("/kelvane.msg")), MessageFileOf("1.61"));
   EXPECT_EQ(rolled_back.exit_status == 4, fs::exists(backups + testing_support::OnHost("/KEPT"))) << rolled_back.err;
-  fs::remove_all(root);
 }
 
 // A case the sequences found: an upgrade killed part-way, its backup then replaced by a copy of
@@ -1063,28 +1064,24 @@ TEST(LifecycleCaseTest, ABoardsOwnBackupsCopiedAwayAndBackAreItsOwn) {
 // the update script the killed upgrade left, which the next upgrade removes.
 TEST(LifecycleCaseTest, AnUpgradeOverAKilledOneWhoseBackupWasReplacedRollsBackToTheBoardItFound) {
   if (!StraceWorks()) GTEST_SKIP() << "the upgrade is killed through strace's fault injection, which cannot trace here";
-  const std::string root = FreshRoot();
-  auto sub = [&root](const std::string& relative) { return root + testing_support::OnHost("/" + relative); };
-  auto setup = [&root](std::vector<std::string> args) { return testing_support::RunProgram(SETUP_BINARY, args, root, root); };
-  for (const char* version : {"1.50", "1.61", "1.62"})
-    reliability::WriteDistribution(sub(std::string("dist") + version), LifecycleRelease(version));
-  const std::string board = sub("board");
-  const std::string other = sub("other");
+  const CaseSite site({"1.50", "1.61", "1.62"});
+  const std::string board = site.Sub("board");
+  const std::string other = site.Sub("other");
   auto in_board = [&board](const std::string& name) { return board + testing_support::OnHost("/" + name); };
-  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.50"), "--to", other}).exit_status, 0);
-  ASSERT_EQ(setup({"--unattended", "--upgrade", "--from", sub("dist1.62"), "--to", other}).exit_status, 0);
-  ASSERT_EQ(setup({"--unattended", "--from", sub("dist1.61"), "--to", board}).exit_status, 0);
-  fs::copy(board, sub("installed"), fs::copy_options::recursive);
+  ASSERT_EQ(site.Setup({"--unattended", "--from", site.Sub("dist1.50"), "--to", other}).exit_status, 0);
+  ASSERT_EQ(site.Setup({"--unattended", "--upgrade", "--from", site.Sub("dist1.62"), "--to", other}).exit_status, 0);
+  ASSERT_EQ(site.Setup({"--unattended", "--from", site.Sub("dist1.61"), "--to", board}).exit_status, 0);
+  fs::copy(board, site.Sub("installed"), fs::copy_options::recursive);
   const auto rus = ReadFile(in_board("KELVANE.RUS"));
 
   // Killed once it replaced a file, before the new release's message file took its place.
   bool partly = false;
   for (int n = 1; n <= 60 && !partly; ++n) {
     fs::remove_all(board);
-    fs::copy(sub("installed"), board, fs::copy_options::recursive);
-    const ProgramResult killed = testing_support::RunProgram(
-        kStrace, {"-f", "-o", "/dev/null", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n), SETUP_BINARY,
-                  "--unattended", "--upgrade", "--from", sub("dist1.62"), "--to", board}, root, root);
+    fs::copy(site.Sub("installed"), board, fs::copy_options::recursive);
+    const ProgramResult killed =
+        site.Traced({"-f", "-o", "/dev/null", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n),
+                     SETUP_BINARY, "--unattended", "--upgrade", "--from", site.Sub("dist1.62"), "--to", board});
     if (killed.exit_status != kKilledStatus) break;
     partly = ReadFile(in_board("KELVANE.RUS")) != rus && ReadFile(in_board("kelvane.msg")) == MessageFileOf("1.61");
   }
@@ -1096,13 +1093,12 @@ TEST(LifecycleCaseTest, AnUpgradeOverAKilledOneWhoseBackupWasReplacedRollsBackTo
   State found = testing_support::TreeState(board, records);
   std::erase_if(found, [](const auto& entry) { return IsTemporaryName(entry.first); });
 
-  const ProgramResult upgraded = setup({"--unattended", "--upgrade", "--from", sub("dist1.61"), "--to", board});
+  const ProgramResult upgraded = site.Setup({"--unattended", "--upgrade", "--from", site.Sub("dist1.61"), "--to", board});
   ASSERT_EQ(upgraded.exit_status, 0) << upgraded.out << upgraded.err;
-  const ProgramResult rolled_back = setup({"--unattended", "--rollback", "--to", board});
+  const ProgramResult rolled_back = site.Setup({"--unattended", "--rollback", "--to", board});
   EXPECT_TRUE(rolled_back.exit_status == 0 || rolled_back.exit_status == 4) << rolled_back.out << rolled_back.err;
   const State now = testing_support::TreeState(board, records);
   EXPECT_TRUE(now == found) << Differences(found, now) << rolled_back.out << rolled_back.err;
-  fs::remove_all(root);
 }
 
 // The short run, in blocks that run side by side.
