@@ -52,9 +52,9 @@ rm -r "$fifos"
 [ -f "$folder/setup.exe" ] || fail "the failed installer left no setup.exe"
 
 # The uninstaller copies itself to the temporary folder and returns at once; the copy removes
-# the program's folder.
+# the program's folder (under a heavy load, wine's copy has taken over a minute).
 wine "$folder/uninstall.exe" /S || fail "the uninstaller ended with status $?"
-for _ in $(seq 60); do
+for _ in $(seq 180); do
   [ -e "$folder" ] || break
   sleep 1
 done
@@ -72,7 +72,7 @@ wine reg query "$user_key" /v UninstallString >/dev/null || fail "/CurrentUser w
 ! wine reg query "$key" >/dev/null 2>&1 || fail "/CurrentUser wrote an entry for every user"
 if [ -n "$user_folder" ]; then
   wine "$user_folder/uninstall.exe" /S || fail "the user's uninstaller ended with status $?"
-  for _ in $(seq 60); do
+  for _ in $(seq 180); do
     [ -e "$user_folder" ] || break
     sleep 1
   done
